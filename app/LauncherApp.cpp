@@ -1,0 +1,66 @@
+#include "app/LauncherApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "base/Trace.h"
+#include "res/Texts.h"
+#include "sys/Files.h"
+#include "ui/MessageBox.h"
+
+FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
+  return firstUrl.size() > 2 ? FirstWindow::Game : FirstWindow::Launcher;
+}
+
+LauncherApp& LauncherApp::Instance() {
+  static LauncherApp app;
+  return app;
+}
+
+void LauncherApp::SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+
+bool LauncherApp::InitInstance() {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  if (!sys::InitializeNetworking()) {
+    trace::Event("startup").Utf8("step", "network").Utf8("failure", "init").Write();
+    ui::MessageBox(nullptr, res::kNetworkInitFailed, "Launcher");
+    return false;
+  }
+  RemoveUpdateLeftovers();
+  if (!LoadPackage()) return false;
+  RunWindows();
+  return false;
+}
+
+int LauncherApp::ExitInstance() {
+  gameDialog_ = nullptr;
+  return 0;
+}
+
+void LauncherApp::RemoveUpdateLeftovers() {
+  const std::string folder = sys::CurrentDirectory();
+  if (folder.empty()) return;
+  for (const char* name : {sys::BackupFileName(), sys::UpdateScriptFileName()}) {
+    const std::string path = sys::JoinPath(folder, name);
+    if (sys::FileExists(path)) {
+      const bool removed = sys::RemoveFile(path);
+      trace::Event("startup").Utf8("step", "leftover").Text("file", name).Bool("removed", removed).Write();
+    }
+  }
+}
+
+bool LauncherApp::LoadPackage() {
+  return package_.OpenPackage() && package_.LoadIni("config/cg.txt") && package_.ReadConfig() &&
+         package_.LoadBackgroundImage("config/main1.png", launcherBackground_);
+}
+
+void LauncherApp::RunWindows() {
+  const FirstWindow first = ChooseFirstWindow(package_.Config().firstUrl);
+  const char* name = first == FirstWindow::Game ? "game" : "launcher";
+  trace::Event("startup").Utf8("step", "first window").Utf8("window", name).Write();
+  // The windows are not built yet: start-up ends at the choice of the first window.
+  std::printf("Tamsel: package and configuration loaded; the first window would be the %s window "
+              "(windows are not built yet).\n", name);
+  std::fflush(stdout);
+}

@@ -1,0 +1,11 @@
+#include <string>
+#include <vector>
+
+#include "app/LauncherApp.h"
+
+int main(int argc, char** argv) {
+  LauncherApp& app = LauncherApp::Instance();
+  app.SetCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)));
+  app.InitInstance();
+  return app.ExitInstance();
+}

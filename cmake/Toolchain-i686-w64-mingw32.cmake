@@ -1,0 +1,2 @@
+set(TAMSEL_TRIPLET i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/MinGW.cmake)

@@ -1,0 +1,11 @@
+# Warnings are errors everywhere; sanitizers for the native test build.
+add_library(tamsel_warnings INTERFACE)
+target_compile_options(tamsel_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
+  -Woverloaded-virtual -Wformat=2 -Werror)
+
+if(TAMSEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

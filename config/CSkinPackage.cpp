@@ -1,0 +1,266 @@
+#include "config/CSkinPackage.h"
+
+#include <SimpleIni.h>
+
+#include "base/FixedText.h"
+#include "base/Trace.h"
+#include "config/MemoryZip.h"
+#include "config/SkinImage.h"
+#include "res/Texts.h"
+#include "sys/ExecutableFile.h"
+#include "ui/MessageBox.h"
+
+namespace config {
+namespace {
+
+void StartupFailure(const char* text) { ui::MessageBox(nullptr, text, res::kStartupFailedCaption); }
+
+const char kGlobal[] = "global";
+
+}  // namespace
+
+// The INI document: single-byte text (code page 936 is never converted), case-insensitive
+// names, one value per key (the last occurrence counts), no multi-line values.
+struct CSkinPackage::Ini {
+  CSimpleIniA document{false, false, false};
+};
+
+struct CSkinPackage::Mapping {
+  sys::MappedFile file;
+};
+
+CSkinPackage::CSkinPackage() : ini_(std::make_unique<Ini>()), archive_(std::make_unique<MemoryZip>()) {}
+CSkinPackage::~CSkinPackage() = default;
+
+bool CSkinPackage::OpenPackage() { return OpenPackageAt(sys::ExecutablePath()); }
+
+bool CSkinPackage::OpenPackageAt(const std::string& path) {
+  if (mapping_) return false;  // opened once per run
+  auto mapping = std::make_unique<Mapping>();
+  switch (mapping->file.Open(path)) {
+    case sys::MapResult::Ok: break;
+    case sys::MapResult::MappingFailed:
+      trace::Event("startup").Utf8("step", "package").Utf8("failure", "mapping").Write();
+      StartupFailure(res::kCreateMapFileFail);
+      return false;
+    case sys::MapResult::OpenFailed:
+    case sys::MapResult::ViewFailed:
+      trace::Event("startup").Utf8("step", "package").Utf8("failure", "open").Write();
+      return false;
+  }
+  const std::uint8_t* data = mapping->file.Data();
+  const std::size_t size = mapping->file.Size();
+  const std::optional<ImageLayout> layout = LocateImageEnd(data, size);
+  if (!layout || layout->imageEnd >= size) {
+    trace::Event("startup").Utf8("step", "package").Utf8("failure", "nothing appended").Write();
+    StartupFailure(res::kNoPackageAppended);
+    return false;
+  }
+  layout_ = *layout;
+  packageSize_ = size - layout->imageEnd;
+  if (!archive_->Open(data + layout->imageEnd, static_cast<std::size_t>(packageSize_))) {
+    trace::Event("startup").Utf8("step", "package").Utf8("failure", "not an archive").Write();
+    StartupFailure(res::kOpenZipFailed);
+    return false;
+  }
+  mapping_ = std::move(mapping);
+  trace::Event("startup").Utf8("step", "package").Int("start", static_cast<std::int64_t>(layout_.imageEnd))
+      .Int("size", static_cast<std::int64_t>(packageSize_)).Write();
+  return true;
+}
+
+bool CSkinPackage::LoadIni(const std::string& name) {
+  std::vector<std::uint8_t> text;
+  if (archive_->Read(name, text) != MemberStatus::Ok) {
+    trace::Event("startup").Utf8("step", "ini").Text("member", name).Utf8("failure", "missing").Write();
+    StartupFailure(res::kReadIniFailed);
+    return false;
+  }
+  if (!LoadIniData(reinterpret_cast<const char*>(text.data()), text.size())) {
+    trace::Event("startup").Utf8("step", "ini").Text("member", name).Utf8("failure", "rejected").Write();
+    StartupFailure(res::kLoadIniFailed);
+    return false;
+  }
+  return true;
+}
+
+bool CSkinPackage::LoadIniData(const char* data, std::size_t size) {
+  return ini_->document.LoadData(data, size) >= 0;
+}
+
+std::string CSkinPackage::GetText(const char* section, const char* key, const char* defaultValue) const {
+  return ini_->document.GetValue(section, key, defaultValue);
+}
+
+int CSkinPackage::GetInt(const char* section, const char* key, int defaultValue) const {
+  const char* value = ini_->document.GetValue(section, key, nullptr);
+  return value ? base::ParseIntLikeAtoi(value) : defaultValue;
+}
+
+std::string CSkinPackage::Text(const char* section, const char* key, std::size_t capacity,
+                               const char* defaultValue) const {
+  return base::CutToCapacity(GetText(section, key, defaultValue), capacity);
+}
+
+bool CSkinPackage::ReadConfig() {
+  namespace cap = capacity;
+  SkinConfig& c = config_;
+  gameHeader_ = Text(kGlobal, "gameheader", cap::kGameHeader);
+  links_.clear();
+
+  const int linkCount = GetInt(kGlobal, "linkCount", 0);
+  c.left = GetInt(kGlobal, "left", 0);
+  c.right = GetInt(kGlobal, "right", 0);
+  c.top = GetInt(kGlobal, "top", 0);
+  c.bottom = GetInt(kGlobal, "bottom", 0);
+  c.topLeftImage = GetInt(kGlobal, "topLeftImage", 0);
+  c.topRightImage = GetInt(kGlobal, "topRightImage", 0);
+  c.bottomLeftImage = GetInt(kGlobal, "bottomLeftImage", 0);
+  c.bottomRight = GetInt(kGlobal, "bottomRight", 0);
+  c.topImage = GetInt(kGlobal, "topImage", 0);
+  c.leftImage = GetInt(kGlobal, "leftImage", 0);
+  c.htmlHeadHeight = GetInt(kGlobal, "htmlHeadHeight", 0);
+  c.minGameWidth = GetInt(kGlobal, "minGameWidth", 800);
+  c.minGameHeight = GetInt(kGlobal, "minGameHeight", 600);
+
+  c.urlplatform = Text(kGlobal, "urlplatform", cap::kPlatformText);
+  c.platform = Text(kGlobal, "platform", cap::kPlatformText);
+  c.gkey = Text(kGlobal, "gkey", cap::kPlatformText);
+  c.skey = Text(kGlobal, "skey", cap::kPlatformText);
+  c.sign = Text(kGlobal, "sign", cap::kPlatformText);
+
+  edgeImages_.clear();
+  for (int i = 1; i <= kEdgeImageCount; ++i) {
+    const std::string key = "edgeImage" + std::to_string(i);
+    edgeImages_.push_back(GetInt(kGlobal, key.c_str(), kDefaultEdgeImage));
+  }
+
+  c.titleColor = GetInt(kGlobal, "titleColor", kWhite);
+  c.loginCenterColor = GetInt(kGlobal, "loginCenterColor", kWhite);
+  c.title = Text(kGlobal, "title", cap::kTitle);
+  c.firstUrl = Text(kGlobal, "firstUrl", cap::kFirstUrl);
+  c.notityTitle = Text(kGlobal, "notityTitle", cap::kNotityTitle);
+  c.notifyCloseTitle = Text(kGlobal, "notifyCloseTitle", cap::kNotifyCloseTitle);
+  c.clearFlashTitle = Text(kGlobal, "clearFlashTitle", cap::kClearFlashTitle);
+  c.clearFlashMsg = Text(kGlobal, "clearFlashMsg", cap::kClearFlashMsg);
+  c.closeMsg = Text(kGlobal, "closeMsg", cap::kCloseMsg);
+  c.versionUrl = Text(kGlobal, "versionUrl", cap::kVersionUrl);
+  c.exeUrl = Text(kGlobal, "exeUrl", cap::kExeUrl);
+  c.server = Text(kGlobal, "server", cap::kServer);
+  c.version = Text(kGlobal, "version", cap::kVersion);
+  c.gameSiteDomain = Text(kGlobal, "gameSiteDomain", cap::kGameSiteDomain);
+  c.port = GetInt(kGlobal, "port", 80);
+  const int menuCount = GetInt(kGlobal, "menuCount", 0);
+  c.logx = GetInt(kGlobal, "logx", 0);
+  c.logy = GetInt(kGlobal, "logy", 0);
+  c.titlex = GetInt(kGlobal, "titlex", 0);
+  c.titley = GetInt(kGlobal, "titley", 0);
+  c.titleWidth = GetInt(kGlobal, "titleWidth", 0);
+  c.titleHeight = GetInt(kGlobal, "titleHeight", 0);
+
+  if (linkCount < 1) {
+    menus_.clear();
+    gamePictures_.clear();
+    gameButtons_.clear();
+    trace::Event("startup").Utf8("step", "config").Utf8("failure", "linkCount below 1").Write();
+    return false;
+  }
+
+  for (int n = 1; n <= linkCount; ++n) {
+    const std::string section = "link" + std::to_string(n);
+    const char* s = section.c_str();
+    LinkItem link;
+    link.url = Text(s, "url", cap::kLinkUrl, "_blank");
+    link.x = GetInt(s, "x", 0);
+    link.y = GetInt(s, "y", 0);
+    link.width = GetInt(s, "width", 0);
+    link.height = GetInt(s, "height", 0);
+    link.type = GetInt(s, "type", 0);
+    links_.push_back(std::move(link));
+  }
+
+  menus_.clear();
+  for (int n = 1; n <= menuCount; ++n) {
+    const std::string section = "menu" + std::to_string(n);
+    const char* s = section.c_str();
+    MenuItem menu;
+    menu.title = Text(s, "title", cap::kMenuTitle);
+    menu.type = GetInt(s, "type", 0);
+    menu.shortCut = GetInt(s, "shortCut", 0);
+    menus_.push_back(std::move(menu));
+  }
+
+  gamePictures_.clear();
+  const int picCount = GetInt(kGlobal, "picCount", 0);
+  for (int n = 1; n <= picCount; ++n) {
+    const std::string section = "gamePic" + std::to_string(n);
+    const char* s = section.c_str();
+    GamePicture picture;
+    picture.x = GetInt(s, "x", 0);
+    picture.y = GetInt(s, "y", 0);
+    picture.width = GetInt(s, "width", 0);
+    picture.height = GetInt(s, "height", 0);
+    picture.interval = GetInt(s, "interval", 0);
+    picture.count = GetInt(s, "count", 0);
+    gamePictures_.push_back(picture);
+  }
+
+  gameButtons_.clear();
+  const int gameButtonCount = GetInt(kGlobal, "gameButtonCount", 0);
+  for (int n = 1; n <= gameButtonCount; ++n) {
+    const std::string section = "gamebutton" + std::to_string(n);
+    const char* s = section.c_str();
+    GameButton button;
+    button.x = GetInt(s, "x", 0);
+    button.y = GetInt(s, "y", 0);
+    button.type = GetInt(s, "type", 0);
+    button.image = GetInt(s, "image", 0);
+    button.shortCut = GetInt(s, "shortCut", 0);
+    button.title = Text(s, "title", cap::kButtonTitle);
+    button.url = Text(s, "url", cap::kButtonUrl);
+    button.tips = Text(s, "tips", cap::kButtonTips);
+    button.color = GetInt(s, "color", kWhite);
+    if (button.image >= 1 && button.image <= static_cast<int>(gamePictures_.size())) {
+      button.width = gamePictures_[static_cast<std::size_t>(button.image - 1)].width;
+      button.height = gamePictures_[static_cast<std::size_t>(button.image - 1)].height;
+    }
+    gameButtons_.push_back(std::move(button));
+  }
+  trace::Event("startup").Utf8("step", "config").Int("links", linkCount).Int("pictures", picCount)
+      .Int("buttons", gameButtonCount).Write();
+  return true;
+}
+
+bool CSkinPackage::LoadSkinImage(const std::string& name, ui::Bitmap& image) {
+  std::vector<std::uint8_t> bytes;
+  if (archive_->Read(name, bytes) != MemberStatus::Ok) {
+    trace::Event("image").Text("member", name).Utf8("failure", "missing").Write();
+    StartupFailure(res::kReadImageFailed);
+    return false;
+  }
+  std::optional<ui::Bitmap> decoded = DecodePng(bytes.data(), bytes.size());
+  if (!decoded) {
+    trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
+    return false;
+  }
+  image = std::move(*decoded);
+  return true;
+}
+
+bool CSkinPackage::LoadBackgroundImage(const std::string& name, std::shared_ptr<const ui::Bitmap>& image) {
+  std::vector<std::uint8_t> bytes;
+  if (archive_->Read(name, bytes) != MemberStatus::Ok) {
+    trace::Event("image").Text("member", name).Utf8("failure", "missing").Write();
+    StartupFailure(res::kReadImageFailed);
+    return false;
+  }
+  std::optional<ui::Bitmap> decoded = DecodePng(bytes.data(), bytes.size(), PixelFormatRule::AlwaysBgra32);
+  if (!decoded) {
+    trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
+    return false;
+  }
+  image = std::make_shared<const ui::Bitmap>(std::move(*decoded));
+  return true;
+}
+
+}  // namespace config

@@ -1,0 +1,50 @@
+#pragma once
+// A ZIP archive read straight from a memory range (the package inside the mapped executable).
+// Members are looked up by exact, case-sensitive name and inflated whole into buffers of exactly
+// their size; nothing touches the disk.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace config {
+
+// Members larger than this are refused: a forged size in the central directory must not make
+// us allocate gigabytes. Real skins are a few MB.
+inline constexpr std::uint64_t kMaxMemberSize = 64ull * 1024 * 1024;
+
+struct MemberInfo {
+  std::string name;
+  std::uint64_t size = 0;            // uncompressed
+  std::uint64_t compressedSize = 0;
+  int method = 0;                    // 0 stored, 8 deflated
+};
+
+enum class MemberStatus { Ok, NotFound, TooLarge };
+
+class MemoryZip {
+ public:
+  MemoryZip();
+  ~MemoryZip();
+  MemoryZip(const MemoryZip&) = delete;
+  MemoryZip& operator=(const MemoryZip&) = delete;
+
+  // The range must stay valid while the archive is open. The end-of-central-directory record is
+  // looked for in the last 65,535 bytes plus its own size, so trailing bytes of that amount
+  // (a signature block, say) are tolerated.
+  bool Open(const std::uint8_t* data, std::size_t size);
+  bool IsOpen() const;
+
+  // Reads a member whole. A damaged member yields whatever bytes could be inflated (the rest of
+  // the buffer is zero); checksums are not examined.
+  MemberStatus Read(const std::string& name, std::vector<std::uint8_t>& out);
+  std::vector<MemberInfo> List();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace config

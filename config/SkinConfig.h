@@ -1,0 +1,65 @@
+#pragma once
+// The skin configuration read once from config/cg.txt. Fields carry the names of the INI keys
+// they come from. Texts are code page 936, already cut to their field capacity (capacity - 1
+// bytes at most).
+#include <array>
+#include <string>
+#include <vector>
+
+namespace config {
+
+// Capacities in bytes, terminator included.
+namespace capacity {
+inline constexpr std::size_t kTitle = 128, kFirstUrl = 128, kNotityTitle = 64, kNotifyCloseTitle = 64,
+                             kClearFlashTitle = 64, kClearFlashMsg = 128, kVersionUrl = 128, kExeUrl = 128,
+                             kServer = 64, kVersion = 64, kCloseMsg = 64, kPlatformText = 255,
+                             kGameHeader = 64, kGameSiteDomain = 128, kLinkUrl = 256, kMenuTitle = 32,
+                             kButtonTitle = 32, kButtonUrl = 256, kButtonTips = 32;
+}
+
+inline constexpr int kWhite = 16777215;  // colours are 0x00BBGGRR
+
+struct SkinConfig {
+  int top = 0, left = 0, right = 0, bottom = 0;
+  int topLeftImage = 0, topRightImage = 0, bottomLeftImage = 0, bottomRight = 0, topImage = 0, leftImage = 0;
+  int logx = 0, logy = 0, titlex = 0, titley = 0, titleWidth = 0, titleHeight = 0;
+  int htmlHeadHeight = 0;
+  std::string title, firstUrl, notityTitle, notifyCloseTitle, clearFlashTitle, clearFlashMsg;
+  std::string versionUrl, exeUrl;
+  int port = 80;
+  std::string server, version, closeMsg;
+  int titleColor = kWhite, loginCenterColor = kWhite;
+  int minGameWidth = 800, minGameHeight = 600;
+  std::string urlplatform, platform, gkey, skey, sign;
+  // Host name of the game site: documents from it count as the game page (launch, sizing).
+  std::string gameSiteDomain;
+};
+
+struct LinkItem {
+  std::string url = "_blank";
+  int x = 0, y = 0, width = 0, height = 0, type = 0;
+};
+
+struct MenuItem {
+  std::string title;
+  int type = 0, shortCut = 0;
+};
+
+struct GamePicture {
+  int x = 0, y = 0, width = 0, height = 0, interval = 0, count = 0;
+  // Top of frame k: the frames lie one under the other.
+  int FrameTop(int k) const { return y + k * (height + interval); }
+};
+
+struct GameButton {
+  int x = 0, y = 0, type = 0, image = 0, color = kWhite, shortCut = 0;
+  std::string title, url, tips;
+  // Not keys: the size of game picture `image`; 0 x 0 when `image` names no picture, and such
+  // a button is not made.
+  int width = 0, height = 0;
+};
+
+inline constexpr int kEdgeImageCount = 8;
+inline constexpr int kDefaultEdgeImage = 9;
+
+}  // namespace config

@@ -1,0 +1,132 @@
+#include "config/SkinImage.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace config {
+namespace {
+
+constexpr png_uint_32 kMaxSide = 16384;
+
+struct MemoryReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t position;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->size - reader->position) png_error(png, "read past the end");
+  std::memcpy(out, reader->data + reader->position, length);
+  reader->position += length;
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Everything the decoder fills lives here, owned by the caller of Decode(): libpng reports
+// errors by longjmp, which must not skip the destructor of anything created after setjmp.
+struct Job {
+  MemoryReader reader;
+  PixelFormatRule rule;
+  ui::Bitmap bitmap;
+  std::vector<png_bytep> rows;
+};
+
+struct Plan {
+  int bitsPerPixel;
+  bool hasAlpha;
+  bool keepPalette;
+};
+
+Plan Choose(png_structp png, png_infop info, PixelFormatRule rule) {
+  const int colorType = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
+  if (rule == PixelFormatRule::AlwaysBgra32) return {32, true, false};
+  if (alpha) return {32, true, false};
+  if (colorType == PNG_COLOR_TYPE_PALETTE && depth != 2) return {depth, false, true};
+  if (colorType == PNG_COLOR_TYPE_RGB && depth == 8) return {24, false, false};
+  return {32, false, false};
+}
+
+// Only plain data between setjmp and the end of this function.
+bool Decode(Job* job) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_read_fn(png, &job->reader, ReadFromMemory);
+  png_read_info(png, info);
+
+  const Plan plan = Choose(png, info, job->rule);
+  const int colorType = png_get_color_type(png, info);
+  if (plan.keepPalette) {
+    // Left as they are: libpng keeps 1- and 4-bit indices packed, most significant bits first,
+    // exactly as a DIB holds them.
+  } else {
+    png_set_expand(png);  // palette -> RGB, low-depth grey -> 8 bits, tRNS -> alpha
+    png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    if (plan.bitsPerPixel == 32) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // only adds where no alpha
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  job->bitmap = ui::Bitmap(static_cast<int>(width), static_cast<int>(height), plan.bitsPerPixel, plan.hasAlpha);
+  if (png_get_rowbytes(png, info) > job->bitmap.Stride()) png_error(png, "unexpected row size");
+  if (plan.keepPalette) {
+    png_colorp palette = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &palette, &count);
+    for (int i = 0; i < count; ++i) {
+      job->bitmap.Palette().push_back({palette[i].blue, palette[i].green, palette[i].red, 0});
+    }
+  }
+  job->rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->bitmap.Row(static_cast<int>(y));
+  png_read_image(png, job->rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::optional<ui::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, PixelFormatRule rule) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return std::nullopt;
+  Job job{{data, size, 0}, rule, {}, {}};
+  if (!Decode(&job)) return std::nullopt;
+  return std::move(job.bitmap);
+}
+
+ui::Bitmap CutBitmap(const ui::Bitmap& source, int x, int y, int width, int height) {
+  ui::Bitmap cut(width, height, source.BitsPerPixel(), source.HasAlpha());
+  cut.Palette() = source.Palette();
+  for (int row = 0; row < cut.Height(); ++row) {
+    const int sy = y + row;
+    if (sy < 0 || sy >= source.Height()) continue;
+    for (int column = 0; column < cut.Width(); ++column) {
+      const int sx = x + column;
+      if (sx < 0 || sx >= source.Width()) continue;
+      cut.SetRawPixel(column, row, source.RawPixel(sx, sy));
+    }
+  }
+  return cut;
+}
+
+}  // namespace config

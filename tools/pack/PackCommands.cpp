@@ -1,0 +1,138 @@
+#include "tools/pack/PackCommands.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "config/CSkinPackage.h"
+#include "config/MemoryZip.h"
+#include "config/PackageLocation.h"
+#include "sys/CodePage.h"
+#include "tools/pack/SkinCheck.h"
+#include "tools/pack/ZipWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace pack {
+namespace {
+
+bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// Members of the package: every file of the folder but documentation, as config/<relative
+// path> with forward slashes, in name order so that the same folder packs to the same bytes.
+std::vector<std::pair<std::string, fs::path>> SkinMembers(const std::string& skinDir) {
+  std::vector<std::pair<std::string, fs::path>> members;
+  for (const auto& entry : fs::recursive_directory_iterator(skinDir)) {
+    if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+    members.emplace_back("config/" + fs::relative(entry.path(), skinDir).generic_string(), entry.path());
+  }
+  std::sort(members.begin(), members.end());
+  return members;
+}
+
+}  // namespace
+
+int BuildCommand(const std::string& skinDir, const std::string& exe, const std::string& out, bool replace,
+                 std::ostream& log, std::ostream& err) {
+  const std::vector<Problem> problems = CheckSkin(skinDir);
+  for (const Problem& p : problems) err << FormatProblem(p) << "\n";
+  if (HasErrors(problems)) {
+    err << "tamsel-pack: the skin has errors; nothing written\n";
+    return 1;
+  }
+  std::vector<std::uint8_t> image;
+  if (!ReadWhole(exe, image)) {
+    err << exe << ": cannot read\n";
+    return 1;
+  }
+  const std::optional<config::ImageLayout> layout = config::LocateImageEnd(image.data(), image.size());
+  if (!layout || layout->imageEnd > image.size()) {
+    err << exe << ": not an ELF, PE32 or PE32+ executable\n";
+    return 1;
+  }
+  if (layout->imageEnd < image.size()) {
+    if (!replace) {
+      err << exe << ": already carries " << image.size() - layout->imageEnd
+          << " appended bytes (a package?); use --replace to replace them\n";
+      return 1;
+    }
+    image.resize(static_cast<std::size_t>(layout->imageEnd));
+  }
+  ZipWriter zip;
+  for (const auto& [name, path] : SkinMembers(skinDir)) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWhole(path.string(), bytes)) {
+      err << path.string() << ": cannot read\n";
+      return 1;
+    }
+    zip.Add(name, bytes);
+  }
+  const std::vector<std::uint8_t> package = zip.Finish();
+  const std::string partial = out + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    file.write(reinterpret_cast<const char*>(package.data()), static_cast<std::streamsize>(package.size()));
+    if (!file) {
+      err << partial << ": cannot write\n";
+      std::remove(partial.c_str());
+      return 1;
+    }
+  }
+  struct stat info {};
+  if (stat(exe.c_str(), &info) == 0) chmod(partial.c_str(), info.st_mode & 07777);
+  if (std::rename(partial.c_str(), out.c_str()) != 0) {
+    err << out << ": cannot write\n";
+    std::remove(partial.c_str());
+    return 1;
+  }
+  log << out << ": " << config::ImageFormatName(layout->format) << " image of " << image.size()
+      << " bytes + package of " << package.size() << " bytes\n";
+  return 0;
+}
+
+int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
+  config::CSkinPackage package;
+  // The same steps as the client's start-up; each failure's message box is printed to stderr.
+  if (!package.OpenPackageAt(exe)) {
+    err << exe << ": the client would not start (no readable package)\n";
+    return 1;
+  }
+  log << exe << ": " << config::ImageFormatName(package.Layout().format) << " image, package at offset "
+      << package.Layout().imageEnd << ", " << package.PackageSize() << " bytes\n";
+  for (const config::MemberInfo& m : package.Archive()->List()) {
+    log << "  " << m.name << "  " << m.size << " bytes" << (m.method == 8 ? " (deflated " : " (stored ")
+        << m.compressedSize << ")\n";
+  }
+  bool starts = package.LoadIni("config/cg.txt") && package.ReadConfig();
+  std::shared_ptr<const ui::Bitmap> background;
+  if (starts) {
+    const config::SkinConfig& c = package.Config();
+    log << "configuration: title \"" << sys::Cp936ToUtf8(c.title) << "\", " << package.Links().size()
+        << " links, " << package.Menus().size() << " menus, " << package.GamePictures().size()
+        << " game pictures, " << package.GameButtons().size() << " game buttons, first window: "
+        << (c.firstUrl.size() > 2 ? "game" : "launcher") << "\n";
+    log << "platform: " << c.urlplatform << ", update server: " << c.server << ":" << c.port << ", version "
+        << c.version << "\n";
+    starts = package.LoadBackgroundImage("config/main1.png", background);
+    if (background) log << "background: " << background->Width() << "x" << background->Height() << "\n";
+  }
+  if (!starts) {
+    err << exe << ": the client would not start with this package\n";
+    return 1;
+  }
+  log << exe << ": the client starts with this package\n";
+  return 0;
+}
+
+}  // namespace pack

@@ -1,0 +1,41 @@
+// tamsel-pack: the operator's packaging step.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/pack/PackCommands.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage:\n"
+               "  tamsel-pack build SKIN_DIR EXE -o OUT [--replace]\n"
+               "  tamsel-pack check EXE\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  if (args[0] == "build") {
+    std::vector<std::string> positional;
+    std::string out;
+    bool replace = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "-o" && i + 1 < args.size()) {
+        out = args[++i];
+      } else if (args[i] == "--replace") {
+        replace = true;
+      } else {
+        positional.push_back(args[i]);
+      }
+    }
+    if (positional.size() != 2 || out.empty()) return Usage();
+    return pack::BuildCommand(positional[0], positional[1], out, replace, std::cout, std::cerr);
+  }
+  if (args[0] == "check" && args.size() == 2) return pack::CheckCommand(args[1], std::cout, std::cerr);
+  return Usage();
+}
