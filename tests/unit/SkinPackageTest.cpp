@@ -1,0 +1,172 @@
+// Opening the package appended to an executable, and the start-up failure messages.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "config/CSkinPackage.h"
+#include "config/MemoryZip.h"
+#include "res/Texts.h"
+#include "tests/support/Fixtures.h"
+#include "tools/pack/ZipWriter.h"
+#include "ui/headless/HeadlessMessageBox.h"
+
+using fixtures::Bytes;
+
+namespace {
+
+const char kMinimalIni[] = "[global]\nlinkCount=1\ntitle=Fixture\n[link1]\ntype=4\n";
+
+Bytes Zip(const std::function<void(pack::ZipWriter&)>& fill) {
+  pack::ZipWriter zip;
+  fill(zip);
+  return zip.Finish();
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class SkinPackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::headless::ClearMessageBoxCalls(); }
+
+  // Writes image + appended bytes and opens it as the client does at start-up.
+  bool OpenWith(const Bytes& appended, config::CSkinPackage& package) {
+    const auto path = dir_.Path("Launcher.exe");
+    fixtures::WriteFile(path, Concat(fixtures::OwnImage(), appended));
+    return package.OpenPackageAt(path.string());
+  }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& call : ui::headless::MessageBoxCalls()) {
+      EXPECT_EQ(call.caption, res::kStartupFailedCaption);
+      EXPECT_EQ(call.buttons, ui::MsgBoxButtons::Ok);
+      EXPECT_EQ(call.owner, nullptr);
+      texts.push_back(call.text);
+    }
+    return texts;
+  }
+
+  fixtures::TempDir dir_;
+};
+
+TEST_F(SkinPackageTest, StartupFailuresShowTheirMessage) {
+  const Bytes validIni = Zip([](pack::ZipWriter& z) { z.Add("config/cg.txt", fixtures::ToBytes(kMinimalIni)); });
+  const struct {
+    const char* name;
+    Bytes appended;
+    bool opens;
+    bool iniLoads;
+    const char* message;  // null: no message box
+  } cases[] = {
+      {"nothing appended", {}, false, false, res::kNoPackageAppended},
+      {"not a zip", fixtures::ToBytes(std::string(4096, 'x')), false, false, res::kOpenZipFailed},
+      {"package then 10 KB signature block", Concat(validIni, Bytes(10 * 1024, 0xA5)), true, true, nullptr},
+      {"ini name differs in case",
+       Zip([](pack::ZipWriter& z) { z.Add("config/CG.txt", fixtures::ToBytes(kMinimalIni)); }), true, false,
+       res::kReadIniFailed},
+      {"forged uncompressed size",
+       Zip([](pack::ZipWriter& z) {
+         z.Add("config/cg.txt", fixtures::ToBytes(kMinimalIni), pack::ZipMethod::Stored, 0xF0000000u);
+       }),
+       true, false, res::kReadIniFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::headless::ClearMessageBoxCalls();
+    config::CSkinPackage package;
+    const bool opened = OpenWith(c.appended, package);
+    EXPECT_EQ(opened, c.opens);
+    if (opened) {
+      EXPECT_EQ(package.LoadIni("config/cg.txt"), c.iniLoads);
+    }
+    if (c.message) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    } else {
+      EXPECT_TRUE(Messages().empty());
+    }
+  }
+}
+
+TEST_F(SkinPackageTest, MissingExecutableFailsSilently) {
+  config::CSkinPackage package;
+  EXPECT_FALSE(package.OpenPackageAt(dir_.Path("absent.exe").string()));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinPackageTest, StoredAndDeflatedMembersLoadIdentically) {
+  for (auto method : {pack::ZipMethod::Stored, pack::ZipMethod::Deflated}) {
+    config::CSkinPackage package;
+    ASSERT_TRUE(OpenWith(Zip([&](pack::ZipWriter& z) {
+                           z.Add("config/", {}, pack::ZipMethod::Stored);
+                           z.Add("config/cg.txt", fixtures::ToBytes(kMinimalIni), method);
+                         }),
+                         package));
+    ASSERT_TRUE(package.LoadIni("config/cg.txt"));
+    ASSERT_TRUE(package.ReadConfig());
+    EXPECT_EQ(package.Config().title, "Fixture");
+    ASSERT_EQ(package.Links().size(), 1u);
+    EXPECT_EQ(package.Links()[0].type, 4);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinPackageTest, PackageStartsRightAfterTheOwnImage) {
+  const Bytes image = fixtures::OwnImage();
+  config::CSkinPackage package;
+  ASSERT_TRUE(OpenWith(Zip([](pack::ZipWriter& z) { z.Add("config/cg.txt", fixtures::ToBytes(kMinimalIni)); }),
+                       package));
+  EXPECT_EQ(package.Layout().imageEnd, image.size());
+  EXPECT_NE(package.Layout().format, config::ImageFormat::Unknown);
+}
+
+TEST_F(SkinPackageTest, MembersInflateToExactlyTheirSize) {
+  Bytes big(300000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 8));
+  config::CSkinPackage package;
+  ASSERT_TRUE(OpenWith(Zip([&](pack::ZipWriter& z) {
+                         z.Add("config/cg.txt", fixtures::ToBytes(kMinimalIni));
+                         z.Add("config/big.bin", big);
+                       }),
+                       package));
+  Bytes read;
+  ASSERT_EQ(package.Archive()->Read("config/big.bin", read), config::MemberStatus::Ok);
+  EXPECT_EQ(read, big);
+  EXPECT_EQ(package.Archive()->Read(std::string(300, 'a'), read), config::MemberStatus::NotFound);
+}
+
+TEST_F(SkinPackageTest, SkinImageMissingShowsOneMessage) {
+  config::CSkinPackage package;
+  ASSERT_TRUE(OpenWith(Zip([](pack::ZipWriter& z) {
+                         z.Add("config/cg.txt", fixtures::ToBytes(kMinimalIni));
+                         z.Add("config/bad.png", fixtures::ToBytes("not a picture"));
+                       }),
+                       package));
+  ui::Bitmap image;
+  EXPECT_FALSE(package.LoadSkinImage("config/absent.png", image));
+  EXPECT_EQ(Messages(), std::vector<std::string>{res::kReadImageFailed});
+  ui::headless::ClearMessageBoxCalls();
+  EXPECT_FALSE(package.LoadSkinImage("config/bad.png", image));  // undecodable: silent
+  std::shared_ptr<const ui::Bitmap> background;
+  EXPECT_FALSE(package.LoadBackgroundImage("config/bad.png", background));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SkinPackageTest, BackgroundOutlivesItsMemberBuffer) {
+  std::shared_ptr<const ui::Bitmap> background;
+  {
+    config::CSkinPackage package;
+    ASSERT_TRUE(OpenWith(Zip([](pack::ZipWriter& z) {
+                           z.Add("config/main1.png", fixtures::SolidRgbaPng(4, 3, 0xFF000080));
+                         }),
+                         package));
+    ASSERT_TRUE(package.LoadBackgroundImage("config/main1.png", background));
+  }
+  ASSERT_TRUE(background);
+  EXPECT_EQ(background->Width(), 4);
+  EXPECT_EQ(background->Bgra(3, 2), 0x80FF0000u);  // red, half transparent, not premultiplied
+}
+
+}  // namespace
