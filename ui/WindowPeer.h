@@ -1,0 +1,130 @@
+#pragma once
+// The contract between the portable window classes and a window backend (win32, gtk,
+// headless). Only ui/ and backend files include this. One peer owns one native window; the
+// peer calls the handlers of its CWnd for input and painting and never throws across a
+// platform callback.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/Bitmap.h"
+#include "ui/DC.h"
+#include "ui/Wnd.h"
+
+namespace ui {
+struct DialogTemplate;
+}
+
+namespace ui::backend {
+
+struct CreateRequest {
+  CreateStruct create;  // after PreCreateWindow
+  WindowKind kind = WindowKind::Generic;
+  const DialogTemplate* dialogTemplate = nullptr;  // WindowKind::Dialog only
+};
+
+// A premultiplied 32-bit buffer (blue, green, red, alpha bytes; rows top-down) that becomes
+// the whole content of a per-pixel-alpha window when pushed.
+struct LayeredFrame {
+  std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  std::size_t stride = 0;
+};
+
+class WindowPeer {
+ public:
+  WindowPeer() = default;
+  WindowPeer(const WindowPeer&) = delete;
+  WindowPeer& operator=(const WindowPeer&) = delete;
+  virtual ~WindowPeer() = default;  // destroys the native window if it still exists
+
+  // HWND, GtkWidget* (the widget that holds the window's children) or the headless object.
+  virtual void* NativeHandle() const = 0;
+
+  virtual void SetText(std::string_view cp936) = 0;
+  virtual std::string Text() const = 0;
+  virtual Rect WindowRect() const = 0;  // screen
+  virtual Size ClientSize() const = 0;
+  virtual Point ClientOriginOnScreen() const = 0;
+  // Parent-client coordinates for children, screen coordinates for top-level windows.
+  virtual void Move(const Rect& rect, bool repaint) = 0;
+  virtual WindowPlacement Placement() const = 0;
+  virtual void SetPlacement(const WindowPlacement& placement) = 0;
+  virtual void ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) = 0;  // CWnd holds the new one
+  virtual void Show(ShowCommand command) = 0;
+  virtual bool IsVisible() const = 0;
+  virtual bool IsIconic() const = 0;
+  virtual void Enable(bool enable) = 0;
+  virtual bool IsEnabled() const = 0;
+  virtual void Focus() = 0;
+  virtual bool BringToForeground() = 0;
+  virtual void SetRedraw(bool on) = 0;
+  virtual void Invalidate(bool erase) = 0;
+  virtual void UpdateNow() = 0;
+  virtual void Capture() = 0;
+  virtual bool TrackMouseLeave(bool cancel) = 0;
+  virtual void SetRegion(const Region* region, bool redraw) = 0;
+  virtual void SetIcon(const Icon& icon) = 0;
+  virtual void BeginMoveDrag() = 0;
+  virtual void SetToolTip(std::string_view cp936) = 0;
+  virtual void Reparent(CWnd* newParent) = 0;
+  virtual bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+
+  // Per-pixel-alpha windows: a buffer of the given size to fill, then pushed whole at the
+  // window's top-left. BeginLayeredFrame gives no pixels when the buffer cannot be made.
+  virtual LayeredFrame BeginLayeredFrame(Size size) = 0;
+  virtual void EndLayeredFrame(Point screenTopLeft) = 0;
+  // Colour-keyed windows: pixels of exactly `key` are invisible and let clicks through.
+  virtual void SetColourKey(Colour key) = 0;
+  // Dialogs: dialog units of the dialog's font to pixels.
+  virtual Rect MapDialogRect(const Rect& units) const = 0;
+
+  // Controls.
+  virtual void SetCheck(int state) = 0;
+  virtual int GetCheck() const = 0;
+  virtual void SetStaticBitmap(const Bitmap& bitmap) = 0;
+  virtual int ComboInsert(int index, std::string_view cp936) = 0;
+  virtual int ComboCount() const = 0;
+  virtual int ComboSelection() const = 0;
+  virtual void ComboSelect(int index) = 0;
+  virtual std::string ComboText(int index) const = 0;
+  virtual void ComboClear() = 0;
+};
+
+// Makes the native window for `owner` and attaches it (the peer must be attached before the
+// backend sends any handler). False when the platform refuses.
+bool CreatePeer(CWnd& owner, const CreateRequest& request);
+
+// Process-wide services of the backend.
+bool InitializeUi();                      // once, on the thread that becomes the UI thread
+void PumpMessages(bool wait);             // one round of the UI thread's queue
+void PostTask(std::function<void()> task);  // any thread; runs on the UI thread
+Rect WorkArea();
+Size ScreenSize();
+Point CursorPosition();
+// The window rectangle a client rectangle of this style needs (the platform's AdjustWindowRect).
+Rect AdjustWindowRect(const Rect& client, std::uint32_t style, std::uint32_t exStyle);
+CWnd* FocusWindow();
+CWnd* ActiveWindow();
+CWnd* CaptureWindow();
+void ReleaseCaptureNow();
+
+// Entry points through which backends deliver platform events; they add the framework's part
+// (pre-translation, dialog keys, reflection, tracing) around the window's handlers.
+void NotifyMoved(CWnd& window, Point topLeft);
+void NotifySized(CWnd& window, Size clientSize);
+void NotifyShown(CWnd& window, bool visible);
+// Mouse messages (msg::kLButtonDown, ...): true when pre-translation consumed the message.
+bool DispatchMouse(CWnd& window, unsigned id, unsigned modifiers, Point client, Point screen);
+// msg::kKeyDown / kKeyUp: pre-translation, the dialog's Enter and Escape, then the handler.
+bool DispatchKey(CWnd& window, unsigned id, int virtualKey, unsigned modifiers);
+// A control's notification: reflected to the control, then (unless it stops it) the parent's
+// OnCommand(id, code).
+void DispatchControlNotify(CWnd& control, int code);
+// Paints through the window's OnEraseBkgnd and OnPaint.
+void DispatchPaint(CWnd& window, CDC& dc);
+
+}  // namespace ui::backend
