@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Start-up of the real client executable with packages that fail at each step: the right
+# message box (seen through the trace, answered by TAMSEL_MSGBOX_ANSWER), no window, and the
+# update leftovers removed first. Usage: startup_test.sh LAUNCHER TAMSEL_PACK SAMPLE_SKIN_DIR
+set -euo pipefail
+launcher=$1 pack=$2 sample=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0 passed=0
+
+# package_of NAME [member=source ...]: writes a ZIP with the given members.
+make_zip() {
+  local out=$1; shift
+  python3 - "$out" "$@" <<'PY'
+import sys, zipfile
+out = sys.argv[1]
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    for spec in sys.argv[2:]:
+        name, _, source = spec.partition("=")
+        z.write(source, name)
+PY
+}
+
+# expect NAME EXE EXPECTED_TEXT|"" : runs EXE in a fresh folder and checks its trace.
+expect() {
+  local name=$1 exe=$2 text=$3 dir="$work/run-$RANDOM"
+  mkdir -p "$dir"
+  touch "$dir/Launcher_update.sh" "$dir/Launcher_back_up"
+  local status=0
+  (cd "$dir" && TAMSEL_TRACE="$dir/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 60 "$exe" >"$dir/out.txt" 2>&1) || status=$?
+  local ok=1
+  if [ -n "$text" ]; then
+    grep -q "\"event\":\"msgbox\",\"caption\":\"启动失败\",\"text\":\"$text\"" "$dir/trace.jsonl" 2>/dev/null || ok=0
+    [ "$(grep -c '"event":"msgbox"' "$dir/trace.jsonl")" = 1 ] || ok=0
+  else
+    ! grep -q '"event":"msgbox"' "$dir/trace.jsonl" 2>/dev/null || ok=0
+  fi
+  grep -q '"step":"first window"' "$dir/trace.jsonl" 2>/dev/null && [ -n "$text" ] && ok=0
+  [ -e "$dir/Launcher_update.sh" ] || [ -e "$dir/Launcher_back_up" ] && ok=0
+  [ "$status" -lt 128 ] || ok=0  # no crash
+  if [ $ok = 1 ]; then
+    passed=$((passed + 1)); echo "ok: $name"
+  else
+    failures=$((failures + 1)); echo "FAILED: $name (exit $status)"; cat "$dir/out.txt" "$dir/trace.jsonl" 2>/dev/null || true
+  fi
+}
+
+with_package() {  # with_package OUT ZIP
+  cat "$launcher" "$2" > "$1"; chmod +x "$1"
+}
+
+printf '[global]\nlinkCount=1\n[link1]\ntype=4\n' > "$work/cg.txt"
+printf '[global]\nlinkCount=0\n' > "$work/cg-nolinks.txt"
+printf 'garbage that is not a zip archive%.0s' $(seq 200) > "$work/garbage"
+
+cp "$launcher" "$work/plain"
+expect "nothing appended" "$work/plain" "没有附加配置文件,请打包配置文件"
+
+with_package "$work/garbage.exe" "$work/garbage"
+expect "not an archive" "$work/garbage.exe" "OpenZip失败"
+
+make_zip "$work/case.zip" "config/CG.txt=$work/cg.txt"
+with_package "$work/case.exe" "$work/case.zip"
+expect "ini name in other letter case" "$work/case.exe" "读取ini文件失败"
+
+make_zip "$work/nolinks.zip" "config/cg.txt=$work/cg-nolinks.txt" "config/main1.png=$sample/main1.png"
+with_package "$work/nolinks.exe" "$work/nolinks.zip"
+expect "linkCount 0 ends silently" "$work/nolinks.exe" ""
+
+make_zip "$work/nobg.zip" "config/cg.txt=$work/cg.txt"
+with_package "$work/nobg.exe" "$work/nobg.zip"
+expect "background missing" "$work/nobg.exe" "读取图片失败"
+
+"$pack" build "$sample" "$launcher" -o "$work/sample.exe" >/dev/null
+expect "sample skin reaches the window choice" "$work/sample.exe" ""
+grep -q '"step":"first window","window":"launcher"' "$work"/run-*/trace.jsonl || { failures=$((failures + 1)); echo "FAILED: no window choice traced"; }
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]
