@@ -9,3 +9,9 @@ if(TAMSEL_SANITIZE)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(TAMSEL_FUZZ)
+  # Coverage for everything; the fuzzer's main is linked into the fuzz targets only.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

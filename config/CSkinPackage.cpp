@@ -48,8 +48,13 @@ bool CSkinPackage::OpenPackageAt(const std::string& path) {
       trace::Event("startup").Utf8("step", "package").Utf8("failure", "open").Write();
       return false;
   }
-  const std::uint8_t* data = mapping->file.Data();
-  const std::size_t size = mapping->file.Size();
+  if (!OpenPackageBytes(mapping->file.Data(), mapping->file.Size())) return false;
+  mapping_ = std::move(mapping);  // the archive reads from these bytes for the rest of the run
+  return true;
+}
+
+bool CSkinPackage::OpenPackageBytes(const std::uint8_t* data, std::size_t size) {
+  if (archive_->IsOpen()) return false;
   const std::optional<ImageLayout> layout = LocateImageEnd(data, size);
   if (!layout || layout->imageEnd >= size) {
     trace::Event("startup").Utf8("step", "package").Utf8("failure", "nothing appended").Write();
@@ -63,7 +68,6 @@ bool CSkinPackage::OpenPackageAt(const std::string& path) {
     StartupFailure(res::kOpenZipFailed);
     return false;
   }
-  mapping_ = std::move(mapping);
   trace::Event("startup").Utf8("step", "package").Int("start", static_cast<std::int64_t>(layout_.imageEnd))
       .Int("size", static_cast<std::int64_t>(packageSize_)).Write();
   return true;

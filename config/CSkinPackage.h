@@ -27,6 +27,8 @@ class CSkinPackage {
   bool OpenPackage();
   // The same for an executable at `path`: the packaging tool and tests read packages this way.
   bool OpenPackageAt(const std::string& path);
+  // The same over an executable image already in memory, which must outlive the package.
+  bool OpenPackageBytes(const std::uint8_t* data, std::size_t size);
   // Reads member `name` into the INI document.
   bool LoadIni(const std::string& name);
   // Loads INI text into the document without a message; false when the reader rejects it.
