@@ -41,6 +41,9 @@ enum class Edge { Raised, Sunken };
 struct Icon {
   int resourceId = 128;
 };
+// The icon's pixels (32-bit with alpha), for backends that draw icons themselves; null for an
+// unknown icon.
+const Bitmap* IconPixels(const Icon& icon);
 
 class CDC {
  public:

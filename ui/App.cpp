@@ -1,0 +1,95 @@
+#include "ui/App.h"
+
+#include <atomic>
+#include <thread>
+
+#include "ui/Wnd.h"
+#include "ui/WindowPeer.h"
+
+namespace ui {
+namespace {
+
+CWinApp* g_app = nullptr;
+std::thread::id g_uiThread;
+bool g_uiReady = false;
+bool g_quit = false;
+int g_exitCode = 0;
+
+bool EnsureUi() {
+  if (g_uiReady) return true;
+  g_uiThread = std::this_thread::get_id();
+  g_uiReady = backend::InitializeUi();
+  return g_uiReady;
+}
+
+// Is `ancestor` the window itself or above it (parent or owner)?
+bool IsAbove(CWnd* ancestor, CWnd* window) {
+  for (CWnd* w = window; w; w = w->GetParent()) {
+    if (w == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CWinApp::CWinApp() {
+  if (!g_app) g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* CWinApp::Current() { return g_app; }
+
+int CWinApp::Main() {
+  g_app = this;
+  EnsureUi();
+  if (InitInstance()) Run();
+  return ExitInstance();
+}
+
+bool CWinApp::InitInstance() { return true; }
+int CWinApp::ExitInstance() { return g_exitCode; }
+
+int CWinApp::Run() {
+  EnsureUi();
+  g_quit = false;
+  while (!g_quit) backend::PumpMessages(true);
+  return g_exitCode;
+}
+
+void PostToUiThread(std::function<void()> work) { backend::PostTask(std::move(work)); }
+
+bool IsUiThread() { return g_uiReady && std::this_thread::get_id() == g_uiThread; }
+
+void PostQuitMessage(int exitCode) {
+  g_exitCode = exitCode;
+  g_quit = true;
+  backend::PostTask([] {});  // wakes a loop that waits for a message
+}
+
+void RunModalLoop(const std::function<bool()>& done) {
+  EnsureUi();
+  while (!done() && !g_quit) backend::PumpMessages(true);
+}
+
+CWnd* MainWindow() { return g_app ? g_app->MainWindow() : nullptr; }
+
+bool PreTranslate(Message& message) {
+  CWnd* mainWindow = MainWindow();
+  std::weak_ptr<CWnd*> alive = message.target ? message.target->AliveToken() : std::weak_ptr<CWnd*>();
+  for (CWnd* window = message.target; window; window = window->GetParent()) {
+    if (window->PreTranslateMessage(message)) return true;
+    if (window == mainWindow) return false;
+    if (message.target && alive.expired()) return true;
+  }
+  // Windows outside the main window's family (modeless windows, other top-level windows)
+  // still pass through the main window, which filters the thread's keys.
+  if (mainWindow && mainWindow->IsWindow() && !IsAbove(mainWindow, message.target)) {
+    return mainWindow->PreTranslateMessage(message);
+  }
+  return false;
+}
+
+}  // namespace ui
