@@ -134,6 +134,11 @@ bool CDialog::OnCommand(int id, int code) {
   return false;
 }
 
+bool CDialog::PreTranslateMessage(Message& message) {
+  if (!message.target || message.target->GetTopLevelParent() != this || !IsWindow()) return false;
+  return backend::DialogMessage(*this, message);
+}
+
 bool CDialog::HandleDialogKey(int virtualKey) {
   if (virtualKey == key::kReturn) {
     CWnd* focus = CWnd::GetFocus();

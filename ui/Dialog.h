@@ -31,9 +31,13 @@ class CDialog : public CWnd {
   virtual void OnOK();          // ends with kIdOk
   virtual void OnCancel();      // ends with kIdCancel
 
-  // The dialog's own handling of Enter and Escape; true when it turned the key into a command.
+  // Enter and Escape as the commands OK and Cancel (Enter on a focused push button clicks it);
+  // true when the key was used.
   bool HandleDialogKey(int virtualKey);
 
+  // The dialog's keyboard interface for messages meant for it or its controls: classes that
+  // override this and return false without calling it keep Enter and Escape from the dialog.
+  bool PreTranslateMessage(Message& message) override;
   bool OnCommand(int id, int code) override;
   void OnClose() override;
   WindowKind GetWindowKind(const CreateStruct& create) const override;

@@ -86,10 +86,6 @@ bool DispatchKey(CWnd& window, unsigned id, int virtualKey, unsigned modifiers) 
   if (PreTranslate(message)) return true;
   if (alive.expired() || !*alive.lock() || !window.IsWindow()) return true;
   if (id == msg::kKeyDown) {
-    // The dialog's keyboard interface: Enter and Escape become OK and Cancel.
-    if (auto* dialog = dynamic_cast<CDialog*>(window.GetTopLevelParent())) {
-      if (dialog->HandleDialogKey(virtualKey)) return true;
-    }
     window.OnKeyDown(virtualKey, modifiers);
   } else if (id == msg::kKeyUp) {
     window.OnKeyUp(virtualKey, modifiers);

@@ -15,6 +15,7 @@
 
 namespace ui {
 struct DialogTemplate;
+class CDialog;
 }
 
 namespace ui::backend {
@@ -111,6 +112,9 @@ CWnd* FocusWindow();
 CWnd* ActiveWindow();
 CWnd* CaptureWindow();
 void ReleaseCaptureNow();
+// The dialog's own keyboard interface for a message meant for it or one of its controls
+// (the platform's IsDialogMessage): true when the dialog used the message.
+bool DialogMessage(CDialog& dialog, Message& message);
 
 // Entry points through which backends deliver platform events; they add the framework's part
 // (pre-translation, dialog keys, reflection, tracing) around the window's handlers.
@@ -119,7 +123,8 @@ void NotifySized(CWnd& window, Size clientSize);
 void NotifyShown(CWnd& window, bool visible);
 // Mouse messages (msg::kLButtonDown, ...): true when pre-translation consumed the message.
 bool DispatchMouse(CWnd& window, unsigned id, unsigned modifiers, Point client, Point screen);
-// msg::kKeyDown / kKeyUp: pre-translation, the dialog's Enter and Escape, then the handler.
+// msg::kKeyDown / kKeyUp: pre-translation (where dialogs turn Enter and Escape into OK and
+// Cancel), then the handler.
 bool DispatchKey(CWnd& window, unsigned id, int virtualKey, unsigned modifiers);
 // A control's notification: reflected to the control, then (unless it stops it) the parent's
 // OnCommand(id, code).

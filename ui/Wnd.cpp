@@ -89,6 +89,8 @@ void CWnd::DestroyWindow() {
   // Child and owned windows go before their parent, as the platform does it.
   std::vector<CWnd*> family = children_;
   for (CWnd* child : family) child->DestroyWindow();
+  // The platform hides a window before it destroys it.
+  if (!IsChild() && peer_ && peer_->IsVisible()) backend::NotifyShown(*this, false);
   std::unique_ptr<backend::WindowPeer> peer = std::move(peer_);
   peer.reset();
   destroying_ = false;

@@ -5,10 +5,11 @@
 
 #include "sys/CodePage.h"
 #include "ui/MessageBox.h"
+#include "ui/gtk/GtkNative.h"
 
 namespace ui::backend {
 
-MsgBoxAnswer ShowMessageBox(const CWnd* /*owner*/, std::string_view text, std::string_view caption,
+MsgBoxAnswer ShowMessageBox(const CWnd* owner, std::string_view text, std::string_view caption,
                             MsgBoxButtons buttons) {
   const std::string utf8Text = sys::Cp936ToUtf8(text);
   const std::string utf8Caption = sys::Cp936ToUtf8(caption);
@@ -18,7 +19,7 @@ MsgBoxAnswer ShowMessageBox(const CWnd* /*owner*/, std::string_view text, std::s
     return buttons == MsgBoxButtons::Ok ? MsgBoxAnswer::Ok : MsgBoxAnswer::Cancel;
   }
   GtkWidget* dialog = gtk_message_dialog_new(
-      nullptr, GTK_DIALOG_MODAL, buttons == MsgBoxButtons::Ok ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
+      owner ? gtk::NativeToplevel(*owner) : nullptr, GTK_DIALOG_MODAL, buttons == MsgBoxButtons::Ok ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
       buttons == MsgBoxButtons::Ok ? GTK_BUTTONS_OK : GTK_BUTTONS_OK_CANCEL, "%s", utf8Text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), utf8Caption.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);

@@ -77,7 +77,6 @@ class HeadlessPeer : public backend::WindowPeer {
       if (*slot == &owner_) *slot = nullptr;
     }
     if (b.loop.Window() == &owner_) b.loop.End();
-    if (state_.visible) backend::NotifyShown(owner_, false);
   }
 
   WindowState state_;
@@ -762,6 +761,14 @@ void StopTimer(unsigned id) {
   auto& b = headless::The();
   std::lock_guard<std::mutex> lock(b.timerMutex);
   b.timers.erase(id);
+}
+
+}  // namespace ui::backend
+
+namespace ui::backend {
+
+bool DialogMessage(CDialog& dialog, Message& message) {
+  return message.id == msg::kKeyDown && dialog.HandleDialogKey(static_cast<int>(message.wParam));
 }
 
 }  // namespace ui::backend

@@ -1,0 +1,148 @@
+#pragma once
+// The GTK window backend's peer: one native widget tree per window object. Backend files only.
+//
+// A top-level window is a GtkWindow holding a GtkLayout (the client area: its own GdkWindow,
+// no size request of its own, children placed at pixel positions). A child window of the
+// framework's own drawing is a GtkLayout placed in its parent's layout; a platform control is
+// its GTK widget (in an event box where it needs one) placed the same way.
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/MoveSizeLoop.h"
+#include "ui/WindowPeer.h"
+
+namespace ui::gtk {
+
+class GtkPeer : public backend::WindowPeer {
+ public:
+  GtkPeer(CWnd& owner, const backend::CreateRequest& request);
+  ~GtkPeer() override;
+
+  bool Build(const backend::CreateRequest& request);
+
+  CWnd& Owner() const { return owner_; }
+  WindowKind Kind() const { return kind_; }
+  bool IsTopLevel() const { return window_ != nullptr; }
+  GtkWidget* Container() const { return container_; }  // layout (own drawing) or the control's outer widget
+  GtkWindow* Window() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+  bool DrawsItself() const { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog; }
+  bool LeaveTracked() const { return leaveTracked_; }
+  void ClearLeaveTracked() { leaveTracked_ = false; }
+  void EmbedForeign(GtkWidget* child);
+  void ChildGeometryChanged();  // a child moved, showed or hid: colour-key shape follows
+  void Paint(cairo_t* cr);
+  void OnConfigure(const GdkEventConfigure* event);
+  void OnWindowState(const GdkEventWindowState* event);
+  void ApplyPendingShape();
+  GdkWindow* EventWindow() const;  // where the window's own mouse input arrives
+
+  // WindowPeer
+  void* NativeHandle() const override { return container_; }
+  void SetText(std::string_view cp936) override;
+  std::string Text() const override { return text_; }
+  Rect WindowRect() const override;
+  Size ClientSize() const override;
+  Point ClientOriginOnScreen() const override;
+  void Move(const Rect& rect, bool repaint) override;
+  WindowPlacement Placement() const override;
+  void SetPlacement(const WindowPlacement& placement) override;
+  void ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) override;
+  void Show(ShowCommand command) override;
+  bool IsVisible() const override;
+  bool IsIconic() const override { return iconic_; }
+  void Enable(bool enable) override;
+  bool IsEnabled() const override { return enabled_; }
+  void Focus() override;
+  bool BringToForeground() override;
+  void SetRedraw(bool on) override;
+  void Invalidate(bool erase) override;
+  void UpdateNow() override;
+  void Capture() override;
+  bool TrackMouseLeave(bool cancel) override;
+  void SetRegion(const Region* region, bool redraw) override;
+  void SetIcon(const Icon& icon) override;
+  void BeginMoveDrag() override;
+  void SetToolTip(std::string_view cp936) override;
+  void Reparent(CWnd* newParent) override;
+  bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
+  backend::LayeredFrame BeginLayeredFrame(Size size) override;
+  void EndLayeredFrame(Point screenTopLeft) override;
+  void SetColourKey(Colour key) override;
+  Rect MapDialogRect(const Rect& units) const override;
+  void SetCheck(int state) override;
+  int GetCheck() const override;
+  void SetStaticBitmap(const Bitmap& bitmap) override;
+  int ComboInsert(int index, std::string_view cp936) override;
+  int ComboCount() const override;
+  int ComboSelection() const override;
+  void ComboSelect(int index) override;
+  std::string ComboText(int index) const override;
+  void ComboClear() override;
+
+ private:
+  void BuildTopLevel(const backend::CreateRequest& request);
+  void BuildChild(const backend::CreateRequest& request);
+  GtkWidget* ParentLayout() const;
+  void ApplyControlLook();
+  void UseRgbaVisual();
+  void UpdateShapes();
+  void ConnectCommon(GtkWidget* widget);
+
+  CWnd& owner_;
+  WindowKind kind_;
+  GtkWidget* window_ = nullptr;     // top-level only; one reference of ours
+  GtkWidget* container_ = nullptr;  // one reference of ours
+  GtkWidget* control_ = nullptr;    // the GTK control inside container_ (controls only)
+  GtkWidget* foreign_ = nullptr;    // an embedded widget of another backend (browser view)
+  std::string text_;
+  Rect rect_;  // screen for top-level, parent client for children
+  Rect normal_;
+  bool visible_ = false;
+  bool iconic_ = false;
+  bool enabled_ = true;
+  bool redraw_ = true;
+  bool leaveTracked_ = false;
+  bool layered_ = false;
+  bool colourKeyed_ = false;
+  Size baseUnits_{6, 13};
+  FontSpec font_;
+  bool hasFont_ = false;
+  std::optional<Region> region_;
+  bool regionPending_ = false;
+  cairo_surface_t* frame_ = nullptr;  // layered content
+  std::vector<Rect> frameShape_;
+  GtkCssProvider* css_ = nullptr;
+  std::string cssText_;
+  bool updatingCombo_ = false;
+};
+
+GtkPeer* PeerOf(const CWnd& window);
+GtkPeer* PeerFromWidget(GtkWidget* widget);  // the nearest window object's peer at or above it
+
+// Backend-wide state the peers and the event handler share.
+struct State {
+  std::vector<GtkPeer*> toplevels;
+  CWnd* capture = nullptr;
+  MoveSizeLoop loop;
+  bool lastActivationByClick = false;
+  CWnd* hover = nullptr;
+};
+State& TheState();
+
+std::string Utf8(std::string_view cp936);
+std::string FontFamilies(const std::string& faceCp936);
+
+// Runs a callback body, keeping exceptions from crossing into GTK.
+template <typename F>
+void Guarded(F&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+    g_printerr("tamsel: an exception reached a GTK callback\n");
+  }
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,894 @@
+// The GTK peer: native widgets for the window objects.
+#include <algorithm>
+#include <cstdio>
+
+#include "sys/CodePage.h"
+#include "ui/App.h"
+#include "ui/Dialog.h"
+#include "ui/DialogTemplate.h"
+#include "ui/gtk/GtkDC.h"
+#include "ui/gtk/GtkNative.h"
+#include "ui/gtk/GtkPeer.h"
+
+namespace ui::gtk {
+namespace {
+
+constexpr const char* kPeerKey = "tamsel-peer";
+
+bool HasCaption(std::uint32_t style) { return (style & style::kCaption) == style::kCaption; }
+
+cairo_region_t* MakeRegion(const std::vector<Rect>& rects) {
+  std::vector<cairo_rectangle_int_t> boxes;
+  boxes.reserve(rects.size());
+  for (const Rect& r : rects) boxes.push_back({r.left, r.top, r.Width(), r.Height()});
+  return cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
+}
+
+std::string CssColour(Colour c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
+  return text;
+}
+
+GdkPixbuf* PixbufFrom(const Bitmap& bitmap) {
+  if (bitmap.Empty()) return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bitmap.Width(), bitmap.Height());
+  if (!pixbuf) return nullptr;
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const std::uint32_t p = bitmap.Bgra(x, y);
+      row[4 * x] = (p >> 16) & 0xFF;
+      row[4 * x + 1] = (p >> 8) & 0xFF;
+      row[4 * x + 2] = p & 0xFF;
+      row[4 * x + 3] = p >> 24;
+    }
+  }
+  return pixbuf;
+}
+
+// ---- signal handlers (no exception leaves them)
+
+gboolean OnLayoutDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  GdkWindow* bin = gtk_layout_get_bin_window(GTK_LAYOUT(widget));
+  if (!gtk_cairo_should_draw_window(cr, bin)) return FALSE;
+  cairo_save(cr);
+  gtk_cairo_transform_to_window(cr, widget, bin);
+  Guarded([&] { peer->Paint(cr); });
+  cairo_restore(cr);
+  return FALSE;
+}
+
+gboolean OnToplevelDraw(GtkWidget* /*widget*/, cairo_t* cr, gpointer /*data*/) {
+  // Per-pixel-alpha windows start fully transparent; their layout paints the content.
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
+gboolean OnDelete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->Owner().OnClose(); });
+  return TRUE;  // the window object decides; GTK never destroys it on its own
+}
+
+gboolean OnConfigureEvent(GtkWidget* /*widget*/, GdkEventConfigure* event, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->OnConfigure(event); });
+  return FALSE;
+}
+
+gboolean OnWindowStateEvent(GtkWidget* /*widget*/, GdkEventWindowState* event, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->OnWindowState(event); });
+  return FALSE;
+}
+
+void OnActiveChanged(GObject* object, GParamSpec* /*spec*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  const bool active = gtk_window_is_active(GTK_WINDOW(object));
+  Guarded([&] { peer->Owner().OnActivate(active, TheState().lastActivationByClick); });
+}
+
+gboolean OnFocusIn(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->Owner().OnSetFocus(); });
+  return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->Owner().OnKillFocus(); });
+  return FALSE;
+}
+
+void OnRealize(GtkWidget* /*widget*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->ApplyPendingShape(); });
+}
+
+void OnButtonClicked(GtkButton* /*button*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { backend::DispatchControlNotify(peer->Owner(), notify::kButtonClicked); });
+}
+
+void OnComboChanged(GtkComboBox* /*combo*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { backend::DispatchControlNotify(peer->Owner(), notify::kComboSelChange); });
+}
+
+gboolean OnStaticRelease(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  if (event->button != 1) return FALSE;
+  Guarded([&] {
+    if (peer->Owner().GetStyle() & style::kStaticNotify) {
+      backend::DispatchControlNotify(peer->Owner(), notify::kStaticClicked);
+    }
+  });
+  return FALSE;
+}
+
+gboolean OnControlDraw(GtkWidget* /*widget*/, cairo_t* /*cr*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->ChildGeometryChanged(); });
+  return FALSE;
+}
+
+void OnContainerSizeAllocate(GtkWidget* /*widget*/, GdkRectangle* /*allocation*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->ApplyPendingShape(); });
+}
+
+}  // namespace
+
+// ---- construction
+
+GtkPeer::GtkPeer(CWnd& owner, const backend::CreateRequest& request)
+    : owner_(owner), kind_(request.kind), text_(request.create.text), rect_(request.create.rect), normal_(rect_) {
+  enabled_ = !(request.create.style & style::kDisabled);
+  if (request.dialogTemplate) {
+    baseUnits_ = DialogBaseUnits(request.dialogTemplate->fontFace, request.dialogTemplate->pointSize);
+    font_ = {request.dialogTemplate->fontFace, request.dialogTemplate->pointSize, 400};
+    hasFont_ = true;
+  } else if (request.create.parent) {
+    // Controls take their dialog's font, as the platform's dialog manager gives it to them.
+    if (GtkPeer* parent = PeerOf(*request.create.parent); parent && parent->hasFont_) {
+      font_ = parent->font_;
+      hasFont_ = true;
+    }
+  }
+}
+
+bool GtkPeer::Build(const backend::CreateRequest& request) {
+  if (request.create.style & style::kChild) {
+    if (!ParentLayout()) return false;
+    BuildChild(request);
+  } else {
+    BuildTopLevel(request);
+  }
+  g_object_set_data(G_OBJECT(container_), kPeerKey, this);
+  if (control_) g_object_set_data(G_OBJECT(control_), kPeerKey, this);
+  if (window_) g_object_set_data(G_OBJECT(window_), kPeerKey, this);
+  return true;
+}
+
+void GtkPeer::ConnectCommon(GtkWidget* widget) {
+  gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
+                                    GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+  gtk_widget_set_can_focus(widget, TRUE);
+  g_signal_connect(widget, "draw", G_CALLBACK(OnLayoutDraw), this);
+  g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(widget, "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(widget, "size-allocate", G_CALLBACK(OnContainerSizeAllocate), this);
+}
+
+void GtkPeer::BuildTopLevel(const backend::CreateRequest& request) {
+  const CreateStruct& create = request.create;
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref(window_);  // ours, besides GTK's own on its top-level list
+  gtk_window_set_decorated(GTK_WINDOW(window_), HasCaption(create.style));
+  gtk_window_set_title(GTK_WINDOW(window_), Utf8(text_).c_str());
+  gtk_widget_set_app_paintable(window_, TRUE);
+  if (create.exStyle & exstyle::kLayered) {
+    layered_ = true;
+    UseRgbaVisual();
+  }
+  if (create.parent) {
+    if (GtkWindow* owner = NativeToplevel(*create.parent)) {
+      gtk_window_set_transient_for(GTK_WINDOW(window_), owner);
+      gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), !(create.exStyle & exstyle::kAppWindow));
+    }
+  }
+  container_ = gtk_layout_new(nullptr, nullptr);
+  g_object_ref_sink(container_);
+  gtk_widget_set_app_paintable(container_, TRUE);
+  ConnectCommon(container_);
+  gtk_container_add(GTK_CONTAINER(window_), container_);
+  gtk_widget_show(container_);
+  gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+  gtk_window_set_default_size(GTK_WINDOW(window_), std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+  gtk_window_resize(GTK_WINDOW(window_), std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+  g_signal_connect(window_, "draw", G_CALLBACK(OnToplevelDraw), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigureEvent), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowStateEvent), this);
+  g_signal_connect(window_, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  gtk_widget_add_events(window_, GDK_STRUCTURE_MASK);
+  TheState().toplevels.push_back(this);
+}
+
+GtkWidget* GtkPeer::ParentLayout() const {
+  CWnd* parent = owner_.GetParent();
+  GtkPeer* peer = parent ? PeerOf(*parent) : nullptr;
+  return peer && peer->DrawsItself() ? peer->container_ : nullptr;
+}
+
+void GtkPeer::BuildChild(const backend::CreateRequest& request) {
+  const CreateStruct& create = request.create;
+  const std::string label = Utf8(text_);
+  switch (kind_) {
+    case WindowKind::PushButton:
+      control_ = gtk_button_new_with_label(label.c_str());
+      container_ = control_;
+      g_signal_connect(control_, "clicked", G_CALLBACK(OnButtonClicked), this);
+      break;
+    case WindowKind::CheckBox:
+      control_ = gtk_check_button_new_with_label(label.c_str());
+      container_ = control_;
+      g_signal_connect(control_, "clicked", G_CALLBACK(OnButtonClicked), this);
+      break;
+    case WindowKind::RadioButton:
+      control_ = gtk_radio_button_new_with_label(nullptr, label.c_str());
+      container_ = control_;
+      g_signal_connect(control_, "clicked", G_CALLBACK(OnButtonClicked), this);
+      break;
+    case WindowKind::StaticText:
+    case WindowKind::StaticBitmap:
+      control_ = kind_ == WindowKind::StaticText ? gtk_label_new(label.c_str()) : gtk_image_new();
+      if (kind_ == WindowKind::StaticText) {
+        const bool centred = (create.style & style::kStaticTypeMask) == style::kStaticCenter;
+        gtk_label_set_xalign(GTK_LABEL(control_), centred ? 0.5f : 0.0f);
+        gtk_label_set_yalign(GTK_LABEL(control_), 0.0f);
+      } else {
+        gtk_widget_set_halign(control_, GTK_ALIGN_START);
+        gtk_widget_set_valign(control_, GTK_ALIGN_START);
+      }
+      container_ = gtk_event_box_new();
+      gtk_event_box_set_visible_window(GTK_EVENT_BOX(container_), TRUE);
+      gtk_container_add(GTK_CONTAINER(container_), control_);
+      gtk_widget_add_events(container_, GDK_BUTTON_RELEASE_MASK);
+      g_signal_connect(container_, "button-release-event", G_CALLBACK(OnStaticRelease), this);
+      break;
+    case WindowKind::ComboBox:
+      control_ = gtk_combo_box_text_new_with_entry();
+      container_ = control_;
+      g_signal_connect(control_, "changed", G_CALLBACK(OnComboChanged), this);
+      break;
+    case WindowKind::Generic:
+    case WindowKind::Dialog:
+      container_ = gtk_layout_new(nullptr, nullptr);
+      gtk_widget_set_app_paintable(container_, TRUE);
+      ConnectCommon(container_);
+      break;
+  }
+  g_object_ref_sink(container_);
+  if (control_) {
+    g_signal_connect(control_, "draw", G_CALLBACK(OnControlDraw), this);
+    ApplyControlLook();
+  }
+  gtk_widget_set_size_request(container_, std::max(1, rect_.Width()),
+                              kind_ == WindowKind::ComboBox ? -1 : std::max(1, rect_.Height()));
+  gtk_layout_put(GTK_LAYOUT(ParentLayout()), container_, rect_.left, rect_.top);
+  if (control_ && control_ != container_) gtk_widget_show(control_);
+  gtk_widget_set_sensitive(container_, enabled_);
+}
+
+GtkPeer::~GtkPeer() {
+  State& state = TheState();
+  state.toplevels.erase(std::remove(state.toplevels.begin(), state.toplevels.end(), this), state.toplevels.end());
+  if (state.capture == &owner_) state.capture = nullptr;
+  if (state.hover == &owner_) state.hover = nullptr;
+  if (state.loop.Window() == &owner_) state.loop.End();
+  for (GtkWidget* widget : {window_, container_, control_}) {
+    if (!widget) continue;
+    g_signal_handlers_disconnect_by_data(widget, this);
+    g_object_set_data(G_OBJECT(widget), kPeerKey, nullptr);
+  }
+  if (window_) {
+    gtk_widget_destroy(window_);
+    g_object_unref(window_);
+  } else if (container_) {
+    gtk_widget_destroy(container_);
+  }
+  if (container_) g_object_unref(container_);
+  if (frame_) cairo_surface_destroy(frame_);
+  if (css_) g_object_unref(css_);
+  if (!window_) {
+    if (CWnd* parent = owner_.GetParent()) {
+      if (GtkPeer* peer = PeerOf(*parent)) peer->ChildGeometryChanged();
+    }
+  }
+}
+
+void GtkPeer::UseRgbaVisual() {
+  GdkScreen* screen = gtk_widget_get_screen(window_);
+  GdkVisual* visual = gdk_screen_get_rgba_visual(screen);
+  if (!visual) return;
+  if (gtk_widget_get_realized(window_)) {
+    // The visual is fixed when the X window is made: make it again.
+    const bool shown = gtk_widget_get_visible(window_);
+    gtk_widget_hide(window_);
+    gtk_widget_unrealize(window_);
+    gtk_widget_set_visual(window_, visual);
+    if (shown) {
+      gtk_widget_show(window_);
+      gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+    }
+    return;
+  }
+  gtk_widget_set_visual(window_, visual);
+}
+
+// ---- looks of platform controls: colour requests and the dialog font
+
+void GtkPeer::ApplyControlLook() {
+  if (!control_) return;
+  std::string css = "* {";
+  if (hasFont_) {
+    css += " font-family: " + FontFamilies(font_.face) + "; font-size: " + std::to_string(font_.pointSize) + "pt;";
+  }
+  if (CWnd* parent = owner_.GetParent()) {
+    CtlColorKind kind = CtlColorKind::Static;
+    if (kind_ == WindowKind::PushButton || kind_ == WindowKind::CheckBox || kind_ == WindowKind::RadioButton) {
+      kind = CtlColorKind::Button;
+    } else if (kind_ == WindowKind::ComboBox) {
+      kind = CtlColorKind::Edit;
+    }
+    if (const auto answer = parent->OnCtlColor(&owner_, kind)) {
+      if (answer->textColour) css += " color: " + CssColour(*answer->textColour) + ";";
+      if (answer->background) {
+        css += " background-color: " + CssColour(*answer->background) + "; background-image: none;";
+      } else if (answer->transparentText) {
+        css += " background-color: transparent; background-image: none;";
+      }
+    }
+  }
+  css += " }";
+  if (css == cssText_) return;
+  cssText_ = css;
+  if (!css_) {
+    css_ = gtk_css_provider_new();
+    for (GtkWidget* widget : {container_, control_}) {
+      if (!widget) continue;
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css_),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    if (kind_ == WindowKind::ComboBox) {
+      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(css_),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      }
+    }
+    if (kind_ == WindowKind::PushButton || kind_ == WindowKind::CheckBox) {
+      if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(control_))) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(css_),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      }
+    }
+  }
+  gtk_css_provider_load_from_data(css_, css.c_str(), -1, nullptr);
+}
+
+// ---- painting
+
+void GtkPeer::Paint(cairo_t* cr) {
+  if (!redraw_) return;
+  if (layered_ && frame_) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, frame_, 0, 0);
+    cairo_paint(cr);
+    return;
+  }
+  if (colourKeyed_) return;  // the key-coloured background is shaped away
+  GtkDC dc(cr);
+  backend::DispatchPaint(owner_, dc);
+}
+
+// ---- geometry
+
+Rect GtkPeer::WindowRect() const {
+  if (window_) return rect_;
+  if (CWnd* parent = owner_.GetParent()) {
+    return Rect::FromPointSize(parent->ClientToScreen(rect_.TopLeft()), rect_.GetSize());
+  }
+  return rect_;
+}
+
+Size GtkPeer::ClientSize() const { return rect_.GetSize(); }
+
+Point GtkPeer::ClientOriginOnScreen() const { return WindowRect().TopLeft(); }
+
+void GtkPeer::Move(const Rect& rect, bool repaint) {
+  const Rect old = rect_;
+  rect_ = rect;
+  if (!iconic_) normal_ = rect;
+  if (window_) {
+    gtk_window_move(GTK_WINDOW(window_), rect.left, rect.top);
+    if (rect.GetSize() != old.GetSize()) {
+      gtk_window_resize(GTK_WINDOW(window_), std::max(1, rect.Width()), std::max(1, rect.Height()));
+    }
+  } else if (GtkWidget* layout = ParentLayout()) {
+    gtk_layout_move(GTK_LAYOUT(layout), container_, rect.left, rect.top);
+    gtk_widget_set_size_request(container_, std::max(1, rect.Width()),
+                                kind_ == WindowKind::ComboBox ? -1 : std::max(1, rect.Height()));
+  }
+  if (foreign_) gtk_widget_set_size_request(foreign_, std::max(1, rect.Width()), std::max(1, rect.Height()));
+  if (repaint) gtk_widget_queue_draw(container_);
+  std::weak_ptr<CWnd*> alive = owner_.AliveToken();
+  if (rect.TopLeft() != old.TopLeft()) backend::NotifyMoved(owner_, rect.TopLeft());
+  if (!alive.expired() && rect.GetSize() != old.GetSize()) backend::NotifySized(owner_, rect.GetSize());
+  if (!alive.expired() && !window_) {
+    if (CWnd* parent = owner_.GetParent()) {
+      if (GtkPeer* peer = PeerOf(*parent)) peer->ChildGeometryChanged();
+    }
+  }
+}
+
+void GtkPeer::OnConfigure(const GdkEventConfigure* event) {
+  if (!window_ || !gtk_widget_get_realized(window_)) return;
+  gint x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(window_), &x, &y);
+  const Rect now{x, y, x + event->width, y + event->height};
+  if (now == rect_) return;
+  const Rect old = rect_;
+  rect_ = now;
+  if (!iconic_) normal_ = now;
+  std::weak_ptr<CWnd*> alive = owner_.AliveToken();
+  if (now.TopLeft() != old.TopLeft()) backend::NotifyMoved(owner_, now.TopLeft());
+  if (!alive.expired() && now.GetSize() != old.GetSize()) backend::NotifySized(owner_, now.GetSize());
+}
+
+void GtkPeer::OnWindowState(const GdkEventWindowState* event) {
+  iconic_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+WindowPlacement GtkPeer::Placement() const {
+  WindowPlacement placement;
+  placement.show = iconic_ ? ShowCommand::Minimize : (visible_ ? ShowCommand::ShowNormal : ShowCommand::Hide);
+  placement.normalPosition = normal_;
+  return placement;
+}
+
+void GtkPeer::SetPlacement(const WindowPlacement& placement) {
+  Move(placement.normalPosition, true);
+  Show(placement.show);
+}
+
+void GtkPeer::ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) {
+  if (!window_) return;
+  const std::uint32_t style = owner_.GetStyle();
+  if (HasCaption(style) != HasCaption(oldStyle)) gtk_window_set_decorated(GTK_WINDOW(window_), HasCaption(style));
+  const bool wantsLayered = (owner_.GetExStyle() & exstyle::kLayered) != 0;
+  if (wantsLayered && !(oldExStyle & exstyle::kLayered) && !layered_) {
+    layered_ = true;
+    UseRgbaVisual();
+  }
+}
+
+// ---- state
+
+void GtkPeer::Show(ShowCommand command) {
+  const bool wasVisible = visible_;
+  GtkWidget* widget = window_ ? window_ : container_;
+  switch (command) {
+    case ShowCommand::Hide:
+      visible_ = false;
+      gtk_widget_hide(widget);
+      break;
+    case ShowCommand::Minimize:
+      visible_ = true;
+      gtk_widget_show(widget);
+      if (window_) gtk_window_iconify(GTK_WINDOW(window_));
+      break;
+    case ShowCommand::Show:
+    case ShowCommand::ShowNoActivate:
+      visible_ = true;
+      gtk_widget_show(widget);
+      break;
+    case ShowCommand::ShowNormal:
+    case ShowCommand::Restore:
+      visible_ = true;
+      if (window_ && iconic_) gtk_window_deiconify(GTK_WINDOW(window_));
+      gtk_widget_show(widget);
+      break;
+  }
+  if (window_ && visible_ && !wasVisible) {
+    // GTK places a window anew when it maps it; the window keeps the place it was given.
+    gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+    if (command != ShowCommand::ShowNoActivate) BringToForeground();
+  }
+  if (!window_) {
+    if (CWnd* parent = owner_.GetParent()) {
+      if (GtkPeer* peer = PeerOf(*parent)) peer->ChildGeometryChanged();
+    }
+  }
+  if (wasVisible != visible_) backend::NotifyShown(owner_, visible_);
+}
+
+bool GtkPeer::IsVisible() const {
+  if (!visible_) return false;
+  if (window_) return true;
+  CWnd* parent = owner_.GetParent();
+  return !parent || parent->IsWindowVisible();
+}
+
+void GtkPeer::Enable(bool enable) {
+  enabled_ = enable;
+  if (!DrawsItself()) gtk_widget_set_sensitive(container_, enable);
+  owner_.OnEnable(enable);
+}
+
+void GtkPeer::Focus() {
+  if (window_) gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_grab_focus(control_ ? control_ : container_);
+}
+
+bool GtkPeer::BringToForeground() {
+  if (!window_) return false;
+  gtk_window_present(GTK_WINDOW(window_));
+  // Owned windows stay above their owner (the platform keeps them so).
+  for (GtkPeer* other : TheState().toplevels) {
+    if (other != this && other->owner_.GetParent() == &owner_ && other->visible_ && other->window_ &&
+        gtk_widget_get_realized(other->window_)) {
+      gdk_window_raise(gtk_widget_get_window(other->window_));
+    }
+  }
+  return true;
+}
+
+void GtkPeer::SetRedraw(bool on) {
+  redraw_ = on;
+  if (foreign_) gtk_widget_set_child_visible(foreign_, on);
+  if (on) gtk_widget_queue_draw(container_);
+}
+
+void GtkPeer::Invalidate(bool /*erase*/) { gtk_widget_queue_draw(container_); }
+
+void GtkPeer::UpdateNow() {
+  GtkWidget* widget = window_ ? window_ : container_;
+  if (!gtk_widget_get_realized(widget)) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  // The platform paints at once here; GTK would wait for its next frame.
+  gdk_window_process_updates(gtk_widget_get_window(widget), TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+void GtkPeer::Capture() { TheState().capture = &owner_; }
+
+bool GtkPeer::TrackMouseLeave(bool cancel) {
+  if (cancel) {
+    const bool was = leaveTracked_;
+    leaveTracked_ = false;
+    return was;
+  }
+  leaveTracked_ = true;
+  return true;
+}
+
+void GtkPeer::SetRegion(const Region* region, bool redraw) {
+  if (region) {
+    region_ = *region;
+  } else {
+    region_.reset();
+  }
+  regionPending_ = true;
+  ApplyPendingShape();
+  if (redraw) gtk_widget_queue_draw(container_);
+}
+
+void GtkPeer::ApplyPendingShape() {
+  if (!regionPending_ || !gtk_widget_get_realized(container_)) return;
+  GdkWindow* window = gtk_widget_get_window(window_ ? window_ : container_);
+  if (!window) return;
+  regionPending_ = false;
+  cairo_region_t* region = region_ ? MakeRegion(region_->rects) : nullptr;
+  gdk_window_shape_combine_region(window, region, 0, 0);
+  gdk_window_input_shape_combine_region(window, region, 0, 0);
+  if (region) cairo_region_destroy(region);
+}
+
+void GtkPeer::SetIcon(const Icon& icon) {
+  if (!window_) return;
+  const Bitmap* pixels = IconPixels(icon);
+  if (!pixels) return;
+  if (GdkPixbuf* pixbuf = PixbufFrom(*pixels)) {
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+    g_object_unref(pixbuf);
+  }
+}
+
+void GtkPeer::BeginMoveDrag() {
+  CWnd* top = owner_.GetTopLevelParent();
+  TheState().loop.Begin(*top, HitCode::Caption, backend::CursorPosition());
+}
+
+void GtkPeer::SetToolTip(std::string_view cp936) {
+  gtk_widget_set_tooltip_text(container_, cp936.empty() ? nullptr : Utf8(cp936).c_str());
+}
+
+void GtkPeer::SetText(std::string_view cp936) {
+  text_ = std::string(cp936);
+  const std::string utf8 = Utf8(text_);
+  if (window_) gtk_window_set_title(GTK_WINDOW(window_), utf8.c_str());
+  switch (kind_) {
+    case WindowKind::PushButton:
+    case WindowKind::CheckBox:
+    case WindowKind::RadioButton:
+      gtk_button_set_label(GTK_BUTTON(control_), utf8.c_str());
+      break;
+    case WindowKind::StaticText:
+      gtk_label_set_text(GTK_LABEL(control_), utf8.c_str());
+      break;
+    case WindowKind::ComboBox:
+      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) gtk_entry_set_text(GTK_ENTRY(entry), utf8.c_str());
+      break;
+    default:
+      gtk_widget_queue_draw(container_);
+      break;
+  }
+}
+
+void GtkPeer::Reparent(CWnd* newParent) {
+  if (!window_ || !newParent || !(owner_.GetStyle() & style::kChild)) return;
+  GtkPeer* parent = PeerOf(*newParent);
+  if (!parent || !parent->DrawsItself()) return;
+  // The client layout moves into the new parent; the GtkWindow that held it goes.
+  State& state = TheState();
+  state.toplevels.erase(std::remove(state.toplevels.begin(), state.toplevels.end(), this), state.toplevels.end());
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_object_set_data(G_OBJECT(window_), kPeerKey, nullptr);
+  gtk_container_remove(GTK_CONTAINER(window_), container_);
+  gtk_widget_destroy(window_);
+  g_object_unref(window_);
+  window_ = nullptr;
+  gtk_widget_set_size_request(container_, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+  gtk_layout_put(GTK_LAYOUT(parent->container_), container_, rect_.left, rect_.top);
+  if (visible_) gtk_widget_show(container_);
+}
+
+bool GtkPeer::Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
+  return owner_.PostMessage(id, wParam, lParam);
+}
+
+// ---- per-pixel alpha and colour key
+
+backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
+  if (size.cx <= 0 || size.cy <= 0) return {};
+  if (frame_ && (cairo_image_surface_get_width(frame_) != size.cx || cairo_image_surface_get_height(frame_) != size.cy)) {
+    cairo_surface_destroy(frame_);
+    frame_ = nullptr;
+  }
+  if (!frame_) {
+    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
+    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(frame_);
+      frame_ = nullptr;
+      return {};
+    }
+  }
+  cairo_surface_flush(frame_);
+  // Cairo's ARGB32 is native-endian premultiplied: blue, green, red, alpha bytes here.
+  return {cairo_image_surface_get_data(frame_), size.cx, size.cy,
+          static_cast<std::size_t>(cairo_image_surface_get_stride(frame_))};
+}
+
+void GtkPeer::EndLayeredFrame(Point screenTopLeft) {
+  if (!frame_) return;
+  cairo_surface_mark_dirty(frame_);
+  const int width = cairo_image_surface_get_width(frame_);
+  const int height = cairo_image_surface_get_height(frame_);
+  // The shape: runs of pixels that are not fully transparent, so that clicks on transparent
+  // pixels go to whatever lies below, as with the platform's per-pixel-alpha windows.
+  frameShape_.clear();
+  const unsigned char* data = cairo_image_surface_get_data(frame_);
+  const int stride = cairo_image_surface_get_stride(frame_);
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    int x = 0;
+    while (x < width) {
+      while (x < width && row[4 * x + 3] == 0) ++x;
+      const int start = x;
+      while (x < width && row[4 * x + 3] != 0) ++x;
+      if (x > start) frameShape_.push_back({start, y, x, y + 1});
+    }
+  }
+  UpdateShapes();
+  const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
+  if (target != rect_) Move(target, false);
+  gtk_widget_queue_draw(container_);
+}
+
+void GtkPeer::SetColourKey(Colour /*key*/) {
+  colourKeyed_ = true;
+  UpdateShapes();
+  gtk_widget_queue_draw(container_);
+}
+
+void GtkPeer::ChildGeometryChanged() {
+  if (colourKeyed_) UpdateShapes();
+  if (control_) ApplyControlLook();
+}
+
+void GtkPeer::UpdateShapes() {
+  if (!window_) return;
+  std::vector<Rect> rects;
+  if (layered_ && frame_) {
+    rects = frameShape_;
+  } else if (colourKeyed_) {
+    // Only the controls are seen: the dialog's background is the key colour, which the
+    // platform makes invisible and click-through.
+    for (CWnd* child : owner_.Children()) {
+      if (child->IsChild() && child->IsWindow()) {
+        GtkPeer* peer = PeerOf(*child);
+        if (peer && peer->visible_) rects.push_back(peer->rect_);
+      }
+    }
+  } else {
+    return;
+  }
+  cairo_region_t* region = MakeRegion(rects);
+  gtk_widget_input_shape_combine_region(window_, region);
+  // Without a compositor the alpha channel is not honoured: the outline at least is kept.
+  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
+  gtk_widget_shape_combine_region(window_, layered_ && composited ? nullptr : region);
+  cairo_region_destroy(region);
+}
+
+Rect GtkPeer::MapDialogRect(const Rect& units) const { return DialogUnitsToPixels(units, baseUnits_); }
+
+void GtkPeer::EmbedForeign(GtkWidget* child) {
+  if (!DrawsItself() || !child) return;
+  foreign_ = child;
+  gtk_widget_set_size_request(child, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+  gtk_layout_put(GTK_LAYOUT(container_), child, 0, 0);
+  gtk_widget_set_child_visible(child, redraw_);
+  gtk_widget_show(child);
+}
+
+GdkWindow* GtkPeer::EventWindow() const {
+  return DrawsItself() && gtk_widget_get_realized(container_) ? gtk_layout_get_bin_window(GTK_LAYOUT(container_))
+                                                               : nullptr;
+}
+
+// ---- controls
+
+void GtkPeer::SetCheck(int state) {
+  if (kind_ != WindowKind::CheckBox && kind_ != WindowKind::RadioButton) return;
+  g_signal_handlers_block_by_func(control_, reinterpret_cast<gpointer>(OnButtonClicked), this);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control_), state != 0);
+  g_signal_handlers_unblock_by_func(control_, reinterpret_cast<gpointer>(OnButtonClicked), this);
+}
+
+int GtkPeer::GetCheck() const {
+  if (kind_ != WindowKind::CheckBox && kind_ != WindowKind::RadioButton) return 0;
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(control_)) ? 1 : 0;
+}
+
+void GtkPeer::SetStaticBitmap(const Bitmap& bitmap) {
+  if (kind_ != WindowKind::StaticBitmap) return;
+  GdkPixbuf* pixbuf = PixbufFrom(bitmap);
+  gtk_image_set_from_pixbuf(GTK_IMAGE(control_), pixbuf);
+  if (pixbuf) g_object_unref(pixbuf);
+}
+
+int GtkPeer::ComboInsert(int index, std::string_view cp936) {
+  if (kind_ != WindowKind::ComboBox) return -1;
+  const int count = ComboCount();
+  if (index < 0 || index > count) index = count;
+  gtk_combo_box_text_insert_text(GTK_COMBO_BOX_TEXT(control_), index, Utf8(cp936).c_str());
+  return index;
+}
+
+int GtkPeer::ComboCount() const {
+  if (kind_ != WindowKind::ComboBox) return 0;
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(control_));
+  return model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
+}
+
+int GtkPeer::ComboSelection() const {
+  return kind_ == WindowKind::ComboBox ? gtk_combo_box_get_active(GTK_COMBO_BOX(control_)) : -1;
+}
+
+void GtkPeer::ComboSelect(int index) {
+  if (kind_ != WindowKind::ComboBox) return;
+  // A selection by the program is no notification, as with the platform's combo box.
+  g_signal_handlers_block_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(control_), index >= 0 && index < ComboCount() ? index : -1);
+  g_signal_handlers_unblock_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
+}
+
+std::string GtkPeer::ComboText(int index) const {
+  if (kind_ != WindowKind::ComboBox || index < 0 || index >= ComboCount()) return {};
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(control_));
+  GtkTreeIter iter;
+  if (!gtk_tree_model_iter_nth_child(model, &iter, nullptr, index)) return {};
+  gchar* text = nullptr;
+  gtk_tree_model_get(model, &iter, 0, &text, -1);
+  std::string result = text ? sys::Utf8ToCp936(text) : std::string();
+  g_free(text);
+  return result;
+}
+
+void GtkPeer::ComboClear() {
+  if (kind_ == WindowKind::ComboBox) gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(control_));
+}
+
+// ---- lookups
+
+GtkPeer* PeerOf(const CWnd& window) { return static_cast<GtkPeer*>(window.Peer()); }
+
+GtkPeer* PeerFromWidget(GtkWidget* widget) {
+  for (GtkWidget* w = widget; w; w = gtk_widget_get_parent(w)) {
+    if (auto* peer = static_cast<GtkPeer*>(g_object_get_data(G_OBJECT(w), kPeerKey))) return peer;
+  }
+  return nullptr;
+}
+
+GtkWidget* NativeWidget(const CWnd& window) {
+  GtkPeer* peer = PeerOf(window);
+  return peer ? peer->Container() : nullptr;
+}
+
+GtkWidget* NativeWidget(const CWnd* window) { return window ? NativeWidget(*window) : nullptr; }
+
+GtkWindow* NativeToplevel(const CWnd& window) {
+  const CWnd* w = &window;
+  while (w->IsChild() && w->GetParent()) w = w->GetParent();
+  GtkPeer* peer = PeerOf(*w);
+  return peer ? peer->Window() : nullptr;
+}
+
+CWnd* FromWidget(GtkWidget* widget) {
+  GtkPeer* peer = PeerFromWidget(widget);
+  return peer ? &peer->Owner() : nullptr;
+}
+
+void EmbedChildWidget(CWnd& window, GtkWidget* child) {
+  if (GtkPeer* peer = PeerOf(window)) peer->EmbedForeign(child);
+}
+
+std::string Utf8(std::string_view cp936) { return sys::Cp936ToUtf8(cp936); }
+
+}  // namespace ui::gtk
+
+namespace ui::backend {
+
+bool CreatePeer(CWnd& owner, const CreateRequest& request) {
+  auto peer = std::make_unique<gtk::GtkPeer>(owner, request);
+  gtk::GtkPeer* raw = peer.get();
+  if (!raw->Build(request)) return false;
+  owner.AttachPeer(std::move(peer));
+  std::weak_ptr<CWnd*> alive = owner.AliveToken();
+  CreateStruct create = request.create;
+  if (owner.OnCreate(create) == -1) {
+    owner.DetachPeer().reset();
+    return false;
+  }
+  if (request.kind == WindowKind::Dialog) static_cast<CDialog&>(owner).BuildFromTemplate();
+  if (alive.expired() || !owner.IsWindow()) return !alive.expired() && owner.IsWindow();
+  if ((request.create.style & style::kVisible) && (owner.GetStyle() & style::kVisible) &&
+      !gtk::PeerOf(owner)->IsVisible()) {
+    gtk::PeerOf(owner)->Show(owner.IsChild() ? ShowCommand::ShowNoActivate : ShowCommand::ShowNormal);
+  }
+  return true;
+}
+
+}  // namespace ui::backend
