@@ -26,12 +26,14 @@ else()
     string(REPLACE ":" ";" parts "${spec}")
     list(GET parts 0 name)
     list(GET parts 1 file)
-    find_library(TAMSEL_LIB_${name} NAMES ${file} REQUIRED NO_CMAKE_SYSTEM_PATH)
+    find_library(TAMSEL_LIB_${name} NAMES ${file} REQUIRED PATHS ${TAMSEL_DEPS_PREFIX}/lib
+                 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     add_library(tamsel::${name} STATIC IMPORTED)
     set_target_properties(tamsel::${name} PROPERTIES IMPORTED_LOCATION ${TAMSEL_LIB_${name}})
   endforeach()
-  find_path(TAMSEL_DEPS_INCLUDE zlib.h REQUIRED NO_CMAKE_SYSTEM_PATH)
-  find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED NO_CMAKE_SYSTEM_PATH)
+  find_path(TAMSEL_DEPS_INCLUDE zlib.h REQUIRED PATHS ${TAMSEL_DEPS_PREFIX}/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED PATHS ${TAMSEL_DEPS_PREFIX}/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH)
   foreach(name zlib minizip png jsoncpp sodium)
     set_target_properties(tamsel::${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${TAMSEL_DEPS_INCLUDE})
   endforeach()
@@ -39,7 +41,8 @@ else()
   set_property(TARGET tamsel::png APPEND PROPERTY INTERFACE_LINK_LIBRARIES tamsel::zlib)
   set_property(TARGET tamsel::sodium APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS SODIUM_STATIC)
   # One file for players: no libgcc/libstdc++/winpthread DLLs next to the executable.
-  add_link_options(-static -static-libgcc -static-libstdc++)
+  # Stripped: a COFF symbol table would sit after the last section, where the package goes.
+  add_link_options(-static -static-libgcc -static-libstdc++ -s)
 endif()
 
 # SimpleIni: header only with our defines (Debian's copy wants ConvertUTF.h otherwise; our

@@ -44,11 +44,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Bytes OwnImage() {
+std::filesystem::path OwnImagePath() {
   const std::filesystem::path self = sys::ExecutablePath();
-  const std::filesystem::path image = self.parent_path() / ("tamsel_fixture_image" + self.extension().string());
-  return ReadFile(image);
+  return self.parent_path() / ("tamsel_fixture_image" + self.extension().string());
 }
+
+Bytes OwnImage() { return ReadFile(OwnImagePath()); }
 
 namespace {
 void Append(png_structp png, png_bytep data, png_size_t length) {

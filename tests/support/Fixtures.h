@@ -29,6 +29,7 @@ class TempDir {
 
 // A real program image of the build's own format (ELF64 or PE32+), built beside the tests.
 Bytes OwnImage();
+std::filesystem::path OwnImagePath();
 
 // PNG encoding. colorType and bitDepth as libpng's; rows are packed as PNG wants them.
 struct Png {

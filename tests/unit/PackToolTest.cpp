@@ -87,7 +87,7 @@ TEST_F(PackToolTest, LongValuesAreWarningsOnly) {
 
 TEST_F(PackToolTest, BuildRefusesAPackedExecutableUnlessReplacing) {
   std::ostringstream log, err;
-  const fs::path exe = fs::path(sys::ExecutablePath()).parent_path() / "tamsel_fixture_image";
+  const fs::path exe = fixtures::OwnImagePath();
   const std::string once = dir_.Path("once").string(), twice = dir_.Path("twice").string();
   ASSERT_EQ(pack::BuildCommand(skin_.string(), exe.string(), once, false, log, err), 0) << err.str();
   EXPECT_EQ(pack::BuildCommand(skin_.string(), once, twice, false, log, err), 1);
