@@ -1,0 +1,84 @@
+// The browser engine of the GTK build: a WebKitGTK view filling the browser's host window.
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "ui/Wnd.h"
+#include "ui/gtk/BrowserView.h"
+#include "ui/gtk/GtkNative.h"
+#include "web/CWebUIController.h"
+
+namespace gtkweb {
+namespace {
+
+class GtkBrowserEngine : public web::BrowserEngine {
+ public:
+  explicit GtkBrowserEngine(web::EngineEvents& events) : view_(events) {}
+
+  bool Create(ui::CWnd& host) override {
+    GtkWidget* widget = view_.Create();
+    if (!widget) return false;
+    host_ = &host;
+    ui::gtk::EmbedChildWidget(host, widget);
+    gtk_widget_show(widget);
+    return true;
+  }
+
+  bool Navigate(std::string_view url) override { return view_.Navigate(url); }
+  std::shared_ptr<web::Document> GetDocument() override { return view_.TopDocument(); }
+
+  // The WebBrowser control's Width and Height size the window it sits in; the view fills it.
+  bool SetWidth(int width) override {
+    if (!host_) return false;
+    host_->SetWindowSize({width, host_->GetWindowRect().Height()});
+    return true;
+  }
+  bool SetHeight(int height) override {
+    if (!host_) return false;
+    host_->SetWindowSize({host_->GetWindowRect().Width(), height});
+    return true;
+  }
+  bool SetSilent(bool silent) override {
+    view_.SetSilent(silent);
+    return true;
+  }
+  void HostResized() override {}
+
+  bool Hook(web::CWebUIController& controller) override {
+    if (!host_) return false;
+    controller_ = &controller;
+    view_.SetExternal(controller.External());
+    view_.SetHostSettings(true);
+    return true;
+  }
+  void Unhook() override {
+    controller_ = nullptr;
+    view_.SetExternal(nullptr);
+    view_.SetHostSettings(false);
+  }
+  void ExternalChanged() override { view_.SetExternal(controller_ ? controller_->External() : nullptr); }
+
+  BrowserView& View() { return view_; }
+
+ private:
+  BrowserView view_;
+  ui::CWnd* host_ = nullptr;
+  web::CWebUIController* controller_ = nullptr;
+};
+
+}  // namespace
+
+BrowserView* ViewOf(web::BrowserEngine* engine) {
+  auto* gtkEngine = dynamic_cast<GtkBrowserEngine*>(engine);
+  return gtkEngine ? &gtkEngine->View() : nullptr;
+}
+
+}  // namespace gtkweb
+
+namespace web::backend {
+
+std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
+  return std::make_unique<gtkweb::GtkBrowserEngine>(events);
+}
+
+}  // namespace web::backend

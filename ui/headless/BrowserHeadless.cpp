@@ -1,0 +1,134 @@
+#include <memory>
+
+#include "ui/Wnd.h"
+#include "ui/headless/HeadlessBrowser.h"
+#include "web/CWebBrowser.h"
+#include "web/CWebUIController.h"
+
+namespace ui::headless {
+
+class FakeScript : public web::ScriptObject {
+ public:
+  explicit FakeScript(std::shared_ptr<FakeDocument> document) : document_(std::move(document)) {}
+
+  bool FindFunction(std::string_view name, int& id, std::string& error) override {
+    int index = 0;
+    for (const auto& entry : document_->functions_) {
+      if (entry.first == name) {
+        id = index;
+        return true;
+      }
+      ++index;
+    }
+    error = kUnknownNameText;
+    return false;
+  }
+
+  bool Call(int id, const std::vector<std::string>& arguments, web::Value& result) override {
+    auto it = document_->functions_.begin();
+    for (int i = 0; i < id && it != document_->functions_.end(); ++i) ++it;
+    if (it == document_->functions_.end()) return false;
+    document_->calls_.push_back({it->first, arguments});
+    std::optional<web::Value> value = it->second ? it->second(arguments) : web::Value();
+    if (!value) return false;
+    result = *value;
+    return true;
+  }
+
+ private:
+  std::shared_ptr<FakeDocument> document_;
+};
+
+std::shared_ptr<web::ScriptObject> FakeDocument::Script() {
+  return std::make_shared<FakeScript>(shared_from_this());
+}
+
+namespace {
+
+class FakeFrame : public web::Frame {
+ public:
+  explicit FakeFrame(std::shared_ptr<FakeDocument> document) : document_(std::move(document)) {}
+  std::shared_ptr<web::Document> GetDocument() override { return document_; }
+
+ private:
+  std::shared_ptr<FakeDocument> document_;
+};
+
+}  // namespace
+
+FakeBrowser* FakeBrowser::Of(web::CWebBrowser& browser) { return dynamic_cast<FakeBrowser*>(browser.Engine()); }
+
+web::ExternalObject* FakeBrowser::PageExternal() const { return controller_ ? controller_->External() : nullptr; }
+
+bool FakeBrowser::Create(ui::CWnd& host) {
+  host_ = &host;
+  return true;
+}
+
+bool FakeBrowser::Navigate(std::string_view url) {
+  navigations_.emplace_back(url);
+  return true;
+}
+
+// As the control's Width and Height do, these size the host window (the view fills it).
+bool FakeBrowser::SetWidth(int width) {
+  width_ = width;
+  if (host_) host_->SetWindowSize({width, host_->GetWindowRect().Height()});
+  return true;
+}
+
+bool FakeBrowser::SetHeight(int height) {
+  height_ = height;
+  if (host_) host_->SetWindowSize({host_->GetWindowRect().Width(), height});
+  return true;
+}
+
+bool FakeBrowser::SetSilent(bool silent) {
+  silent_ = silent;
+  return true;
+}
+
+bool FakeBrowser::Hook(web::CWebUIController& controller) {
+  if (!host_) return false;
+  controller_ = &controller;
+  return true;
+}
+
+bool FakeBrowser::Load(std::string_view url, std::shared_ptr<FakeDocument> document) {
+  return Deliver(url, true, std::move(document));
+}
+
+bool FakeBrowser::LoadFrame(std::string_view url, std::shared_ptr<FakeDocument> document) {
+  return Deliver(url, false, std::move(document));
+}
+
+// As in CWebBrowser, an owner's handler may destroy the browser and this engine with it.
+bool FakeBrowser::Deliver(std::string_view url, bool topLevel, std::shared_ptr<FakeDocument> document) {
+  web::EngineEvents& events = events_;
+  web::BeforeNavigateEvent before{std::string(url)};
+  events.EngineBeforeNavigate(before);
+  if (before.cancel) return false;
+  if (topLevel) document_ = document;
+  web::FrameEvent event{std::string(url), topLevel, std::make_shared<FakeFrame>(document)};
+  events.EngineNavigateComplete(event);
+  events.EngineDocumentComplete(event);
+  return true;
+}
+
+std::optional<web::CallReply> FakeBrowser::CallExternal(std::string_view name, const web::Arguments& arguments) {
+  web::ExternalObject* external = PageExternal();
+  if (!external) return std::nullopt;
+  const web::ExternalObject::Method* method = external->FindByName(name);
+  if (!method) return std::nullopt;
+  return external->Invoke(method->dispatchId, arguments);
+}
+
+}  // namespace ui::headless
+
+namespace web::backend {
+
+std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
+  return std::make_unique<ui::headless::FakeBrowser>(events);
+}
+
+}  // namespace web::backend

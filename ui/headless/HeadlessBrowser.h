@@ -1,0 +1,103 @@
+#pragma once
+// Test side of the headless browser engine: the engine behind every CWebBrowser of a unit-test
+// build. It records what the client asks of it, and the test plays the page: loads (with their
+// before-navigate, navigate-complete and document-complete events), documents with script
+// functions, and calls of window.external.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "web/BrowserEngine.h"
+#include "web/ExternalObject.h"
+
+namespace web {
+class CWebBrowser;
+}
+
+namespace ui::headless {
+
+// A page's document: global functions the test defines.
+class FakeDocument : public web::Document, public std::enable_shared_from_this<FakeDocument> {
+ public:
+  // Returns the function's value; no value means the function throws.
+  using Function = std::function<std::optional<web::Value>(const std::vector<std::string>& arguments)>;
+  struct Call {
+    std::string name;
+    std::vector<std::string> arguments;
+  };
+
+  explicit FakeDocument(bool html = true) : html_(html) {}
+  void Define(std::string name, Function function) { functions_[std::move(name)] = std::move(function); }
+  const std::vector<Call>& Calls() const { return calls_; }
+
+  bool IsHtml() const override { return html_; }
+  std::shared_ptr<web::ScriptObject> Script() override;
+
+ private:
+  friend class FakeScript;
+  bool html_;
+  std::map<std::string, Function> functions_;
+  std::vector<Call> calls_;
+};
+
+// The text the fake gives for a function the page does not define (the system's text for an
+// unknown name).
+inline constexpr char kUnknownNameText[] = "Unknown name.";
+
+class FakeBrowser : public web::BrowserEngine {
+ public:
+  explicit FakeBrowser(web::EngineEvents& events) : events_(events) {}
+
+  // The fake behind a browser window; null when it has none.
+  static FakeBrowser* Of(web::CWebBrowser& browser);
+
+  // ---- what the client asked
+  const std::vector<std::string>& Navigations() const { return navigations_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Silent() const { return silent_; }
+  bool Hooked() const { return controller_ != nullptr; }
+  // The object the page sees as window.external: the controller's, while hooked.
+  web::ExternalObject* PageExternal() const;
+
+  // ---- the page
+  // A navigation of the top-level document: before-navigate, and unless cancelled,
+  // navigate-complete and document-complete; `document` becomes the current one. Returns
+  // whether the navigation went ahead.
+  bool Load(std::string_view url, std::shared_ptr<FakeDocument> document = std::make_shared<FakeDocument>());
+  // The same for a frame of the current page.
+  bool LoadFrame(std::string_view url, std::shared_ptr<FakeDocument> document = std::make_shared<FakeDocument>());
+  // window.external.<name>(arguments) as script makes it: no value when the page has no
+  // window.external or the object has no such method (script would get a TypeError).
+  std::optional<web::CallReply> CallExternal(std::string_view name, const web::Arguments& arguments);
+
+  // ---- web::BrowserEngine
+  bool Create(ui::CWnd& host) override;
+  bool Navigate(std::string_view url) override;
+  std::shared_ptr<web::Document> GetDocument() override { return document_; }
+  bool SetWidth(int width) override;
+  bool SetHeight(int height) override;
+  bool SetSilent(bool silent) override;
+  void HostResized() override {}
+  bool Hook(web::CWebUIController& controller) override;
+  void Unhook() override { controller_ = nullptr; }
+  void ExternalChanged() override {}
+
+ private:
+  bool Deliver(std::string_view url, bool topLevel, std::shared_ptr<FakeDocument> document);
+
+  web::EngineEvents& events_;
+  ui::CWnd* host_ = nullptr;
+  web::CWebUIController* controller_ = nullptr;
+  std::vector<std::string> navigations_;
+  std::shared_ptr<FakeDocument> document_;
+  int width_ = -1;
+  int height_ = -1;
+  bool silent_ = false;
+};
+
+}  // namespace ui::headless

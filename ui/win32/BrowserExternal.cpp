@@ -1,0 +1,77 @@
+#include "ui/win32/BrowserExternal.h"
+
+#include <string>
+
+#include "web/ExternalObject.h"
+
+namespace win32web {
+
+void ExternalDispatch::Detach() {
+  if (detached_) return;
+  detached_ = true;
+  external_ = nullptr;
+  Release();
+}
+
+HRESULT ExternalDispatch::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IDispatch) {
+    *out = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG ExternalDispatch::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+
+ULONG ExternalDispatch::Release() {
+  LONG count = count_;
+  // Decrements only while above 0: a peer that releases once too often cannot wrap the count.
+  while (count > 0) {
+    const LONG seen = InterlockedCompareExchange(&count_, count - 1, count);
+    if (seen == count) {
+      --count;
+      break;
+    }
+    count = seen;
+  }
+  if (count == 0 && detached_) delete this;
+  return static_cast<ULONG>(count);
+}
+
+HRESULT ExternalDispatch::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
+HRESULT ExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+
+HRESULT ExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (!names || !ids || count == 0 || !names[0]) return E_INVALIDARG;
+  if (!external_) return E_NOTIMPL;
+  const std::wstring name = names[0];
+  for (const web::ExternalObject::Method& method : external_->Methods()) {
+    // Method names are ASCII, so their UTF-16 form is one unit per byte.
+    if (std::wstring(method.name.begin(), method.name.end()) == name) {
+      ids[0] = method.dispatchId;
+      return S_OK;
+    }
+  }
+  return E_NOTIMPL;
+}
+
+HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                                 UINT*) {
+  if (!external_) return S_OK;
+  web::Arguments arguments;
+  if (params && params->rgvarg) {
+    // The platform passes the last script argument first.
+    for (UINT i = params->cArgs; i > 0; --i) arguments.push_back(ValueFromVariant(params->rgvarg[i - 1]));
+  }
+  const web::CallReply reply = external_->Invoke(static_cast<int>(id), arguments);
+  if (result && reply.value.Type() != web::ValueType::Undefined) {
+    VariantClear(result);
+    ValueToVariant(reply.value, result);
+  }
+  return reply.acted ? S_OK : S_FALSE;
+}
+
+}  // namespace win32web

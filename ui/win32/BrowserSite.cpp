@@ -1,0 +1,280 @@
+#include "ui/win32/BrowserSite.h"
+
+#include <exdispid.h>
+
+// COM objects go through Release, never through a delete of an interface pointer, so the
+// interfaces' non-virtual destructors are as intended.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace win32web {
+namespace {
+
+// The IUnknown of every interface object is the site's.
+template <class Interface, class Owner>
+class Face : public Interface {
+ public:
+  explicit Face(Owner& owner) : owner_(owner) {}
+  virtual ~Face() = default;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return owner_.QueryInterface(iid, out); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return owner_.AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return owner_.Release(); }
+
+ protected:
+  Owner& owner_;
+};
+
+RECT ClientRectOf(HWND window) {
+  RECT rect{};
+  if (window) GetClientRect(window, &rect);
+  return rect;
+}
+
+// The event argument i in script order (the platform passes them last first).
+VARIANT* Argument(DISPPARAMS* params, UINT index) {
+  if (!params || index >= params->cArgs || !params->rgvarg) return nullptr;
+  return &params->rgvarg[params->cArgs - 1 - index];
+}
+
+IDispatch* DispatchArgument(DISPPARAMS* params, UINT index) {
+  VARIANT* argument = Argument(params, index);
+  if (!argument) return nullptr;
+  if (V_VT(argument) == VT_DISPATCH) return V_DISPATCH(argument);
+  if (V_VT(argument) == (VT_BYREF | VT_DISPATCH) && V_DISPATCHREF(argument)) return *V_DISPATCHREF(argument);
+  return nullptr;
+}
+
+std::string TextArgument(DISPPARAMS* params, UINT index) {
+  VARIANT* argument = Argument(params, index);
+  if (!argument) return {};
+  const web::Value value = ValueFromVariant(*argument);
+  return value.IsString() ? value.AsString() : std::string();
+}
+
+}  // namespace
+
+class BrowserSite::ClientSite final : public Face<IOleClientSite, BrowserSite> {
+ public:
+  using Face::Face;
+  HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+    if (moniker) *moniker = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override {
+    if (container) *container = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+};
+
+class BrowserSite::InPlaceFrame final : public Face<IOleInPlaceFrame, BrowserSite> {
+ public:
+  using Face::Face;
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    if (!window) return E_POINTER;
+    *window = owner_.host_ ? GetAncestor(owner_.host_, GA_ROOT) : nullptr;
+    return *window ? S_OK : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+  HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+  HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS) override { return OLE_E_INVALIDRECT; }
+  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+};
+
+class BrowserSite::InPlaceSite final : public Face<IOleInPlaceSite, BrowserSite> {
+ public:
+  using Face::Face;
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    if (!window) return E_POINTER;
+    *window = owner_.host_;
+    return owner_.host_ ? S_OK : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                             LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
+    if (!frame || !document || !position || !clip || !info) return E_POINTER;
+    *frame = owner_.inPlaceFrame_;
+    owner_.AddRef();
+    *document = nullptr;
+    *position = ClientRectOf(owner_.host_);
+    *clip = *position;
+    info->fMDIApp = FALSE;
+    info->hwndFrame = owner_.host_ ? GetAncestor(owner_.host_, GA_ROOT) : nullptr;
+    info->haccel = nullptr;
+    info->cAccelEntries = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT rect) override {
+    if (!rect) return E_POINTER;
+    owner_.OnPosRectChange(*rect);
+    return S_OK;
+  }
+};
+
+class BrowserSite::EventSink final : public Face<IDispatch, BrowserSite> {
+ public:
+  using Face::Face;
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return owner_.OnEvent(id, params);
+  }
+};
+
+BrowserSite* BrowserSite::New(SiteEvents* events) { return new BrowserSite(events); }
+
+BrowserSite::BrowserSite(SiteEvents* events)
+    : events_(events),
+      clientSite_(new ClientSite(*this)),
+      inPlaceSite_(new InPlaceSite(*this)),
+      inPlaceFrame_(new InPlaceFrame(*this)),
+      eventSink_(new EventSink(*this)) {}
+
+BrowserSite::~BrowserSite() {
+  delete clientSite_;
+  delete inPlaceSite_;
+  delete inPlaceFrame_;
+  delete eventSink_;
+}
+
+HRESULT BrowserSite::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IOleClientSite) {
+    *out = static_cast<IOleClientSite*>(clientSite_);
+  } else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite) {
+    *out = static_cast<IOleInPlaceSite*>(inPlaceSite_);
+  } else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame) {
+    *out = static_cast<IOleInPlaceFrame*>(inPlaceFrame_);
+  } else if (iid == IID_IDispatch || iid == __uuidof(DWebBrowserEvents2)) {
+    *out = static_cast<IDispatch*>(eventSink_);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG BrowserSite::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+
+ULONG BrowserSite::Release() {
+  const LONG count = InterlockedDecrement(&count_);
+  if (count == 0) delete this;
+  return static_cast<ULONG>(count);
+}
+
+HRESULT BrowserSite::Open(HWND host) {
+  if (oleObject_) return E_UNEXPECTED;
+  host_ = host;
+  HRESULT hr = CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                reinterpret_cast<void**>(oleObject_.Receive()));
+  if (SUCCEEDED(hr)) hr = oleObject_->SetClientSite(clientSite_);
+  if (SUCCEEDED(hr)) {
+    RECT rect = ClientRectOf(host);
+    hr = oleObject_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite_, 0, host, &rect);
+  }
+  if (SUCCEEDED(hr)) {
+    browser_ = oleObject_.As<IWebBrowser2>();
+    if (!browser_) hr = E_NOINTERFACE;
+  }
+  if (SUCCEEDED(hr)) {
+    ComPtr<IConnectionPointContainer> container = browser_.As<IConnectionPointContainer>();
+    hr = container ? container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), eventPoint_.Receive()) : E_NOINTERFACE;
+    if (SUCCEEDED(hr)) hr = eventPoint_->Advise(static_cast<IDispatch*>(eventSink_), &eventCookie_);
+  }
+  if (FAILED(hr)) {
+    Close();
+    return hr;
+  }
+  FitToHost();
+  return S_OK;
+}
+
+void BrowserSite::Close() {
+  // Held while closing: the control may release the last outside reference meanwhile.
+  ComPtr<BrowserSite> self(this);
+  events_ = nullptr;
+  if (eventPoint_ && eventCookie_) eventPoint_->Unadvise(eventCookie_);
+  eventCookie_ = 0;
+  eventPoint_.Reset();
+  browser_.Reset();
+  if (oleObject_) {
+    if (ComPtr<IOleInPlaceObject> inPlace = oleObject_.As<IOleInPlaceObject>()) inPlace->InPlaceDeactivate();
+    oleObject_->Close(OLECLOSE_NOSAVE);
+    oleObject_->SetClientSite(nullptr);
+    oleObject_.Reset();
+  }
+  host_ = nullptr;
+}
+
+void BrowserSite::FitToHost() {
+  if (!oleObject_ || !host_) return;
+  ComPtr<IOleInPlaceObject> inPlace = oleObject_.As<IOleInPlaceObject>();
+  if (!inPlace) return;
+  const RECT rect = ClientRectOf(host_);
+  inPlace->SetObjectRects(&rect, &rect);
+}
+
+// The control asks for a new size (its Width and Height properties): the host window takes it,
+// as the window the control sits in, and the control fills the host again.
+void BrowserSite::OnPosRectChange(const RECT& rect) {
+  if (!host_) return;
+  const int width = rect.right - rect.left > 0 ? rect.right - rect.left : 0;
+  const int height = rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 0;
+  SetWindowPos(host_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitToHost();
+}
+
+HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
+  // The owner's handler may close this site (and destroy the browser): keep it alive until the
+  // event has been handled.
+  ComPtr<BrowserSite> self(this);
+  if (!events_) return S_OK;
+  switch (id) {
+    case dispid::kBeforeNavigate2: {
+      VARIANT* cancel = Argument(params, 6);
+      bool cancelled = false;
+      events_->SiteBeforeNavigate(DispatchArgument(params, 0), TextArgument(params, 1), cancelled);
+      if (cancelled && cancel && V_VT(cancel) == (VT_BYREF | VT_BOOL) && V_BOOLREF(cancel)) {
+        *V_BOOLREF(cancel) = VARIANT_TRUE;
+      }
+      return S_OK;
+    }
+    case dispid::kNavigateComplete2:
+      events_->SiteNavigateComplete(DispatchArgument(params, 0), TextArgument(params, 1));
+      return S_OK;
+    case dispid::kDocumentComplete:
+      events_->SiteDocumentComplete(DispatchArgument(params, 0), TextArgument(params, 1));
+      return S_OK;
+    default:
+      // Also the answer to ambient-property requests: the control then uses its defaults.
+      return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+}  // namespace win32web

@@ -1,0 +1,90 @@
+#pragma once
+// The OLE container that hosts the WebBrowser control in place inside a plain host window: one
+// reference-counted site object; small interface objects (client site, in-place site, in-place
+// frame, and the control's event sink) forward their IUnknown to it. Backend file.
+//
+// The site reports the control's navigation events to its SiteEvents until Close. Everything
+// runs on the thread that created it (an OLE single-threaded apartment).
+#include <windows.h>
+#include <exdisp.h>
+#include <ocidl.h>
+#include <oleidl.h>
+
+#include <string>
+
+#include "ui/win32/BrowserCom.h"
+
+namespace win32web {
+
+class SiteEvents {
+ public:
+  // `frame` is the browser or frame object the event names; `url` the address (code page 936).
+  virtual void SiteBeforeNavigate(IDispatch* frame, const std::string& url, bool& cancel) = 0;
+  virtual void SiteNavigateComplete(IDispatch* frame, const std::string& url) = 0;
+  virtual void SiteDocumentComplete(IDispatch* frame, const std::string& url) = 0;
+
+ protected:
+  ~SiteEvents() = default;
+};
+
+class BrowserSite {
+ public:
+  // A new site with one reference, which the caller takes over (ComPtr::Adopt).
+  static BrowserSite* New(SiteEvents* events);
+
+  // Creates the control, activates it in place filling the host's client area and advises the
+  // site's event sink. On failure nothing stays open.
+  HRESULT Open(HWND host);
+  // Events stop; the control is deactivated, closed and released. Safe to call twice.
+  void Close();
+
+  IWebBrowser2* Browser() const { return browser_.get(); }
+  IOleObject* OleObject() const { return oleObject_.get(); }
+  HWND Host() const { return host_; }
+  // The control takes the host's whole client area.
+  void FitToHost();
+
+  HRESULT QueryInterface(REFIID iid, void** out);
+  ULONG AddRef();
+  ULONG Release();
+
+ private:
+  class ClientSite;
+  class InPlaceSite;
+  class InPlaceFrame;
+  class EventSink;
+
+  explicit BrowserSite(SiteEvents* events);
+  ~BrowserSite();
+  BrowserSite(const BrowserSite&) = delete;
+  BrowserSite& operator=(const BrowserSite&) = delete;
+
+  void OnPosRectChange(const RECT& rect);
+  HRESULT OnEvent(DISPID id, DISPPARAMS* params);
+
+  volatile LONG count_ = 1;
+  SiteEvents* events_;
+  HWND host_ = nullptr;
+  ComPtr<IOleObject> oleObject_;
+  ComPtr<IWebBrowser2> browser_;
+  ComPtr<IConnectionPoint> eventPoint_;
+  DWORD eventCookie_ = 0;
+  ClientSite* clientSite_;
+  InPlaceSite* inPlaceSite_;
+  InPlaceFrame* inPlaceFrame_;
+  EventSink* eventSink_;
+};
+
+// Dispatch ids of the control's events and properties the client uses.
+namespace dispid {
+inline constexpr DISPID kBeforeNavigate2 = 250;
+inline constexpr DISPID kNavigateComplete2 = 252;
+inline constexpr DISPID kDocumentComplete = 259;
+inline constexpr DISPID kNavigate = 104;
+inline constexpr DISPID kDocument = 203;
+inline constexpr DISPID kWidth = 208;
+inline constexpr DISPID kHeight = 209;
+inline constexpr DISPID kSilent = 551;
+}  // namespace dispid
+
+}  // namespace win32web

@@ -1,0 +1,197 @@
+// The browser engine of the Windows build: the WebBrowser control hosted in place in the
+// browser's host window by the site object, with the UI controller's COM object.
+#include "ui/win32/BrowserWin32.h"
+
+#include <exdisp.h>
+
+#include <map>
+#include <memory>
+
+#include "ui/Wnd.h"
+#include "ui/win32/BrowserCom.h"
+#include "ui/win32/BrowserDocument.h"
+#include "ui/win32/BrowserExternal.h"
+#include "ui/win32/BrowserSite.h"
+#include "ui/win32/BrowserUIController.h"
+#include "ui/win32/Win32Native.h"
+#include "web/CWebUIController.h"
+
+namespace win32web {
+namespace {
+
+HRESULT PutProperty(IDispatch* browser, DISPID id, VARIANT& value) {
+  if (!browser) return E_POINTER;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&value, &named, 1, 1};
+  return browser->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+}
+
+// The same COM object, whichever interface pointers name it.
+bool SameObject(IUnknown* a, IUnknown* b) {
+  if (!a || !b) return false;
+  ComPtr<IUnknown> first, second;
+  a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(first.Receive()));
+  b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(second.Receive()));
+  return first && first.get() == second.get();
+}
+
+class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
+ public:
+  explicit Win32BrowserEngine(web::EngineEvents& events) : events_(events) {}
+
+  // The controller is unadvised while the control still lives; the COM objects a document may
+  // still hold go with their last reference.
+  ~Win32BrowserEngine() override {
+    controller_->Detach();
+    if (site_) site_->Close();
+    site_.Reset();
+    for (auto& entry : externals_) entry.second->Detach();
+  }
+
+  bool Create(ui::CWnd& host) override {
+    if (site_ || !ole_.Ok()) return false;
+    HWND hwnd = ui::win32::NativeHandle(host);
+    if (!hwnd) return false;
+    site_ = ComPtr<BrowserSite>::Adopt(BrowserSite::New(this));
+    if (FAILED(site_->Open(hwnd))) {
+      site_.Reset();
+      return false;
+    }
+    return true;
+  }
+
+  bool Navigate(std::string_view url) override {
+    IWebBrowser2* browser = Browser();
+    return browser && SUCCEEDED(InvokeNavigate(browser, WideFromCp936(url).c_str()));
+  }
+
+  std::shared_ptr<web::Document> GetDocument() override {
+    ComPtr<IDispatch> document;
+    if (!Browser() || FAILED(GetDocumentProperty(Browser(), document.Receive()))) return nullptr;
+    return DocumentFromDispatch(document.get());
+  }
+
+  bool SetWidth(int width) override { return SUCCEEDED(PutIntProperty(Browser(), dispid::kWidth, width)); }
+  bool SetHeight(int height) override { return SUCCEEDED(PutIntProperty(Browser(), dispid::kHeight, height)); }
+  bool SetSilent(bool silent) override { return SUCCEEDED(PutBoolProperty(Browser(), dispid::kSilent, silent)); }
+
+  void HostResized() override {
+    if (site_) site_->FitToHost();
+  }
+
+  bool Hook(web::CWebUIController& controller) override {
+    IWebBrowser2* browser = Browser();
+    if (!browser) return false;
+    webController_ = &controller;
+    controller_->SetExternal(ExternalFor(controller.External()));
+    // Advising may fail; the browser still counts as hooked, as it answers IWebBrowser2.
+    controller_->Connect(browser);
+    return true;
+  }
+
+  void Unhook() override {
+    webController_ = nullptr;
+    controller_->Disconnect();
+  }
+
+  void ExternalChanged() override {
+    controller_->SetExternal(webController_ ? ExternalFor(webController_->External()) : nullptr);
+  }
+
+  EngineParts Parts() { return {site_.get(), controller_}; }
+
+ private:
+  IWebBrowser2* Browser() const { return site_ ? site_->Browser() : nullptr; }
+
+  // One automation object per external object, kept until the engine goes.
+  IDispatch* ExternalFor(web::ExternalObject* external) {
+    if (!external) return nullptr;
+    auto it = externals_.find(external);
+    if (it == externals_.end()) it = externals_.emplace(external, new ExternalDispatch(external)).first;
+    return it->second;
+  }
+
+  web::FrameEvent FrameEventFor(IDispatch* frame, const std::string& url) {
+    return {url, SameObject(frame, Browser()), FrameFromDispatch(frame)};
+  }
+
+  // The owner's handlers may destroy this engine: nothing of it is touched afterwards.
+  void SiteBeforeNavigate(IDispatch*, const std::string& url, bool& cancel) override {
+    web::BeforeNavigateEvent event{url};
+    events_.EngineBeforeNavigate(event);
+    cancel = event.cancel;
+  }
+  void SiteNavigateComplete(IDispatch* frame, const std::string& url) override {
+    events_.EngineNavigateComplete(FrameEventFor(frame, url));
+  }
+  void SiteDocumentComplete(IDispatch* frame, const std::string& url) override {
+    events_.EngineDocumentComplete(FrameEventFor(frame, url));
+  }
+
+  OleInit ole_;
+  web::EngineEvents& events_;
+  ComPtr<BrowserSite> site_;
+  UIController* controller_ = new UIController();
+  web::CWebUIController* webController_ = nullptr;
+  std::map<web::ExternalObject*, ExternalDispatch*> externals_;
+};
+
+}  // namespace
+
+HRESULT InvokeNavigate(IDispatch* browser, const wchar_t* url) {
+  if (!browser || !url) return E_POINTER;
+  // Navigate(URL, Flags, TargetFrameName, PostData, Headers): the optional four are left out.
+  Variant argument;
+  V_VT(argument.get()) = VT_BSTR;
+  V_BSTR(argument.get()) = SysAllocString(url);
+  if (!V_BSTR(argument.get())) return E_OUTOFMEMORY;
+  DISPPARAMS params{argument.get(), nullptr, 1, 0};
+  return browser->Invoke(dispid::kNavigate, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
+                         nullptr);
+}
+
+HRESULT GetDocumentProperty(IDispatch* browser, IDispatch** document) {
+  if (!browser || !document) return E_POINTER;
+  *document = nullptr;
+  DISPPARAMS params{nullptr, nullptr, 0, 0};
+  Variant value;
+  const HRESULT hr = browser->Invoke(dispid::kDocument, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params,
+                                     value.get(), nullptr, nullptr);
+  if (FAILED(hr)) return hr;
+  if (V_VT(value.get()) == VT_DISPATCH && V_DISPATCH(value.get())) {
+    *document = V_DISPATCH(value.get());
+    (*document)->AddRef();
+  }
+  return S_OK;
+}
+
+HRESULT PutIntProperty(IDispatch* browser, DISPID id, LONG value) {
+  VARIANT argument;
+  VariantInit(&argument);
+  V_VT(&argument) = VT_I4;
+  V_I4(&argument) = value;
+  return PutProperty(browser, id, argument);
+}
+
+HRESULT PutBoolProperty(IDispatch* browser, DISPID id, bool value) {
+  VARIANT argument;
+  VariantInit(&argument);
+  V_VT(&argument) = VT_BOOL;
+  V_BOOL(&argument) = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return PutProperty(browser, id, argument);
+}
+
+EngineParts PartsOf(web::BrowserEngine* engine) {
+  auto* win32Engine = dynamic_cast<Win32BrowserEngine*>(engine);
+  return win32Engine ? win32Engine->Parts() : EngineParts{};
+}
+
+}  // namespace win32web
+
+namespace web::backend {
+
+std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
+  return std::make_unique<win32web::Win32BrowserEngine>(events);
+}
+
+}  // namespace web::backend

@@ -1,0 +1,82 @@
+#pragma once
+// The contract between the browser window classes (CWebBrowser, CWebBrowserEx) and an engine
+// backend: the WebBrowser control (ui/win32/Browser*), WebKitGTK (ui/gtk/Browser*) or the
+// headless fake for unit tests (ui/headless/Browser*). One engine per browser window; all of
+// it runs on the user-interface thread.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "web/Document.h"
+
+namespace ui {
+class CWnd;
+}
+
+namespace web {
+
+class ExternalObject;
+class CWebUIController;
+
+// A frame or the top-level browser as an event names it.
+class Frame {
+ public:
+  virtual ~Frame() = default;
+  // The frame's current document; null when it has none.
+  virtual std::shared_ptr<Document> GetDocument() = 0;
+};
+
+struct BeforeNavigateEvent {
+  std::string url;      // code page 936
+  bool cancel = false;  // set by a handler: the navigation does not happen
+};
+
+struct FrameEvent {
+  std::string url;        // code page 936: the frame's address
+  bool topLevel = false;  // the browser's own document rather than a frame's
+  std::shared_ptr<Frame> frame;
+};
+
+// What the engine reports. The browser window turns these into the owner's events.
+class EngineEvents {
+ public:
+  virtual void EngineBeforeNavigate(BeforeNavigateEvent& event) = 0;
+  virtual void EngineNavigateComplete(const FrameEvent& event) = 0;
+  virtual void EngineDocumentComplete(const FrameEvent& event) = 0;
+
+ protected:
+  ~EngineEvents() = default;
+};
+
+class BrowserEngine {
+ public:
+  virtual ~BrowserEngine() = default;
+
+  // Creates the engine's view inside the (already created) host window, filling it.
+  virtual bool Create(ui::CWnd& host) = 0;
+  // Starts a navigation; false when there is no view or the engine refuses the address.
+  virtual bool Navigate(std::string_view url) = 0;
+  virtual std::shared_ptr<Document> GetDocument() = 0;
+  // The view's size as the control's Width and Height properties set it (the host window follows).
+  virtual bool SetWidth(int width) = 0;
+  virtual bool SetHeight(int height) = 0;
+  // No script-error or other dialogs when on.
+  virtual bool SetSilent(bool silent) = 0;
+  // The host window changed size.
+  virtual void HostResized() = 0;
+
+  // The UI controller: the host settings of every document (no context menu, no scroll bars,
+  // no text selection, no border) and window.external from the controller's external object.
+  // Hook returns false and changes nothing when the engine has no view.
+  virtual bool Hook(CWebUIController& controller) = 0;
+  virtual void Unhook() = 0;
+  // The controller's external object changed (null: the page has no window.external).
+  virtual void ExternalChanged() = 0;
+};
+
+namespace backend {
+// Provided by each engine backend.
+std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events);
+}  // namespace backend
+
+}  // namespace web

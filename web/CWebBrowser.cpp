@@ -1,0 +1,90 @@
+#include "web/CWebBrowser.h"
+
+#include "base/Trace.h"
+
+namespace web {
+
+void IBrowserEventSink::OnBeforeNavigate(CWebBrowser&, BeforeNavigateEvent&) {}
+void IBrowserEventSink::OnNavigateComplete(CWebBrowser&, const FrameEvent&) {}
+void IBrowserEventSink::OnDocumentComplete(CWebBrowser&, const FrameEvent&) {}
+
+CWebBrowser::CWebBrowser() = default;
+
+CWebBrowser::~CWebBrowser() { DestroyEngine(); }
+
+bool CWebBrowser::Create(std::string_view text, std::uint32_t style, const ui::Rect& rect, ui::CWnd* parent,
+                         int id) {
+  if (IsWindow()) return false;
+  if (!CWnd::Create(text, style, rect, parent, id)) return false;
+  engine_ = backend::CreateBrowserEngine(*this);
+  if (!engine_ || !engine_->Create(*this)) {
+    engine_.reset();
+    DestroyWindow();
+    return false;
+  }
+  return true;
+}
+
+void CWebBrowser::DestroyEngine() {
+  if (!engine_) return;
+  BeforeEngineDestroyed();
+  engine_.reset();
+}
+
+bool CWebBrowser::Navigate(std::string_view url) {
+  trace::Event("navigate").Int("id", GetDlgCtrlID()).Text("url", url).Write();
+  return engine_ && engine_->Navigate(url);
+}
+
+std::shared_ptr<Document> CWebBrowser::GetDocument() { return engine_ ? engine_->GetDocument() : nullptr; }
+
+bool CWebBrowser::SetWidth(int width) { return engine_ && engine_->SetWidth(width); }
+
+bool CWebBrowser::SetHeight(int height) { return engine_ && engine_->SetHeight(height); }
+
+bool CWebBrowser::SetSilent(bool silent) { return engine_ && engine_->SetSilent(silent); }
+
+void CWebBrowser::OnPaint(ui::CDC& dc) { dc.FillSolidRect(GetClientRect(), ui::Rgb(0, 0, 0)); }
+
+bool CWebBrowser::OnEraseBkgnd(ui::CDC&) { return true; }
+
+std::optional<ui::CtlColorAnswer> CWebBrowser::OnCtlColor(ui::CWnd* control, ui::CtlColorKind kind) {
+  // The platform's answer sets the colours of the device context; the brush is always black.
+  std::optional<ui::CtlColorAnswer> answer = CWnd::OnCtlColor(control, kind);
+  if (!answer) answer.emplace();
+  answer->background = ui::Rgb(0, 0, 0);
+  return answer;
+}
+
+void CWebBrowser::OnSize(ui::Size clientSize) {
+  CWnd::OnSize(clientSize);
+  if (engine_) engine_->HostResized();
+}
+
+void CWebBrowser::OnDestroy() {
+  DestroyEngine();
+  CWnd::OnDestroy();
+}
+
+// The owner's handlers may destroy this window (the launcher closes on the game address), so
+// nothing of this object is touched after a handler returns.
+void CWebBrowser::EngineBeforeNavigate(BeforeNavigateEvent& event) {
+  const int id = GetDlgCtrlID();
+  if (sink_) sink_->OnBeforeNavigate(*this, event);
+  trace::Event(event.cancel ? "navigation-cancelled" : "navigation").Int("id", id).Text("url", event.url).Write();
+}
+
+void CWebBrowser::EngineNavigateComplete(const FrameEvent& event) {
+  if (sink_) sink_->OnNavigateComplete(*this, event);
+}
+
+void CWebBrowser::EngineDocumentComplete(const FrameEvent& event) {
+  trace::Event("document-complete")
+      .Int("id", GetDlgCtrlID())
+      .Text("url", event.url)
+      .Bool("top", event.topLevel)
+      .Write();
+  if (sink_) sink_->OnDocumentComplete(*this, event);
+}
+
+}  // namespace web

@@ -1,0 +1,73 @@
+#pragma once
+// CWebBrowser: a child window that hosts the platform's web engine inside itself (the
+// WebBrowser control on Windows, a WebKitGTK view on Linux) and exposes what the windows call
+// of it as plain member functions. Its owner hears of navigations through an IBrowserEventSink.
+//
+// User-interface thread only. The engine is destroyed with the window, before the host window
+// goes, so the engine never outlives the native window it sits in.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "ui/Wnd.h"
+#include "web/BrowserEngine.h"
+
+namespace web {
+
+class CWebBrowser;
+
+// The browser events an owner acts on, each with the browser (and so its control id) it came from.
+class IBrowserEventSink {
+ public:
+  // Before a navigation of the browser or one of its frames; set event.cancel to stop it.
+  virtual void OnBeforeNavigate(CWebBrowser& browser, BeforeNavigateEvent& event);
+  virtual void OnNavigateComplete(CWebBrowser& browser, const FrameEvent& event);
+  virtual void OnDocumentComplete(CWebBrowser& browser, const FrameEvent& event);
+
+ protected:
+  ~IBrowserEventSink() = default;
+};
+
+class CWebBrowser : public ui::CWnd, private EngineEvents {
+ public:
+  CWebBrowser();
+  ~CWebBrowser() override;
+
+  // Creates the child window and the engine inside it. False when either cannot be made; no
+  // window is left behind then.
+  bool Create(std::string_view text, std::uint32_t style, const ui::Rect& rect, ui::CWnd* parent, int id);
+
+  void SetEventSink(IBrowserEventSink* sink) { sink_ = sink; }
+
+  // The control's Navigate with the URL only (flags, target frame, post data and headers absent).
+  bool Navigate(std::string_view url);
+  bool NavigateTo(std::string_view url) { return Navigate(url); }
+  // The current document; null when there is none.
+  std::shared_ptr<Document> GetDocument();
+  bool SetWidth(int width);
+  bool SetHeight(int height);
+  bool SetSilent(bool silent);
+
+  BrowserEngine* Engine() const { return engine_.get(); }
+
+ protected:
+  void OnPaint(ui::CDC& dc) override;
+  bool OnEraseBkgnd(ui::CDC& dc) override;
+  std::optional<ui::CtlColorAnswer> OnCtlColor(ui::CWnd* control, ui::CtlColorKind kind) override;
+  void OnSize(ui::Size clientSize) override;
+  void OnDestroy() override;
+  // Called before the engine goes (window destruction, object destruction).
+  virtual void BeforeEngineDestroyed() {}
+
+ private:
+  void EngineBeforeNavigate(BeforeNavigateEvent& event) override;
+  void EngineNavigateComplete(const FrameEvent& event) override;
+  void EngineDocumentComplete(const FrameEvent& event) override;
+  void DestroyEngine();
+
+  std::unique_ptr<BrowserEngine> engine_;
+  IBrowserEventSink* sink_ = nullptr;
+};
+
+}  // namespace web
