@@ -1,0 +1,57 @@
+#include "skin/CStandardDialog.h"
+
+#include <cstring>
+
+#include "base/FixedText.h"
+#include "ui/WindowPeer.h"
+
+namespace skin {
+
+CStandardDialog::CStandardDialog(int templateId, ui::Colour keyColour, ui::CWnd* parent)
+    : CDialog(templateId, parent), keyColour_(keyColour) {}
+
+CStandardDialog::~CStandardDialog() { DestroyWindow(); }
+
+void CStandardDialog::SetStartUrl(std::string_view url) {
+  const std::string cut = base::CutToCapacity(url, kStartUrlCapacity);
+  startUrl_.fill('\0');
+  std::memcpy(startUrl_.data(), cut.data(), cut.size());
+}
+
+bool CStandardDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  keyBrush_ = true;
+  ModifyStyleEx(0, ui::exstyle::kLayered);
+  if (Peer()) Peer()->SetColourKey(keyColour_);
+  return true;
+}
+
+void CStandardDialog::CloseParent() {
+  if (ui::CWnd* parent = GetParent(); parent && parent->IsWindow()) parent->SendMessage(ui::msg::kClose);
+}
+
+void CStandardDialog::OnOK() {
+  CloseParent();
+  CDialog::EndDialog(ui::kIdOk);
+}
+
+void CStandardDialog::OnCancel() {
+  CloseParent();
+  CDialog::EndDialog(ui::kIdCancel);
+}
+
+void CStandardDialog::EndDialog(int result) {
+  CloseParent();
+  CDialog::EndDialog(result);
+}
+
+std::optional<ui::CtlColorAnswer> CStandardDialog::OnCtlColor(ui::CWnd* control, ui::CtlColorKind kind) {
+  if (kind == ui::CtlColorKind::Dialog && keyBrush_) {
+    ui::CtlColorAnswer answer;
+    answer.background = keyColour_;
+    return answer;
+  }
+  return CDialog::OnCtlColor(control, kind);
+}
+
+}  // namespace skin

@@ -1,0 +1,117 @@
+#include "skin/CTranslucentDialog.h"
+
+#include <algorithm>
+
+#include "skin/LayeredGeometry.h"
+#include "ui/FrameDC.h"
+#include "ui/PixelOps.h"
+#include "ui/Screen.h"
+#include "ui/WindowPeer.h"
+
+namespace skin {
+
+CTranslucentDialog::CTranslucentDialog(int templateId, std::shared_ptr<const ui::Bitmap> background,
+                                       ui::CWnd* parent)
+    : CDialog(templateId, parent), background_(std::move(background)) {}
+
+CTranslucentDialog::~CTranslucentDialog() {
+  // The companion's window goes with this window (it is owned); then the object.
+  DestroyWindow();
+  companion_.reset();
+  // The children are not ours and may already be gone (members of a subclass are): the list is
+  // only emptied.
+  children_.clear();
+}
+
+void CTranslucentDialog::PreCreateWindow(ui::CreateStruct& create) {
+  // Some platforms fix a window's pixel format when it is made: ask for alpha from the start.
+  create.exStyle |= ui::exstyle::kLayered;
+}
+
+int CTranslucentDialog::OnCreate(ui::CreateStruct& create) {
+  const ui::Size image{background_ ? background_->Width() : 0, background_ ? background_->Height() : 0};
+  ui::Point topLeft = create.rect.TopLeft();
+  if (centerOnCreate_) {
+    // Centred with the frame of the current style, though the window gets the bare picture size.
+    const ui::Rect framed = ui::AdjustWindowRect({0, 0, image.cx, image.cy}, GetStyle(), GetExStyle());
+    topLeft = CentreOnWorkArea(framed.GetSize(), ui::GetWorkArea());
+  }
+  if (CDialog::OnCreate(create) == -1) return -1;
+  companion_ = MakeCompanion();
+  if (companion_) {
+    companion_->Create(this);
+    companion_->ShowWindow(ui::ShowCommand::Show);
+  }
+  ModifyStyle(ui::style::kCaption, ui::style::kPopup);
+  MoveWindow(ui::Rect::FromPointSize(topLeft, image), true);  // the companion follows (OnMove)
+  if (companion_ && companion_->IsWindow()) companion_->SetWindowSize(image);
+  return 0;
+}
+
+bool CTranslucentDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  blend_ = {0, 0, 255, 1};
+  SetUpChildren();
+  RenderLayered();
+  return true;
+}
+
+void CTranslucentDialog::RenderLayered() {
+  if (!background_ || background_->Empty() || !IsWindow()) return;
+  const int width = background_->Width();
+  const int height = background_->Height();
+  if (!(GetExStyle() & ui::exstyle::kLayered)) ModifyStyleEx(0, ui::exstyle::kLayered);
+  const ui::backend::LayeredFrame frame = Peer()->BeginLayeredFrame({width, height});
+  if (!frame.pixels) return;  // no buffer: the window keeps its previous content
+  // The picture covers the whole buffer: drawn over transparent black it is its premultiplied copy.
+  ui::PremultiplyInto(*background_, frame.pixels, frame.stride, width, height);
+  if (!children_.empty()) {
+    ui::FrameDC dc(frame.pixels, width, height, frame.stride);
+    for (CTranslucentWnd* child : children_) {
+      if (child->IsVisibleState()) child->PaintInto(dc);
+    }
+  }
+  Peer()->EndLayeredFrame(GetWindowRect().TopLeft());
+}
+
+void CTranslucentDialog::AttachChild(CTranslucentWnd* child) {
+  child->SetRenderListener(this);
+  children_.push_back(child);
+}
+
+void CTranslucentDialog::DetachChild(CTranslucentWnd* child) {
+  child->SetRenderListener(nullptr);
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it != children_.end()) children_.erase(it);
+}
+
+void CTranslucentDialog::BeginBatch() {
+  if (batching_) EndBatch();
+  batching_ = true;
+}
+
+void CTranslucentDialog::EndBatch() {
+  if (!batching_) return;
+  RenderLayered();
+  batching_ = false;
+}
+
+void CTranslucentDialog::RenderRequested(CTranslucentWnd* /*child*/) {
+  if (!batching_) RenderLayered();
+}
+
+bool CTranslucentDialog::OnEraseBkgnd(ui::CDC& /*dc*/) { return true; }
+
+void CTranslucentDialog::OnMove(ui::Point topLeft) {
+  CDialog::OnMove(topLeft);
+  if (companion_ && companion_->IsWindow()) companion_->SetWindowPosition(topLeft);
+}
+
+void CTranslucentDialog::OnMoving(ui::Rect& proposed) { proposed = ClampToWorkArea(proposed, ui::GetWorkArea()); }
+
+void CTranslucentDialog::OnLButtonDown(unsigned modifiers, ui::Point client) {
+  if (dragAnywhere_) BeginMoveDrag();
+  CDialog::OnLButtonDown(modifiers, client);
+}
+
+}  // namespace skin

@@ -1,0 +1,79 @@
+#pragma once
+// CxSkinButton: the picture button of every window. Up to six looks (normal, down, over,
+// disabled, focus and a mask that gives the button its outline), a caption drawn over the
+// picture, a tool tip, toggle and radio kinds, and a link address opened in the user's browser
+// when the button is clicked. The owner receives the ordinary click notification in any case.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "skin/SkinButtonLogic.h"
+#include "ui/Bitmap.h"
+#include "ui/Button.h"
+
+namespace skin {
+
+class CxSkinButton : public ui::CButton {
+ public:
+  // The private message that turns a radio button of the group off.
+  static constexpr unsigned kUncheckMessage = ui::msg::kUser + 0x100;
+
+  CxSkinButton();
+  ~CxSkinButton() override;
+
+  // Takes over the given images (an empty bitmap is "none"). fitMode: 0 own size, 1 stretched,
+  // 2 tiled (clamped to 0..2); focusMargin below 0 becomes 0. A mask gives the button the
+  // outline of its non-magenta pixels and, in fit mode 0, the mask's size.
+  void ApplyImages(ui::Bitmap normal, ui::Bitmap down, ui::Bitmap over, ui::Bitmap disabled, ui::Bitmap focus,
+                   ui::Bitmap mask, int fitMode, bool drawEdges, int focusMargin);
+  // The address opened on click, with every ";" turned into "&".
+  void SetLinkUrl(std::string_view url);
+  const std::string& LinkUrl() const { return linkUrl_; }
+  void SetTipText(std::string_view text);
+  // Returns the previous colour.
+  ui::Colour SetCaptionColour(ui::Colour colour);
+  void SetTag(std::uint8_t tag) { tag_ = tag; }
+  std::uint8_t Tag() const { return tag_; }
+
+  int GetToggleKind() const { return toggleKind_; }
+  int FitMode() const { return fitMode_; }
+  bool IsHovering() const { return state_.hovering; }
+  bool IsPressed() const { return state_.pressed; }
+  bool IsCheckedState() const { return state_.checked; }
+  const ui::Region* ShapeRegion() const { return shapeRegion_.IsEmpty() ? nullptr : &shapeRegion_; }
+
+  void DrawItem(ui::CDC& dc, const ui::Rect& rect, unsigned itemState) override;
+
+  void PreCreateWindow(ui::CreateStruct& create) override;
+  bool OnEraseBkgnd(ui::CDC& dc) override;
+  void OnLButtonDown(unsigned modifiers, ui::Point client) override;
+  void OnLButtonUp(unsigned modifiers, ui::Point client) override;
+  void OnLButtonDblClk(unsigned modifiers, ui::Point client) override;
+  void OnMouseMove(unsigned modifiers, ui::Point client) override;
+  void OnMouseLeave() override;
+  void OnKillFocus() override;
+  void OnKeyDown(int virtualKey, unsigned modifiers) override;
+  bool OnChildNotify(int code) override;
+  bool OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
+
+ private:
+  void Apply(const ButtonEffects& effects);
+  void DrawImage(ui::CDC& dc, const ui::Bitmap& image, const ui::Rect& rect) const;
+  bool IsOverClient(ui::Point client) const;
+  void UncheckGroupPeers();
+
+  std::string linkUrl_;
+  int toggleKind_ = kPlainButton;
+  ButtonState state_;
+  bool tipCreated_ = false;
+  ui::Bitmap normalImage_, downImage_, disabledImage_, maskImage_, overImage_, focusImage_;
+  bool disabledShowsNormal_ = false;
+  std::int16_t focusMargin_ = 0;
+  ui::Colour captionColour_;
+  ui::Region shapeRegion_;
+  bool drawEdges_ = false;
+  std::uint8_t tag_ = 0;
+  std::int16_t fitMode_ = 1;
+};
+
+}  // namespace skin
