@@ -15,6 +15,12 @@ TEXTS = [
     ("kLoadIniFailed", "装载ini文件失败"),
     ("kReadImageFailed", "读取图片失败"),
     ("kNetworkInitFailed", "网络初始化失败"),
+    # Status failures of the five platform queries, by query type 1 to 5.
+    ("kQueryUserNameFailed", "访问用户名url失败"),
+    ("kQueryGmChatUrlFailed", "获取GS聊天接口"),
+    ("kQueryLogoutUrlFailed", "获取平台当前注销地址失败"),
+    ("kQueryCurrentServerNameFailed", "访问当前服务器名失败"),
+    ("kQueryAllServersFailed", "获取当前所有服务器失败"),
 ]
 
 

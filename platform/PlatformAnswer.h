@@ -1,0 +1,34 @@
+#pragma once
+// Reading the platform's JSON answers, one function per query type. They work on the body
+// bytes alone (no HTTP), so the fuzz target and the tests call them directly.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ServerEntry.h"
+
+namespace platform {
+
+enum class QueryType { UserName = 1, GmChatUrl = 2, LogoutUrl = 3, CurrentServerName = 4, AllServers = 5 };
+
+// Nesting deeper than this is no platform answer; jsoncpp's own limit (1000) lets a hostile
+// body recurse far enough to matter on a small thread stack.
+inline constexpr int kAnswerNestingLimit = 64;
+
+// A result, or none with the reason (for the trace).
+template <typename T>
+struct Answer {
+  std::optional<T> value;
+  const char* problem = nullptr;
+};
+
+// Types 1, 3, 4, 5 need `errno` to be a JSON string whose leading integer (read like atoi) is
+// 0; type 2 does not consult it. Texts are converted to code page 936.
+Answer<std::string> ReadUserName(std::string_view body);            // empty when data.user_name is missing
+Answer<std::string> ReadGmChatUrl(std::string_view body);           // data.gsurl
+Answer<std::string> ReadLogoutUrl(std::string_view body);           // data.logout_url
+Answer<std::string> ReadCurrentServerName(std::string_view body);   // data.server_name
+Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body);  // data.allserver[], in order
+
+}  // namespace platform
