@@ -12,6 +12,7 @@
 #include "web/CWebBrowserEx.h"
 #include "web/CWebPage.h"
 #include "web/ExternalObject.h"
+#include "tests/web/ValuePrinter.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "ui/headless/HeadlessBrowser.h"
 #include "web/CWebPage.h"
 #include "web/ParameterList.h"
+#include "tests/web/ValuePrinter.h"
 
 namespace {
 
