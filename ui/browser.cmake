@@ -10,6 +10,7 @@ if(TAMSEL_UI_BACKEND STREQUAL "win32")
     ${CMAKE_CURRENT_LIST_DIR}/win32/BrowserUIController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32/BrowserExternal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32/BrowserDocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/BrowserAutomation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32/BrowserWin32.cpp)
   target_link_libraries(tamsel_ui_native PUBLIC ole32 oleaut32 uuid)
 else()

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ui/Wnd.h"
+#include "ui/win32/BrowserAutomation.h"
 #include "ui/win32/BrowserCom.h"
 #include "ui/win32/BrowserDocument.h"
 #include "ui/win32/BrowserExternal.h"
@@ -18,13 +19,6 @@
 
 namespace win32web {
 namespace {
-
-HRESULT PutProperty(IDispatch* browser, DISPID id, VARIANT& value) {
-  if (!browser) return E_POINTER;
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{&value, &named, 1, 1};
-  return browser->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
-}
 
 // The same COM object, whichever interface pointers name it.
 bool SameObject(IUnknown* a, IUnknown* b) {
@@ -137,49 +131,6 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
 };
 
 }  // namespace
-
-HRESULT InvokeNavigate(IDispatch* browser, const wchar_t* url) {
-  if (!browser || !url) return E_POINTER;
-  // Navigate(URL, Flags, TargetFrameName, PostData, Headers): the optional four are left out.
-  Variant argument;
-  V_VT(argument.get()) = VT_BSTR;
-  V_BSTR(argument.get()) = SysAllocString(url);
-  if (!V_BSTR(argument.get())) return E_OUTOFMEMORY;
-  DISPPARAMS params{argument.get(), nullptr, 1, 0};
-  return browser->Invoke(dispid::kNavigate, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
-                         nullptr);
-}
-
-HRESULT GetDocumentProperty(IDispatch* browser, IDispatch** document) {
-  if (!browser || !document) return E_POINTER;
-  *document = nullptr;
-  DISPPARAMS params{nullptr, nullptr, 0, 0};
-  Variant value;
-  const HRESULT hr = browser->Invoke(dispid::kDocument, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params,
-                                     value.get(), nullptr, nullptr);
-  if (FAILED(hr)) return hr;
-  if (V_VT(value.get()) == VT_DISPATCH && V_DISPATCH(value.get())) {
-    *document = V_DISPATCH(value.get());
-    (*document)->AddRef();
-  }
-  return S_OK;
-}
-
-HRESULT PutIntProperty(IDispatch* browser, DISPID id, LONG value) {
-  VARIANT argument;
-  VariantInit(&argument);
-  V_VT(&argument) = VT_I4;
-  V_I4(&argument) = value;
-  return PutProperty(browser, id, argument);
-}
-
-HRESULT PutBoolProperty(IDispatch* browser, DISPID id, bool value) {
-  VARIANT argument;
-  VariantInit(&argument);
-  V_VT(&argument) = VT_BOOL;
-  V_BOOL(&argument) = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return PutProperty(browser, id, argument);
-}
 
 EngineParts PartsOf(web::BrowserEngine* engine) {
   auto* win32Engine = dynamic_cast<Win32BrowserEngine*>(engine);

@@ -17,11 +17,4 @@ struct EngineParts {
 };
 EngineParts PartsOf(web::BrowserEngine* engine);
 
-// The members of the control's automation interface the client calls, through IDispatch by
-// their dispatch ids. HRESULTs out.
-HRESULT InvokeNavigate(IDispatch* browser, const wchar_t* url);
-HRESULT GetDocumentProperty(IDispatch* browser, IDispatch** document);
-HRESULT PutIntProperty(IDispatch* browser, DISPID id, LONG value);
-HRESULT PutBoolProperty(IDispatch* browser, DISPID id, bool value);
-
 }  // namespace win32web

@@ -1,0 +1,463 @@
+// The WebBrowser control's hosting under Wine, where the control creates, activates in place,
+// advises its events and fires BeforeNavigate2 but never loads a document: the OLE site, the
+// UI controller's COM answers and identities, its connecting and per-frame re-hooking, the
+// argument checks of its event sink, window.external as an automation object, and a
+// navigation cancelled by the owner.
+#include <windows.h>
+#include <exdisp.h>
+#include <mshtmhst.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/web/ValuePrinter.h"
+#include "tests/web/win32/FakeFrame.h"
+#include "ui/win32/BrowserAutomation.h"
+#include "ui/win32/BrowserCom.h"
+#include "ui/win32/BrowserExternal.h"
+#include "ui/win32/BrowserSite.h"
+#include "ui/win32/BrowserUIController.h"
+#include "web/ExternalObject.h"
+
+// Fakes implement COM interfaces, which are released through Release, never deleted through a
+// base pointer.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace {
+
+using win32web::ComPtr;
+
+void Pump(DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  MSG message;
+  while (static_cast<LONG>(GetTickCount() - end) < 0) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(5);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
+  const DWORD end = GetTickCount() + milliseconds;
+  while (!done()) {
+    if (static_cast<LONG>(GetTickCount() - end) >= 0) return false;
+    Pump(10);
+  }
+  return true;
+}
+
+// A document that records the UI handler installed on it.
+class FakeDocument final : public IDispatch, public ICustomDoc {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *out = static_cast<IDispatch*>(this);
+    } else if (iid == __uuidof(ICustomDoc)) {
+      *out = static_cast<ICustomDoc*>(this);
+    } else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }  // lives on the test's stack
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetUIHandler(IDocHostUIHandler* handler) override {
+    installed.push_back(handler);
+    return S_OK;
+  }
+
+  ULONG refs = 0;
+  std::vector<IDocHostUIHandler*> installed;
+};
+
+// A plain top-level window to host controls in.
+class HostWindow {
+ public:
+  HostWindow() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TamselBrowserTestHost";
+    RegisterClassW(&windowClass);
+    parent_ = CreateWindowW(L"TamselBrowserTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                            nullptr, nullptr, windowClass.hInstance, nullptr);
+    child_ = CreateWindowW(L"TamselBrowserTestHost", L"", WS_CHILD | WS_VISIBLE, 10, 20, 400, 300, parent_, nullptr,
+                           windowClass.hInstance, nullptr);
+  }
+  ~HostWindow() { DestroyWindow(parent_); }
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+  HWND Child() const { return child_; }
+
+ private:
+  HWND parent_ = nullptr;
+  HWND child_ = nullptr;
+};
+
+// The owner's side of the site's events.
+class RecordingEvents : public win32web::SiteEvents {
+ public:
+  void SiteBeforeNavigate(IDispatch*, const std::string& url, bool& cancel) override {
+    before.push_back(url);
+    cancel = url.find("gamemarker") != std::string::npos;
+  }
+  void SiteNavigateComplete(IDispatch*, const std::string&) override {}
+  void SiteDocumentComplete(IDispatch*, const std::string&) override {}
+  std::vector<std::string> before;
+};
+
+class ComTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ole_.Ok()); }
+
+  // A site holding a control, open in a fresh host.
+  ComPtr<win32web::BrowserSite> OpenSite(HWND host, RecordingEvents* events = nullptr) {
+    auto site = ComPtr<win32web::BrowserSite>::Adopt(win32web::BrowserSite::New(events ? events : &ignored_));
+    EXPECT_EQ(site->Open(host), S_OK);
+    return site;
+  }
+
+  win32web::OleInit ole_;
+  RecordingEvents ignored_;
+};
+
+// The controller is freed by its last Release once detached; the tests hold one reference.
+struct ControllerRef {
+  ControllerRef() : controller(new win32web::UIController()) { controller->AddRef(); }
+  ~ControllerRef() {
+    controller->Detach();
+    controller->Release();
+  }
+  ControllerRef(const ControllerRef&) = delete;
+  ControllerRef& operator=(const ControllerRef&) = delete;
+  win32web::UIController* operator->() const { return controller; }
+  win32web::UIController* controller;
+};
+
+TEST_F(ComTest, SiteCreatesTheControlInPlaceInsideTheHostAndSizesTheHostForWidthAndHeight) {
+  HostWindow host;
+  ComPtr<win32web::BrowserSite> site = OpenSite(host.Child());
+  ASSERT_NE(site->Browser(), nullptr);
+  HWND control = GetWindow(host.Child(), GW_CHILD);
+  ASSERT_NE(control, nullptr);
+  RECT rect{};
+  GetClientRect(control, &rect);
+  EXPECT_EQ(rect.right - rect.left, 400);
+  EXPECT_EQ(rect.bottom - rect.top, 300);
+
+  // Width and Height as the game window keeps its browser undrawn: the host window follows.
+  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kWidth, 0), S_OK);
+  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kHeight, 0), S_OK);
+  GetClientRect(host.Child(), &rect);
+  EXPECT_EQ(rect.right, 0);
+  EXPECT_EQ(rect.bottom, 0);
+  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kWidth, 320), S_OK);
+  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kHeight, 200), S_OK);
+  GetClientRect(host.Child(), &rect);
+  EXPECT_EQ(rect.right, 320);
+  EXPECT_EQ(rect.bottom, 200);
+  EXPECT_EQ(win32web::PutBoolProperty(site->Browser(), win32web::dispid::kSilent, true), S_OK);
+  site->Close();
+  EXPECT_EQ(site->Browser(), nullptr);
+}
+
+TEST_F(ComTest, TheOwnerCancelsANavigationToTheMarker) {
+  HostWindow host;
+  RecordingEvents events;
+  ComPtr<win32web::BrowserSite> site = OpenSite(host.Child(), &events);
+  ASSERT_EQ(win32web::InvokeNavigate(site->Browser(), L"about:blank"), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 1; }));
+  ASSERT_EQ(win32web::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/enter?gamemarker=1&skey=9"), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 2; }));
+  EXPECT_EQ(events.before[1], "http://127.0.0.1:9/enter?gamemarker=1&skey=9");
+  Pump(300);
+  win32web::Bstr location;
+  ASSERT_EQ(site->Browser()->get_LocationURL(location.Receive()), S_OK);
+  EXPECT_EQ(win32web::Cp936FromBstr(location.get()), "about:blank");
+
+  // Without the marker the control goes ahead (and, here, fails to load it).
+  ASSERT_EQ(win32web::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/other"), S_OK);
+  ASSERT_TRUE(PumpUntil([&] {
+    win32web::Bstr now;
+    site->Browser()->get_LocationURL(now.Receive());
+    return win32web::Cp936FromBstr(now.get()) == "http://127.0.0.1:9/other";
+  }));
+  site->Close();
+}
+
+TEST_F(ComTest, ControllerFacesAndIdentities) {
+  ControllerRef controller;
+  void* unknown = nullptr;
+  void* handler = nullptr;
+  void* events = nullptr;
+  void* dispatch = nullptr;
+  ASSERT_EQ(controller->QueryInterface(IID_IUnknown, &unknown), S_OK);
+  ASSERT_EQ(controller->QueryInterface(__uuidof(IDocHostUIHandler), &handler), S_OK);
+  ASSERT_EQ(controller->QueryInterface(__uuidof(DWebBrowserEvents2), &events), S_OK);
+  ASSERT_EQ(controller->QueryInterface(IID_IDispatch, &dispatch), S_OK);
+  EXPECT_EQ(unknown, handler);
+  EXPECT_EQ(events, dispatch);
+  EXPECT_NE(unknown, events);
+  void* other = &unknown;
+  EXPECT_EQ(controller->QueryInterface(IID_IOleClientSite, &other), E_NOINTERFACE);
+  EXPECT_EQ(other, nullptr);
+  // Counted from 0: the test's reference and the four answers above.
+  EXPECT_EQ(controller->AddRef(), 6u);
+  EXPECT_EQ(controller->Release(), 5u);
+  for (int i = 0; i < 4; ++i) controller->Release();
+}
+
+TEST_F(ComTest, UIHandlerAnswers) {
+  ControllerRef controller;
+  DOCHOSTUIINFO info{};
+  info.cbSize = 0;
+  ASSERT_EQ(controller->GetHostInfo(&info), S_OK);
+  EXPECT_EQ(info.cbSize, sizeof(DOCHOSTUIINFO));
+  EXPECT_EQ(info.dwFlags, 0x0804000Du);
+  EXPECT_EQ(info.dwDoubleClick, 0u);
+  EXPECT_EQ(controller->ShowContextMenu(0, nullptr, nullptr, nullptr), S_OK);
+
+  IDocHostUIHandler* h = controller.controller;
+  LPOLESTR key = nullptr;
+  IDropTarget* drop = nullptr;
+  LPWSTR url = nullptr;
+  IDataObject* data = nullptr;
+  const std::vector<std::pair<const char*, std::function<HRESULT()>>> notImplemented = {
+      {"ShowUI", [&] { return h->ShowUI(0, nullptr, nullptr, nullptr, nullptr); }},
+      {"HideUI", [&] { return h->HideUI(); }},
+      {"UpdateUI", [&] { return h->UpdateUI(); }},
+      {"EnableModeless", [&] { return h->EnableModeless(TRUE); }},
+      {"OnDocWindowActivate", [&] { return h->OnDocWindowActivate(TRUE); }},
+      {"OnFrameWindowActivate", [&] { return h->OnFrameWindowActivate(TRUE); }},
+      {"ResizeBorder", [&] { return h->ResizeBorder(nullptr, nullptr, TRUE); }},
+      {"TranslateAccelerator", [&] { return h->TranslateAccelerator(nullptr, nullptr, 0); }},
+      {"GetOptionKeyPath", [&] { return h->GetOptionKeyPath(&key, 0); }},
+      {"GetDropTarget", [&] { return h->GetDropTarget(nullptr, &drop); }},
+      {"TranslateUrl", [&] { return h->TranslateUrl(0, nullptr, &url); }},
+      {"FilterDataObject", [&] { return h->FilterDataObject(nullptr, &data); }},
+  };
+  for (const auto& call : notImplemented) EXPECT_EQ(call.second(), E_NOTIMPL) << call.first;
+  EXPECT_EQ(controller->GetTypeInfoCount(nullptr), E_NOTIMPL);
+  EXPECT_EQ(controller->GetIDsOfNames(IID_NULL, nullptr, 0, 0, nullptr), E_NOTIMPL);
+}
+
+TEST_F(ComTest, GetExternalHandsOutTheObjectOnlyWhenOneIsSet) {
+  ControllerRef controller;
+  IDispatch* external = reinterpret_cast<IDispatch*>(&controller);
+  EXPECT_EQ(controller->GetExternal(&external), E_NOTIMPL);
+  EXPECT_EQ(external, nullptr);
+
+  web::ExternalObject table;
+  auto* object = new win32web::ExternalDispatch(&table);
+  controller->SetExternal(object);
+  ASSERT_EQ(controller->GetExternal(&external), S_OK);
+  EXPECT_EQ(external, object);
+  EXPECT_EQ(external->Release(), 2u);  // the engine's reference and the controller's remain
+
+  controller->SetExternal(nullptr);
+  EXPECT_EQ(controller->GetExternal(&external), E_NOTIMPL);
+  object->Detach();
+}
+
+TEST_F(ComTest, EventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigatedFrame) {
+  ControllerRef controller;
+  FakeDocument first, second;
+  IDispatch* frame1 = NewFakeFrame(&first);
+  IDispatch* frame2 = NewFakeFrame(&second);
+  IDispatch* withoutDocument = NewFakeFrame(nullptr);
+
+  auto invoke = [&](DISPID id, std::vector<VARIANT> args, bool withParams = true) {
+    DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    return controller->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, withParams ? &params : nullptr, nullptr, nullptr,
+                              nullptr);
+  };
+  VARIANT url;
+  VariantInit(&url);
+  V_VT(&url) = VT_BSTR;
+  V_BSTR(&url) = SysAllocString(L"http://game.example/");
+  auto frameArgument = [](IDispatch* frame) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_DISPATCH;
+    V_DISPATCH(&v) = frame;
+    return v;
+  };
+
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {}, false), E_INVALIDARG);
+  EXPECT_EQ(invoke(win32web::dispid::kDocumentComplete, {}, false), E_INVALIDARG);
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {}), E_INVALIDARG);
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {frameArgument(frame1)}), E_INVALIDARG);
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, url}), E_INVALIDARG);  // frame not an object
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {frameArgument(frame1), url}), E_INVALIDARG);  // reversed
+  EXPECT_TRUE(first.installed.empty());
+  EXPECT_EQ(FakeFrameDocumentRequests(frame1), 0);
+
+  EXPECT_EQ(invoke(win32web::dispid::kBeforeNavigate2, {url}), S_OK);  // other events: nothing
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(frame2)}), S_OK);
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
+  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(withoutDocument)}), S_OK);
+
+  IDocHostUIHandler* face = controller.controller;
+  EXPECT_EQ(first.installed, (std::vector<IDocHostUIHandler*>{face, face}));
+  EXPECT_EQ(second.installed, (std::vector<IDocHostUIHandler*>{face}));
+  EXPECT_EQ(FakeFrameDocumentRequests(withoutDocument), 1);
+  EXPECT_EQ(first.refs, 1u);  // only the frame's own reference is left
+  VariantClear(&url);
+  frame1->Release();
+  frame2->Release();
+  withoutDocument->Release();
+}
+
+TEST_F(ComTest, HookingAgainDisconnectsFromTheFirstBrowser) {
+  HostWindow host1, host2;
+  ComPtr<win32web::BrowserSite> site1 = OpenSite(host1.Child());
+  ComPtr<win32web::BrowserSite> site2 = OpenSite(host2.Child());
+  ControllerRef controller;
+  ASSERT_EQ(controller->Connect(site1->Browser()), S_OK);
+  const DWORD firstCookie = controller->Cookie();
+  EXPECT_NE(firstCookie, 0u);
+  EXPECT_EQ(controller->ConnectedBrowser(), site1->Browser());
+
+  ASSERT_EQ(controller->Connect(site2->Browser()), S_OK);
+  EXPECT_EQ(controller->ConnectedBrowser(), site2->Browser());
+  EXPECT_NE(controller->Cookie(), 0u);
+  // The first connection is gone: unadvising its cookie again finds nothing.
+  ComPtr<IConnectionPointContainer> container = ComPtr<IWebBrowser2>(site1->Browser()).As<IConnectionPointContainer>();
+  ASSERT_TRUE(container);
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), point.Receive()), S_OK);
+  EXPECT_NE(point->Unadvise(firstCookie), S_OK);
+  // While a live connection's cookie unadvises fine (the check above can tell the difference).
+  DWORD probe = 0;
+  ASSERT_EQ(point->Advise(static_cast<IDispatch*>(controller.controller), &probe), S_OK);
+  EXPECT_EQ(point->Unadvise(probe), S_OK);
+
+  // Re-hooking the browser's own completion (a top-level document, none loaded here) is silent.
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  VariantInit(&args[1]);
+  V_VT(&args[1]) = VT_DISPATCH;
+  V_DISPATCH(&args[1]) = site2->Browser();
+  DISPPARAMS params{args, nullptr, 2, 0};
+  EXPECT_EQ(controller->Invoke(win32web::dispid::kNavigateComplete2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                               nullptr, nullptr),
+            S_OK);
+
+  controller->Disconnect();
+  EXPECT_EQ(controller->ConnectedBrowser(), nullptr);
+  EXPECT_EQ(controller->Cookie(), 0u);
+  site1->Close();
+  site2->Close();
+}
+
+// window.external as the page's script engine calls it.
+class ExternalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table_.AddMethod("JsCallClient", 100, [this](const web::Arguments& arguments) {
+      calls_.push_back(arguments);
+      return web::CallReply{};
+    });
+    table_.AddMethod("getGsName", 101, [](const web::Arguments&) {
+      return web::CallReply{web::Value(), false};
+    });
+    table_.AddMethod("answer", 102, [](const web::Arguments&) {
+      return web::CallReply{web::Value::String("\xD6\xD0"), true};
+    });
+    object_ = new win32web::ExternalDispatch(&table_);
+  }
+  void TearDown() override { object_->Detach(); }
+
+  DISPID Lookup(const wchar_t* name, HRESULT& hr) {
+    std::wstring text = name;
+    LPOLESTR names[] = {text.data()};
+    DISPID id = -1;
+    hr = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+    return id;
+  }
+
+  web::ExternalObject table_;
+  win32web::ExternalDispatch* object_ = nullptr;
+  std::vector<web::Arguments> calls_;
+};
+
+TEST_F(ExternalTest, NamesAreLookedUpExactly) {
+  struct Case {
+    const wchar_t* name;
+    HRESULT hr;
+    DISPID id;
+  };
+  const Case cases[] = {
+      {L"JsCallClient", S_OK, 100}, {L"getGsName", S_OK, 101},      {L"jscallclient", E_NOTIMPL, -1},
+      {L"JsCallClient ", E_NOTIMPL, -1}, {L"Is360Game", E_NOTIMPL, -1},
+  };
+  for (const Case& c : cases) {
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Lookup(c.name, hr), c.id);
+    EXPECT_EQ(hr, c.hr);
+  }
+}
+
+TEST_F(ExternalTest, ArgumentsReachTheHandlerInScriptOrderWithTheirTypes) {
+  // The platform passes the last script argument first: JsCallClient("6", "S12", 7).
+  VARIANT args[3];
+  for (VARIANT& v : args) VariantInit(&v);
+  V_VT(&args[0]) = VT_I4;
+  V_I4(&args[0]) = 7;
+  V_VT(&args[1]) = VT_BSTR;
+  V_BSTR(&args[1]) = SysAllocString(L"S12");
+  V_VT(&args[2]) = VT_BSTR;
+  V_BSTR(&args[2]) = SysAllocString(L"6");
+  DISPPARAMS params{args, nullptr, 3, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(object_->Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(V_VT(&result), VT_EMPTY);  // nothing written
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0], (web::Arguments{web::Value::String("6"), web::Value::String("S12"), web::Value::Int(7)}));
+  for (VARIANT& v : args) VariantClear(&v);
+
+  // A property read calls alike; an unknown id is answered with success.
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(object_->Invoke(100, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(object_->Invoke(555, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(object_->Invoke(101, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_FALSE);
+
+  EXPECT_EQ(object_->Invoke(102, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+  ASSERT_EQ(V_VT(&result), VT_BSTR);
+  EXPECT_EQ(std::wstring(V_BSTR(&result)), L"\u4e2d");
+  VariantClear(&result);
+}
+
+TEST_F(ExternalTest, CountsFromOneAndNeverBelowZeroWhileTheEngineHoldsIt) {
+  void* out = nullptr;
+  EXPECT_EQ(object_->QueryInterface(IID_IUnknown, &out), S_OK);
+  EXPECT_EQ(out, static_cast<IDispatch*>(object_));
+  EXPECT_EQ(object_->QueryInterface(IID_IDispatch, &out), S_OK);
+  EXPECT_EQ(object_->QueryInterface(IID_IOleClientSite, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(object_->Release(), 2u);
+  EXPECT_EQ(object_->Release(), 1u);
+  EXPECT_EQ(object_->Release(), 0u);
+  EXPECT_EQ(object_->Release(), 0u);  // a peer's extra Release cannot wrap the count
+  EXPECT_EQ(object_->AddRef(), 1u);
+  EXPECT_EQ(object_->GetTypeInfoCount(nullptr), E_NOTIMPL);
+  EXPECT_EQ(object_->GetTypeInfo(0, 0, nullptr), E_NOTIMPL);
+}
+
+}  // namespace
