@@ -182,6 +182,28 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
   std::shared_ptr<web::Frame> lastFrame_;
 };
 
+TEST_F(BrowserGtk, StaysUndrawnAtZeroSizeWhileThePageLoadsUntilRevealed) {
+  ASSERT_TRUE(browser_.SetWidth(0));
+  ASSERT_TRUE(browser_.SetHeight(0));
+  browser_.SetRedraw(false);
+  Open("functions.html");  // loads and completes while undrawn
+  GtkWidget* view = view_->Widget();
+  RunFor(100);
+  EXPECT_EQ(browser_.GetWindowRect().Width(), 0);
+  EXPECT_EQ(browser_.GetWindowRect().Height(), 0);
+  EXPECT_FALSE(gtk_widget_get_child_visible(view));
+  EXPECT_EQ(Call("number"), web::Value::Int(42));
+
+  ASSERT_TRUE(browser_.SetWidth(640));
+  ASSERT_TRUE(browser_.SetHeight(480));
+  browser_.SetRedraw(true);
+  ASSERT_TRUE(RunUntil([&] {
+    return gtk_widget_get_allocated_width(view) == 640 && gtk_widget_get_allocated_height(view) == 480;
+  }, 3000));
+  EXPECT_TRUE(gtk_widget_get_child_visible(view));
+  EXPECT_TRUE(gtk_widget_get_mapped(view));
+}
+
 TEST_F(BrowserGtk, ExternalCallsFromEveryFrameKeepTheirArgumentTypes) {
   RecordingExternal external;
   Open("external.html", &external);
