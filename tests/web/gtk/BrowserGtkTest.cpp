@@ -356,6 +356,41 @@ TEST_F(BrowserGtk, AFrameNavigationToTheMarkerIsCancelledAndThePageCompletes) {
   EXPECT_TRUE(Completed(Pages::Url("frame-child.html"), false));  // the other frame loads
 }
 
+// The launcher closes on the game address, and the game page can end its window through
+// window.external: both destroy the browser inside the engine's own callback.
+TEST_F(BrowserGtk, TheOwnerMayDestroyTheBrowserInsideItsEvents) {
+  struct Closer : web::IBrowserEventSink {
+    virtual ~Closer() = default;
+    std::unique_ptr<web::CWebBrowserEx>* browser = nullptr;
+    void OnBeforeNavigate(web::CWebBrowser&, web::BeforeNavigateEvent& event) override {
+      if (event.url.find(kMarker) == std::string::npos) return;
+      event.cancel = true;
+      browser->reset();
+    }
+  } closer;
+  auto launcher = std::make_unique<web::CWebBrowserEx>();
+  closer.browser = &launcher;
+  ASSERT_TRUE(launcher->Create("", kChildVisible, {0, 0, 400, 300}, &owner_, 150));
+  launcher->SetEventSink(&closer);
+  ASSERT_TRUE(launcher->HookUIController());
+  ASSERT_TRUE(launcher->Navigate(Pages::Url("marker.html")));
+  ASSERT_TRUE(RunUntil([&] { return launcher == nullptr; }));
+  RunFor(300);
+
+  auto game = std::make_unique<web::CWebBrowserEx>();
+  web::ExternalObject external;
+  external.AddMethod("record", 100, [&game](const web::Arguments&) {
+    game.reset();
+    return web::CallReply{};
+  });
+  ASSERT_TRUE(game->Create("", kChildVisible, {0, 0, 400, 300}, &owner_, 170));
+  game->SetExternal(&external);
+  ASSERT_TRUE(game->HookUIController());
+  ASSERT_TRUE(game->Navigate(Pages::Url("external.html")));
+  ASSERT_TRUE(RunUntil([&] { return game == nullptr; }));
+  RunFor(300);
+}
+
 TEST_F(BrowserGtk, ScriptDialogsAreAnsweredWithoutShowingOnceSilent) {
   Open("functions.html");
   EXPECT_EQ(Call("dialogs"), web::Value::String("false:null"));
