@@ -35,6 +35,8 @@ class GtkPeer : public backend::WindowPeer {
   void ChildGeometryChanged();  // a child moved, showed or hid: colour-key shape follows
   void Paint(cairo_t* cr);
   void OnConfigure(const GdkEventConfigure* event);
+  void VerifyGeometry();
+  void ScheduleGeometryCheck(unsigned delayMs);
   void OnWindowState(const GdkEventWindowState* event);
   void ApplyPendingShape();
   GdkWindow* EventWindow() const;  // where the window's own mouse input arrives
@@ -117,6 +119,8 @@ class GtkPeer : public backend::WindowPeer {
   GtkCssProvider* css_ = nullptr;
   std::string cssText_;
   bool updatingCombo_ = false;
+  bool verifyPending_ = false;
+  std::optional<Rect> lastReading_;
 };
 
 GtkPeer* PeerOf(const CWnd& window);

@@ -1,4 +1,7 @@
 // The GTK peer: native widgets for the window objects.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -417,6 +420,7 @@ Size GtkPeer::ClientSize() const { return rect_.GetSize(); }
 Point GtkPeer::ClientOriginOnScreen() const { return WindowRect().TopLeft(); }
 
 void GtkPeer::Move(const Rect& rect, bool repaint) {
+  lastReading_.reset();
   const Rect old = rect_;
   rect_ = rect;
   if (!iconic_) normal_ = rect;
@@ -442,12 +446,56 @@ void GtkPeer::Move(const Rect& rect, bool repaint) {
   }
 }
 
-void GtkPeer::OnConfigure(const GdkEventConfigure* event) {
+void GtkPeer::OnConfigure(const GdkEventConfigure* /*event*/) {
+  // A configure event may describe a state older than the geometry asked for since (GTK sends
+  // resizes at its next frame): the server's geometry is read once GTK's requests are out, and
+  // taken only when two readings agree.
+  ScheduleGeometryCheck(0);
+}
+
+void GtkPeer::ScheduleGeometryCheck(unsigned delayMs) {
+  if (!window_ || verifyPending_) return;
+  verifyPending_ = true;
+  auto* alive = new std::weak_ptr<CWnd*>(owner_.AliveToken());
+  auto check = [](gpointer data) -> gboolean {
+    auto* token = static_cast<std::weak_ptr<CWnd*>*>(data);
+    if (auto window = token->lock(); window && *window) {
+      if (GtkPeer* peer = PeerOf(**window)) Guarded([&] { peer->VerifyGeometry(); });
+    }
+    return G_SOURCE_REMOVE;
+  };
+  auto release = [](gpointer data) { delete static_cast<std::weak_ptr<CWnd*>*>(data); };
+  if (delayMs == 0) {
+    g_idle_add_full(G_PRIORITY_LOW, check, alive, release);
+  } else {
+    g_timeout_add_full(G_PRIORITY_LOW, delayMs, check, alive, release);
+  }
+}
+
+void GtkPeer::VerifyGeometry() {
+  verifyPending_ = false;
   if (!window_ || !gtk_widget_get_realized(window_)) return;
-  gint x = 0, y = 0;
-  gdk_window_get_origin(gtk_widget_get_window(window_), &x, &y);
-  const Rect now{x, y, x + event->width, y + event->height};
-  if (now == rect_) return;
+  GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+  Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+  const ::Window xid = GDK_WINDOW_XID(gdkWindow);
+  XSync(display, False);
+  ::Window root = 0, child = 0;
+  int x = 0, y = 0, rootX = 0, rootY = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, xid, &root, &x, &y, &width, &height, &border, &depth)) return;
+  if (!XTranslateCoordinates(display, xid, root, 0, 0, &rootX, &rootY, &child)) return;
+  const Rect now{rootX, rootY, rootX + static_cast<int>(width), rootY + static_cast<int>(height)};
+  if (now == rect_) {
+    lastReading_.reset();
+    return;
+  }
+  if (!lastReading_ || *lastReading_ != now) {
+    lastReading_ = now;
+    ScheduleGeometryCheck(60);
+    return;
+  }
+  lastReading_.reset();
+  // Moved or sized by someone else (the window manager): the window object follows.
   const Rect old = rect_;
   rect_ = now;
   if (!iconic_) normal_ = now;
@@ -513,6 +561,14 @@ void GtkPeer::Show(ShowCommand command) {
   if (window_ && visible_ && !wasVisible) {
     // GTK places a window anew when it maps it; the window keeps the place it was given.
     gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+    // Windows owned by this one may have been shown first; a window manager reads the owner
+    // link when it takes a window on, so it is given again now that the owner is there.
+    for (GtkPeer* other : TheState().toplevels) {
+      if (other != this && other->window_ && other->owner_.GetParent() == &owner_) {
+        gtk_window_set_transient_for(GTK_WINDOW(other->window_), nullptr);
+        gtk_window_set_transient_for(GTK_WINDOW(other->window_), GTK_WINDOW(window_));
+      }
+    }
     if (command != ShowCommand::ShowNoActivate) BringToForeground();
   }
   if (!window_) {
@@ -543,7 +599,15 @@ void GtkPeer::Focus() {
 
 bool GtkPeer::BringToForeground() {
   if (!window_) return false;
-  gtk_window_present(GTK_WINDOW(window_));
+  // A window manager refuses an activation whose time is older than the user's last action
+  // elsewhere (focus stealing prevention): the request carries the server's current time.
+  if (gtk_widget_get_realized(window_)) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    gtk_window_present_with_time(GTK_WINDOW(window_), gdk_x11_get_server_time(gdkWindow));
+    gdk_window_raise(gdkWindow);
+  } else {
+    gtk_window_present(GTK_WINDOW(window_));
+  }
   // Owned windows stay above their owner (the platform keeps them so).
   for (GtkPeer* other : TheState().toplevels) {
     if (other != this && other->owner_.GetParent() == &owner_ && other->visible_ && other->window_ &&
