@@ -235,34 +235,28 @@ bool CSkinPackage::ReadConfig() {
   return true;
 }
 
-bool CSkinPackage::LoadSkinImage(const std::string& name, ui::Bitmap& image) {
+std::optional<ui::Bitmap> CSkinPackage::DecodeMember(const std::string& name, PixelFormatRule rule) {
   std::vector<std::uint8_t> bytes;
   if (archive_->Read(name, bytes) != MemberStatus::Ok) {
     trace::Event("image").Text("member", name).Utf8("failure", "missing").Write();
     StartupFailure(res::kReadImageFailed);
-    return false;
+    return std::nullopt;
   }
-  std::optional<ui::Bitmap> decoded = DecodePng(bytes.data(), bytes.size());
-  if (!decoded) {
-    trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
-    return false;
-  }
+  std::optional<ui::Bitmap> decoded = DecodePng(bytes.data(), bytes.size(), rule);
+  if (!decoded) trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
+  return decoded;
+}
+
+bool CSkinPackage::LoadSkinImage(const std::string& name, ui::Bitmap& image) {
+  std::optional<ui::Bitmap> decoded = DecodeMember(name, PixelFormatRule::PlatformBitmap);
+  if (!decoded) return false;
   image = std::move(*decoded);
   return true;
 }
 
 bool CSkinPackage::LoadBackgroundImage(const std::string& name, std::shared_ptr<const ui::Bitmap>& image) {
-  std::vector<std::uint8_t> bytes;
-  if (archive_->Read(name, bytes) != MemberStatus::Ok) {
-    trace::Event("image").Text("member", name).Utf8("failure", "missing").Write();
-    StartupFailure(res::kReadImageFailed);
-    return false;
-  }
-  std::optional<ui::Bitmap> decoded = DecodePng(bytes.data(), bytes.size(), PixelFormatRule::AlwaysBgra32);
-  if (!decoded) {
-    trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
-    return false;
-  }
+  std::optional<ui::Bitmap> decoded = DecodeMember(name, PixelFormatRule::AlwaysBgra32);
+  if (!decoded) return false;
   image = std::make_shared<const ui::Bitmap>(std::move(*decoded));
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "config/PackageLocation.h"
 #include "config/SkinConfig.h"
+#include "config/SkinImage.h"
 #include "ui/Bitmap.h"
 
 namespace config {
@@ -64,6 +65,8 @@ class CSkinPackage {
  private:
   struct Ini;
   std::string Text(const char* section, const char* key, std::size_t capacity, const char* defaultValue = "") const;
+  // A picture member decoded; a missing member shows "读取图片失败", a bad picture is silent.
+  std::optional<ui::Bitmap> DecodeMember(const std::string& name, PixelFormatRule rule);
 
   std::unique_ptr<Ini> ini_;
   struct Mapping;
