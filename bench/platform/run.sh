@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Measures the client-side cost of a 10000-server platform query on loopback against curl
+# fetching the same answer, in one run. Builds a release tree without sanitizers first.
+#   bench/platform/run.sh [BUILD_DIR]      (default build/bench)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:-$root/build/bench}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMSEL_SANITIZE=OFF -DTAMSEL_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_platform_query tamsel-devserver >/dev/null
+
+exec "$root/scripts/with-devserver.sh" --devserver "$build/tamsel-devserver" -- bash -c '
+  set -euo pipefail
+  bench=$1
+  curl -sf "$TAMSEL_DEVSERVER_URL/_control?type=5&servers=10000" >/dev/null
+  url=$("$bench" --print-url)
+  echo "answer: $(curl -s "$url" | wc -c) bytes"
+  "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+  hyperfine -N --warmup 5 --runs 50 "curl -s -o /dev/null $url" "$bench --once"
+' bench "$build/bench_platform_query"

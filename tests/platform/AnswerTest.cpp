@@ -1,0 +1,154 @@
+// Reading the platform's answers from body bytes, without HTTP.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/NarrowText.h"
+#include "platform/PlatformAnswer.h"
+
+using namespace platform;
+
+namespace {
+
+// One reader per type, reduced to "result or not" for the rules all types share.
+struct Reader {
+  int type;
+  std::function<bool(std::string_view)> hasResult;
+  const char* dataWithField;  // a `data` object that satisfies the type
+};
+
+const Reader kReaders[] = {
+    {1, [](std::string_view b) { return ReadUserName(b).value.has_value(); }, R"({"user_name":"u"})"},
+    {2, [](std::string_view b) { return ReadGmChatUrl(b).value.has_value(); }, R"({"gsurl":"http://g/chat"})"},
+    {3, [](std::string_view b) { return ReadLogoutUrl(b).value.has_value(); }, R"({"logout_url":"http://g/out"})"},
+    {4, [](std::string_view b) { return ReadCurrentServerName(b).value.has_value(); }, R"({"server_name":"S1"})"},
+    {5, [](std::string_view b) { return ReadAllServers(b).value.has_value(); }, R"({"allserver":[]})"},
+};
+
+std::string Body(const std::string& errnoJson, const std::string& data) {
+  std::string body = "{";
+  if (!errnoJson.empty()) body += "\"errno\":" + errnoJson + ",";
+  return body + "\"data\":" + data + "}";
+}
+
+}  // namespace
+
+TEST(Answer, SuccessTestReadsErrnoStringLikeAtoiForAllTypesButTwo) {
+  const struct {
+    const char* errnoJson;  // "" leaves errno out
+    bool passes;
+  } cases[] = {
+      {R"("0")", true},  {R"("")", true},    {R"("00")", true},  {R"(" 0")", true}, {R"("0x7")", true},
+      {R"("+0")", true}, {R"("ok")", true},  {R"("1")", false},  {R"("-1")", false}, {R"(" 12abc")", false},
+      {"0", false},      {"0.0", false},     {"null", false},    {"false", false},   {"[\"0\"]", false},
+      {"", false},
+  };
+  for (const Reader& reader : kReaders) {
+    for (const auto& c : cases) {
+      const std::string body = Body(c.errnoJson, reader.dataWithField);
+      // Type 2 does not consult errno at all.
+      EXPECT_EQ(reader.hasResult(body), reader.type == 2 || c.passes) << "type " << reader.type << ": " << body;
+    }
+  }
+}
+
+TEST(Answer, BodiesThatAreNotAnswersGiveNoResult) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string cases[] = {
+      "",
+      "<html>404</html>",
+      R"({"errno":"0","data":{"user_name":"cut off)",
+      R"({"errno":"0","data":{"user_name":"u",}})",  // no trailing commas, as before
+      R"([{"errno":"0"}])",
+      R"("0")",
+      "{\"errno\":\"0\",\"data\":" + deep + "}",  // far beyond the nesting limit: no crash either
+      "\xEF\xBB\xBF" + Body(R"("0")", R"({"user_name":"u","gsurl":"g","logout_url":"l","server_name":"s","allserver":[]})"),
+  };
+  for (const Reader& reader : kReaders) {
+    for (const std::string& body : cases) {
+      EXPECT_FALSE(reader.hasResult(body)) << "type " << reader.type << ": " << body.substr(0, 80);
+    }
+  }
+}
+
+TEST(Answer, ReaderAcceptsCommentsAndTrailingText) {
+  EXPECT_EQ(ReadUserName("/* c */ {\"errno\":\"0\", // x\n \"data\":{\"user_name\":\"a\"}}").value, "a");
+  EXPECT_EQ(ReadUserName(R"({"errno":"0","data":{"user_name":"a"}} trailing)").value, "a");
+  const std::string nested = std::string(kAnswerNestingLimit - 4, '[') + std::string(kAnswerNestingLimit - 4, ']');
+  EXPECT_EQ(ReadUserName(R"({"errno":"0","data":{"user_name":"a","deep":)" + nested + "}}").value, "a");
+}
+
+TEST(Answer, TypeOneTakesAnEmptyNameWhenTheFieldIsUnusable) {
+  const char* cases[] = {R"({"errno":"0"})", R"({"errno":"0","data":[]})", R"({"errno":"0","data":{}})",
+                         R"({"errno":"0","data":{"user_name":7}})", R"({"errno":"0","data":{"user_name":null}})"};
+  for (const char* body : cases) EXPECT_EQ(ReadUserName(body).value, "") << body;
+}
+
+TEST(Answer, TypesTwoToFourNeedDataAndTheirField) {
+  const char* datas[] = {nullptr, "[]", "\"x\"", "{}", R"({"gsurl":1,"logout_url":1,"server_name":1})",
+                         R"({"gsurl":null,"logout_url":null,"server_name":null})"};
+  for (const char* data : datas) {
+    std::string body = R"({"errno":"0")";
+    if (data) body += std::string(",\"data\":") + data;
+    body += "}";
+    EXPECT_FALSE(ReadGmChatUrl(body).value) << body;
+    EXPECT_FALSE(ReadLogoutUrl(body).value) << body;
+    EXPECT_FALSE(ReadCurrentServerName(body).value) << body;
+  }
+  const char* full = R"({"errno":"0","data":{"gsurl":"G","logout_url":"L","server_name":"S"}})";
+  EXPECT_EQ(ReadGmChatUrl(full).value, "G");
+  EXPECT_EQ(ReadLogoutUrl(full).value, "L");
+  EXPECT_EQ(ReadCurrentServerName(full).value, "S");
+  EXPECT_EQ(ReadGmChatUrl(R"({"errno":"500","data":{"gsurl":"G"}})").value, "G");
+}
+
+TEST(Answer, TypeFiveKeepsEveryElementInOrderWithUsableFields) {
+  const auto answer = ReadAllServers(R"({"errno":"0","data":{"allserver":[
+      {"server_name":"A","server_url":"http://a","server_number":"1"},
+      {"server_name":"B","server_url":"http://b"},
+      {"server_name":"C","server_url":"http://c","server_number":3},
+      {"server_name":"D","server_url":42,"server_number":"4"},
+      {"server_url":"http://e","server_number":"5","server_name":["E"]},
+      7,
+      {"server_name":"A","server_url":"http://a","server_number":"1"},
+      {"server_name":"\u4e00\u533a","server_number":"\u4e00"}
+  ]}})");
+  ASSERT_TRUE(answer.value);
+  const std::vector<ServerEntry>& list = *answer.value;
+  const struct {
+    const char *name, *url, *number;
+  } expected[] = {
+      {"A", "http://a", "1"}, {"B", "http://b", ""}, {"C", "http://c", ""}, {"D", "", "4"},
+      {"", "http://e", "5"},  {"", "", ""},          {"A", "http://a", "1"},
+      // Names are converted; the number stays in the bytes the platform sent (UTF-8 here).
+      {"\xD2\xBB\xC7\xF8", "", "\xE4\xB8\x80"},
+  };
+  ASSERT_EQ(list.size(), std::size(expected));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].name, expected[i].name) << i;
+    EXPECT_EQ(list[i].url, expected[i].url) << i;
+    EXPECT_EQ(list[i].number, expected[i].number) << i;
+  }
+}
+
+TEST(Answer, TypeFiveNeedsAnArray) {
+  const auto empty = ReadAllServers(R"({"errno":"0","data":{"allserver":[]}})");
+  ASSERT_TRUE(empty.value);
+  EXPECT_TRUE(empty.value->empty());
+  const char* cases[] = {R"({"errno":"0","data":{"allserver":{}}})", R"({"errno":"0","data":{}})",
+                         R"({"errno":"0","data":[[]]})", R"({"errno":"0"})"};
+  for (const char* body : cases) EXPECT_FALSE(ReadAllServers(body).value) << body;
+}
+
+TEST(Utf8ToNarrow, ConvertsToCodePage936WithinTheFieldCapacity) {
+  EXPECT_EQ(Utf8ToNarrow("\xE6\xB5\x8B\xE8\xAF\x95\xE7\x8E\xA9\xE5\xAE\xB6"), "\xB2\xE2\xCA\xD4\xCD\xE6\xBC\xD2");
+  EXPECT_EQ(Utf8ToNarrow("S12 \xE5\xB8\x9D\xE7\x8E\x8B"), "S12 \xB5\xDB\xCD\xF5");
+  EXPECT_EQ(Utf8ToNarrow(std::string(300, 'a')), std::string(254, 'a'));
+  // 200 two-byte characters: cut to 127 whole ones (254 bytes).
+  std::string chinese, expected;
+  for (int i = 0; i < 200; ++i) chinese += "\xE4\xB8\xAD";
+  for (int i = 0; i < 127; ++i) expected += "\xD6\xD0";
+  EXPECT_EQ(Utf8ToNarrow(chinese), expected);
+  // A JSON text may hold NUL; the narrow text ends there, as a C string would.
+  EXPECT_EQ(ReadUserName(R"({"errno":"0","data":{"user_name":"ab\u0000cd"}})").value, "ab");
+}

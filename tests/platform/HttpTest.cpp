@@ -1,0 +1,90 @@
+// sys::HttpGet against tamsel-devserver: what the receiver is told, and when.
+#include <gtest/gtest.h>
+
+#include "DevServer.h"
+#include "sys/Http.h"
+
+using devserver_test::BaseUrl;
+using devserver_test::DevServerTest;
+
+namespace {
+
+class Recorder final : public sys::HttpReceiver {
+ public:
+  bool wantBody = true;
+  std::size_t stopAfter = static_cast<std::size_t>(-1);
+  int status = 0;
+  int statusCalls = 0;
+  std::string body;
+
+  bool OnStatus(int value) override {
+    status = value;
+    ++statusCalls;
+    return wantBody;
+  }
+  bool OnBody(const char* data, std::size_t size) override {
+    EXPECT_EQ(statusCalls, 1) << "body before status";
+    body.append(data, size);
+    return body.size() < stopAfter;
+  }
+};
+
+}  // namespace
+
+using HttpGet = DevServerTest;
+
+TEST_F(HttpGet, GivesTheFinalStatusThenTheBody) {
+  const struct {
+    const char* control;
+    int status;
+    const char* bodyStart;
+  } cases[] = {
+      {"type=1&status=404", 404, "status 404"},
+      {"type=1&status=204", 204, ""},
+      {"type=1&redirect=1", 200, "{\"data\""},  // the redirect itself is not seen
+      {"type=1&body=plain", 200, "plain"},
+  };
+  for (const auto& c : cases) {
+    Control(c.control);
+    Recorder recorder;
+    EXPECT_EQ(sys::HttpGet(BaseUrl() + "/api/platform?type=1", {}, recorder), sys::HttpOutcome::Completed) << c.control;
+    EXPECT_EQ(recorder.statusCalls, 1) << c.control;
+    EXPECT_EQ(recorder.status, c.status) << c.control;
+    EXPECT_EQ(recorder.body.rfind(c.bodyStart, 0), 0u) << c.control << ": " << recorder.body;
+  }
+}
+
+TEST_F(HttpGet, TheReceiverCanDeclineOrStopTheBody) {
+  Control("type=1&huge=2000000");
+  Recorder declining;
+  declining.wantBody = false;
+  EXPECT_EQ(sys::HttpGet(BaseUrl() + "/api/platform?type=1", {}, declining), sys::HttpOutcome::Completed);
+  EXPECT_EQ(declining.status, 200);
+  EXPECT_EQ(declining.body, "");
+
+  Recorder stopping;
+  stopping.stopAfter = 1;
+  EXPECT_EQ(sys::HttpGet(BaseUrl() + "/api/platform?type=1", {}, stopping), sys::HttpOutcome::Stopped);
+  EXPECT_LT(stopping.body.size(), 2000000u);
+}
+
+TEST_F(HttpGet, FailsTheTransportWhenNothingAnswersInTime) {
+  Control("type=1&delay_ms=4000");
+  sys::HttpOptions options;
+  options.totalTimeoutMs = 1000;
+  Recorder late;
+  EXPECT_EQ(sys::HttpGet(BaseUrl() + "/api/platform?type=1", options, late), sys::HttpOutcome::TransportFailed);
+  EXPECT_EQ(late.body, "");
+
+  Recorder refused;
+  EXPECT_EQ(sys::HttpGet("http://127.0.0.1:1/", {}, refused), sys::HttpOutcome::TransportFailed);
+  EXPECT_EQ(refused.statusCalls, 0);
+}
+
+TEST_F(HttpGet, UpdateFilesAreServedFromTheRootOnly) {
+  for (const char* path : {"/update/version.txt", "/update/../platform.json", "/update/%2E%2E/platform.json"}) {
+    Recorder recorder;
+    EXPECT_EQ(sys::HttpGet(BaseUrl() + path, {}, recorder), sys::HttpOutcome::Completed) << path;
+    EXPECT_EQ(recorder.status, 404) << path;
+  }
+}

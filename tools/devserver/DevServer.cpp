@@ -1,0 +1,180 @@
+#include "DevServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "PlatformService.h"
+#include "base/Json.h"
+
+namespace devserver {
+namespace {
+
+const char* ContentTypeOf(const std::string& path) {
+  static const std::map<std::string, const char*> kTypes = {
+      {".html", "text/html; charset=utf-8"},   {".js", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},     {".json", "application/json; charset=utf-8"},
+      {".txt", "text/plain; charset=utf-8"},   {".png", "image/png"},
+      {".exe", "application/octet-stream"},    {".sig", "application/octet-stream"},
+  };
+  const std::size_t dot = path.rfind('.');
+  if (dot != std::string::npos) {
+    const auto found = kTypes.find(path.substr(dot));
+    if (found != kTypes.end()) return found->second;
+  }
+  return "application/octet-stream";
+}
+
+bool ReadFile(const std::string& path, std::string& content) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  content = buffer.str();
+  return true;
+}
+
+std::map<std::string, std::string> ParamsOf(const httplib::Request& request) {
+  // The last value of a repeated parameter counts.
+  std::map<std::string, std::string> params;
+  for (const auto& [name, value] : request.params) params[name] = value;
+  return params;
+}
+
+std::string QueryOf(const std::string& target) {
+  const std::size_t mark = target.find('?');
+  return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+}
+
+}  // namespace
+
+struct DevServer::Impl {
+  Options options;
+  httplib::Server server;
+  std::unique_ptr<PlatformService> platform;
+  std::mutex logMutex;
+
+  void ServeFile(const std::string& relative, httplib::Response& response) {
+    std::string content;
+    if (!ReadFile(options.root + "/" + relative, content)) {
+      response.status = 404;
+      response.set_content("not found\n", "text/plain; charset=utf-8");
+      return;
+    }
+    response.set_content(content, ContentTypeOf(relative));
+  }
+
+  void Log(const httplib::Request& request, const httplib::Response& response) {
+    std::string line = "{\"method\":";
+    json::AppendQuoted(line, request.method);
+    line += ",\"path\":";
+    json::AppendQuoted(line, request.path);
+    line += ",\"query\":";
+    json::AppendQuoted(line, QueryOf(request.target));
+    line += ",\"status\":" + std::to_string(response.status) + "}\n";
+    std::lock_guard<std::mutex> lock(logMutex);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+
+  void Routes() {
+    auto platformQuery = [this](bool redirected) {
+      return [this, redirected](const httplib::Request& request, httplib::Response& response) {
+        PlatformRequest query{request.target, ParamsOf(request), redirected};
+        const PlatformResponse answer = platform->Answer(query);
+        if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        response.status = answer.status;
+        response.set_header("Cache-Control", "no-store");
+        if (!answer.location.empty()) response.set_header("Location", answer.location);
+        if (answer.status != 204) response.set_content(answer.body, answer.contentType);
+      };
+    };
+    server.Get("/api/platform", platformQuery(false));
+    server.Get("/api/platform/redirected", platformQuery(true));
+
+    auto control = [this](const httplib::Request& request, httplib::Response& response) {
+      const std::string result = platform->Control(ParamsOf(request));
+      const bool failed = result.rfind("error:", 0) == 0;
+      response.status = failed ? 400 : 200;
+      response.set_content(result + "\n", failed ? "text/plain; charset=utf-8" : "application/json; charset=utf-8");
+    };
+    server.Get("/_control", control);
+    server.Post("/_control", control);
+    auto reset = [this](const httplib::Request&, httplib::Response& response) {
+      platform->Reset();
+      response.set_content("{}\n", "application/json; charset=utf-8");
+    };
+    server.Get("/_control/reset", reset);
+    server.Post("/_control/reset", reset);
+    server.Get("/_control/last", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(platform->LastQuery() + "\n", "application/json; charset=utf-8");
+    });
+
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/login"); });
+    server.Get("/login", [this](const httplib::Request&, httplib::Response& response) {
+      ServeFile("login.html", response);
+    });
+    server.Get("/game/enter", [this](const httplib::Request& request, httplib::Response& response) {
+      if (request.has_param("server")) platform->EnterServer(request.get_param_value("server"));
+      ServeFile("game.html", response);
+    });
+    server.Get("/gmchat", [this](const httplib::Request&, httplib::Response& response) {
+      ServeFile("gmchat.html", response);
+    });
+    // Only plain file names: the path must not reach outside the update folder.
+    server.Get(R"(/update/([A-Za-z0-9_][A-Za-z0-9_.\-]*))", [this](const httplib::Request& request,
+                                                                  httplib::Response& response) {
+      ServeFile("update/" + request.matches[1].str(), response);
+    });
+
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+      if (response.body.empty()) {
+        response.set_content(response.status == 404 ? "not found\n" : "status " + std::to_string(response.status) + "\n",
+                             "text/plain; charset=utf-8");
+      }
+    });
+    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+      Log(request, response);
+    });
+  }
+};
+
+DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+DevServer::~DevServer() = default;
+
+int DevServer::Run() {
+  Impl& impl = *impl_;
+  // Loopback only: the dev server answers any signed query and hands out files.
+  int port = impl.options.port;
+  if (port == 0) {
+    port = impl.server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
+      std::fprintf(stderr, "tamsel-devserver: cannot bind a port on 127.0.0.1\n");
+      return 1;
+    }
+  } else if (!impl.server.bind_to_port("127.0.0.1", port)) {
+    std::fprintf(stderr, "tamsel-devserver: cannot bind 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  impl.platform = std::make_unique<PlatformService>(impl.options.signKey, base);
+  if (!impl.platform->Load(impl.options.root + "/platform.json")) return 1;
+  impl.Routes();
+
+  {
+    std::lock_guard<std::mutex> lock(impl.logMutex);
+    std::printf("{\"listening\":\"%s\"}\n", base.c_str());
+    std::fflush(stdout);
+  }
+  return impl.server.listen_after_bind() ? 0 : 1;
+}
+
+void DevServer::Stop() { impl_->server.stop(); }
+
+}  // namespace devserver
