@@ -82,6 +82,8 @@ class WindowPeer {
   virtual void SetColourKey(Colour key) = 0;
   // Dialogs: dialog units of the dialog's font to pixels.
   virtual Rect MapDialogRect(const Rect& units) const = 0;
+  // The platform's own hit test (its frames and captions); Client where windows have none.
+  virtual HitCode DefaultHitTest(Point screen) = 0;
 
   // Controls.
   virtual void SetCheck(int state) = 0;

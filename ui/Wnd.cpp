@@ -333,7 +333,7 @@ void CWnd::OnSize(Size /*clientSize*/) {}
 void CWnd::OnMoving(Rect& /*proposed*/) {}
 void CWnd::OnSizing(HitCode /*edge*/, Rect& /*proposed*/) {}
 void CWnd::OnGetMinMaxInfo(MinMaxInfo& /*info*/) {}
-HitCode CWnd::OnNcHitTest(Point /*screen*/) { return HitCode::Client; }
+HitCode CWnd::OnNcHitTest(Point screen) { return peer_ ? peer_->DefaultHitTest(screen) : HitCode::Nowhere; }
 bool CWnd::OnSetCursor(HitCode /*hit*/, Cursor& /*cursor*/) { return false; }
 void CWnd::OnNcLButtonDblClk(HitCode /*hit*/, Point /*screen*/) {}
 void CWnd::OnLButtonDown(unsigned /*modifiers*/, Point /*client*/) {}

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -297,11 +299,13 @@ TEST_F(Framework, MessagesPostedToADestroyedWindowAreDropped) {
 }
 
 TEST_F(Framework, TopLevelWindowsAreTracedShownMovedAndHidden) {
-  char path[] = "/tmp/tamsel-ui-trace-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  setenv("TAMSEL_TRACE", path, 1);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tamsel-ui-trace-" + std::to_string(std::rand()) + ".jsonl")).string();
+  std::remove(path.c_str());
+  // putenv keeps the string: it lives for the whole run.
+  static std::string setting;
+  setting = "TAMSEL_TRACE=" + path;
+  putenv(setting.data());
   trace::ReloadSettingForTests();
   {
     ui::CWnd window;
@@ -310,12 +314,15 @@ TEST_F(Framework, TopLevelWindowsAreTracedShownMovedAndHidden) {
     window.MoveWindow({30, 40, 130, 90});
     window.ShowWindow(ui::ShowCommand::Hide);
   }
-  unsetenv("TAMSEL_TRACE");
+  static std::string cleared = "TAMSEL_TRACE=";
+  putenv(cleared.data());  // an empty setting switches the trace off
   trace::ReloadSettingForTests();
-  std::ifstream in(path);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::remove(path);
+  {
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  std::remove(path.c_str());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("\"action\":\"shown\",\"title\":\"Tamsel\",\"x\":10,\"y\":20,\"width\":100,\"height\":50"),
             std::string::npos);

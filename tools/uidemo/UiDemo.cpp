@@ -237,7 +237,6 @@ class DemoPicture : public skin::CTranslucentDialog {
       const ui::Rect b = beneath->GetWindowRect();
       beneath->MoveWindow(ui::Rect::FromPointSize({transparent.x - b.Width() + 20, transparent.y - b.Height() / 2},
                                                   b.GetSize()));
-      SetForegroundWindow();  // the pair above it
       // An opaque pixel over that window: its clicks must stay with the picture.
       const ui::Rect below = beneath->GetWindowRect();
       for (int x = transparent.x + 1; x < below.right && covered.x < 0; ++x) {

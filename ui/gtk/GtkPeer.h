@@ -74,6 +74,7 @@ class GtkPeer : public backend::WindowPeer {
   void EndLayeredFrame(Point screenTopLeft) override;
   void SetColourKey(Colour key) override;
   Rect MapDialogRect(const Rect& units) const override;
+  HitCode DefaultHitTest(Point /*screen*/) override { return HitCode::Client; }
   void SetCheck(int state) override;
   int GetCheck() const override;
   void SetStaticBitmap(const Bitmap& bitmap) override;

@@ -261,6 +261,7 @@ class HeadlessPeer : public backend::WindowPeer {
   }
 
   Rect MapDialogRect(const Rect& units) const override { return DialogUnitsToPixels(units, baseUnits_); }
+  HitCode DefaultHitTest(Point /*screen*/) override { return HitCode::Client; }
 
   void SetCheck(int state) override { state_.check = state; }
   int GetCheck() const override { return state_.check; }

@@ -1,11 +1,10 @@
 #include <windows.h>
 
-namespace ui {
-class CWnd;
-namespace backend {
+#include "ui/win32/Win32Native.h"
 
-// Until windows exist in this backend, boxes have no owner.
-HWND NativeOwner(const CWnd* /*owner*/) { return nullptr; }
+namespace ui::backend {
 
-}  // namespace backend
-}  // namespace ui
+// The message box's owner window, or none.
+HWND NativeOwner(const CWnd* owner) { return win32::NativeHandle(owner); }
+
+}  // namespace ui::backend

@@ -1,0 +1,111 @@
+#pragma once
+// The Win32 peer: one HWND per window object. Our own windows use the classes registered here
+// (the window procedure thunk finds the peer from the creation parameters, stores it at
+// WM_NCCREATE and clears it at WM_NCDESTROY); platform controls are subclassed. Backend files only.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/WindowPeer.h"
+#include "ui/win32/Win32Handles.h"
+
+namespace ui::win32 {
+
+inline constexpr wchar_t kWindowClass[] = L"TamselWindow";  // our own windows
+inline constexpr wchar_t kDialogClass[] = L"TamselDialog";  // dialogs built from templates
+inline constexpr wchar_t kPeerProperty[] = L"TamselPeer";   // the peer of a subclassed control
+
+// The window procedures of the two classes (registered by the backend's start-up).
+LRESULT CALLBACK WindowThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+LRESULT CALLBACK DialogThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+class Win32Peer : public backend::WindowPeer {
+ public:
+  Win32Peer(CWnd& owner, const backend::CreateRequest& request);
+  ~Win32Peer() override;
+
+  bool Build(const backend::CreateRequest& request);
+
+  CWnd& Owner() const { return owner_; }
+  HWND Handle() const { return hwnd_; }
+  WindowKind Kind() const { return kind_; }
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+  void Attach(HWND hwnd) { hwnd_ = hwnd; }
+  void NoteGone();  // WM_NCDESTROY
+  HitCode DefaultHitTest(Point screen);
+  void RestackOwnedWindows();
+  void PostRestackOwnedWindows();
+
+  // WindowPeer
+  void* NativeHandle() const override { return hwnd_; }
+  void SetText(std::string_view cp936) override;
+  std::string Text() const override;
+  Rect WindowRect() const override;
+  Size ClientSize() const override;
+  Point ClientOriginOnScreen() const override;
+  void Move(const Rect& rect, bool repaint) override;
+  WindowPlacement Placement() const override;
+  void SetPlacement(const WindowPlacement& placement) override;
+  void ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) override;
+  void Show(ShowCommand command) override;
+  bool IsVisible() const override;
+  bool IsIconic() const override;
+  void Enable(bool enable) override;
+  bool IsEnabled() const override;
+  void Focus() override;
+  bool BringToForeground() override;
+  void SetRedraw(bool on) override;
+  void Invalidate(bool erase) override;
+  void UpdateNow() override;
+  void Capture() override;
+  bool TrackMouseLeave(bool cancel) override;
+  void SetRegion(const Region* region, bool redraw) override;
+  void SetIcon(const Icon& icon) override;
+  void BeginMoveDrag() override;
+  void SetToolTip(std::string_view cp936) override;
+  void Reparent(CWnd* newParent) override;
+  bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
+  backend::LayeredFrame BeginLayeredFrame(Size size) override;
+  void EndLayeredFrame(Point screenTopLeft) override;
+  void SetColourKey(Colour key) override;
+  Rect MapDialogRect(const Rect& units) const override;
+  void SetCheck(int state) override;
+  int GetCheck() const override;
+  void SetStaticBitmap(const Bitmap& bitmap) override;
+  int ComboInsert(int index, std::string_view cp936) override;
+  int ComboCount() const override;
+  int ComboSelection() const override;
+  void ComboSelect(int index) override;
+  std::string ComboText(int index) const override;
+  void ComboClear() override;
+
+ private:
+  bool BuildDialog(const backend::CreateRequest& request);
+  bool BuildWindow(const backend::CreateRequest& request);
+  LRESULT OnControlColour(UINT message, WPARAM wParam, LPARAM lParam);
+
+  CWnd& owner_;
+  WindowKind kind_;
+  HWND hwnd_ = nullptr;
+  WNDPROC controlProc_ = nullptr;  // the platform control's own procedure (subclassed controls)
+  Size baseUnits_{6, 13};
+  HWND toolTip_ = nullptr;
+  GdiObject<HBITMAP> staticBitmap_;
+  GdiObject<HBITMAP> frameBitmap_;  // the per-pixel-alpha buffer, kept between renders of one size
+  void* frameBits_ = nullptr;
+  Size frameSize_;
+  bool leaveTracked_ = false;
+  bool building_ = false;
+};
+
+Win32Peer* PeerOf(const CWnd& window);
+Win32Peer* PeerFromHandle(HWND hwnd);  // our peer of exactly this window, or null
+// The window object of `hwnd` or of its nearest ancestor that is ours (foreign children such
+// as a browser's inner windows count as their container).
+CWnd* NearestWindow(HWND hwnd);
+HFONT FontFor(const FontSpec& font);
+HBRUSH BrushFor(Colour colour);
+
+}  // namespace ui::win32
