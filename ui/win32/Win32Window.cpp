@@ -174,6 +174,21 @@ HBITMAP MakeDib(const Bitmap& bitmap) {
   return dib;
 }
 
+// The dialog procedure of our dialogs: everything goes to the default handling (the class's
+// window procedure has seen the message first).
+INT_PTR CALLBACK LeaveToDefault(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+struct OwnedSearch {
+  HWND owner;
+  std::vector<HWND> owned;
+};
+
+BOOL CALLBACK CollectOwned(HWND hwnd, LPARAM data) {
+  auto* search = reinterpret_cast<OwnedSearch*>(data);
+  if (GetWindow(hwnd, GW_OWNER) == search->owner && IsWindowVisible(hwnd)) search->owned.push_back(hwnd);
+  return TRUE;
+}
+
 // A DLGTEMPLATEEX without items: the controls are created by the framework from the same
 // description on every backend.
 std::vector<WORD> DialogTemplateBytes(const DialogTemplate& dialog, std::uint32_t windowStyle, std::uint32_t exStyle) {
@@ -286,9 +301,8 @@ bool Win32Peer::BuildDialog(const backend::CreateRequest& request) {
   // The dialog manager sends WM_SETFONT and WM_INITDIALOG only to dialogs that have a dialog
   // procedure: one that leaves everything to the default handling. The class's window
   // procedure sees every message first.
-  const DLGPROC leaveToDefault = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
   HWND hwnd = CreateDialogIndirectParamW(ModuleInstance(), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner,
-                                         leaveToDefault, 0);
+                                         LeaveToDefault, 0);
   g_creatingDialog = nullptr;
   return hwnd != nullptr && hwnd_ == hwnd;
 }
@@ -521,18 +535,8 @@ void Win32Peer::PostRestackOwnedWindows() {
 }
 
 void Win32Peer::RestackOwnedWindows() {
-  struct Search {
-    HWND owner;
-    std::vector<HWND> owned;
-  } search{hwnd_, {}};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* found = reinterpret_cast<Search*>(data);
-        if (GetWindow(hwnd, GW_OWNER) == found->owner && IsWindowVisible(hwnd)) found->owned.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  OwnedSearch search{hwnd_, {}};
+  EnumThreadWindows(GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&search));
   const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
   for (HWND owned : search.owned) {
     // Wine restacks an X window only when the platform's order changes: below the owner for a
