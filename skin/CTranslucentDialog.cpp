@@ -65,13 +65,21 @@ void CTranslucentDialog::RenderLayered() {
   if (!frame.pixels) return;  // no buffer: the window keeps its previous content
   // The picture covers the whole buffer: drawn over transparent black it is its premultiplied copy.
   ui::PremultiplyInto(*background_, frame.pixels, frame.stride, width, height);
+  bool childrenPainted = false;
   if (!children_.empty()) {
     ui::FrameDC dc(frame.pixels, width, height, frame.stride);
     for (CTranslucentWnd* child : children_) {
-      if (child->IsVisibleState()) child->PaintInto(dc);
+      if (!child->IsVisibleState()) continue;
+      child->PaintInto(dc);
+      childrenPainted = true;
     }
   }
-  Peer()->EndLayeredFrame(GetWindowRect().TopLeft());
+  // The picture alone gives the same alpha every time: the backend may keep what it derived.
+  const bool sameAlpha = pushedOnce_ && !childrenPainted && !childrenPaintedLast_ && pushedBackground_ == background_;
+  Peer()->EndLayeredFrame(GetWindowRect().TopLeft(), sameAlpha);
+  pushedOnce_ = true;
+  childrenPaintedLast_ = childrenPainted;
+  pushedBackground_ = background_;
 }
 
 void CTranslucentDialog::AttachChild(CTranslucentWnd* child) {

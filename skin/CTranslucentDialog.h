@@ -70,6 +70,10 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
   bool batching_ = false;
   std::unique_ptr<CStandardDialog> companion_;
   std::vector<CTranslucentWnd*> children_;  // not owned
+  // What the last push was made of.
+  bool pushedOnce_ = false;
+  bool childrenPaintedLast_ = false;
+  std::shared_ptr<const ui::Bitmap> pushedBackground_;
 };
 
 }  // namespace skin

@@ -74,6 +74,13 @@ void RunModalLoop(const std::function<bool()>& done) {
   while (!done() && !g_quit) backend::PumpMessages(true);
 }
 
+void PumpPendingMessages() {
+  EnsureUi();
+  // Bounded: work that keeps posting more work must not hold the caller for ever.
+  for (int i = 0; i < 10000 && backend::PumpMessages(false); ++i) {
+  }
+}
+
 CWnd* MainWindow() { return g_app ? g_app->MainWindow() : nullptr; }
 
 bool PreTranslate(Message& message) {

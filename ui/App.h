@@ -42,6 +42,8 @@ void PostQuitMessage(int exitCode);
 
 // Runs the user-interface thread's loop until `done` answers true: the modal loops of dialogs.
 void RunModalLoop(const std::function<bool()>& done);
+// Handles what is waiting in the user-interface thread's queue, without waiting for more.
+void PumpPendingMessages();
 
 // The pre-translation of one message: the target and the windows above it (parents and owners)
 // up to the main window, then the main window if it was not among them. True = consumed.

@@ -77,7 +77,9 @@ class WindowPeer {
   // Per-pixel-alpha windows: a buffer of the given size to fill, then pushed whole at the
   // window's top-left. BeginLayeredFrame gives no pixels when the buffer cannot be made.
   virtual LayeredFrame BeginLayeredFrame(Size size) = 0;
-  virtual void EndLayeredFrame(Point screenTopLeft) = 0;
+  // `sameAlpha`: every pixel has the alpha it had in the previous frame (the backend may keep
+  // what it derived from it, such as the window's shape).
+  virtual void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) = 0;
   // Colour-keyed windows: pixels of exactly `key` are invisible and let clicks through.
   virtual void SetColourKey(Colour key) = 0;
   // Dialogs: dialog units of the dialog's font to pixels.
@@ -103,7 +105,7 @@ bool CreatePeer(CWnd& owner, const CreateRequest& request);
 
 // Process-wide services of the backend.
 bool InitializeUi();                      // once, on the thread that becomes the UI thread
-void PumpMessages(bool wait);             // one round of the UI thread's queue
+bool PumpMessages(bool wait);             // one round of the UI thread's queue; false when it was empty
 void PostTask(std::function<void()> task);  // any thread; runs on the UI thread
 Rect WorkArea();
 Size ScreenSize();

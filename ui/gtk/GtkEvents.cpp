@@ -256,7 +256,7 @@ bool InitializeUi() {
   return true;
 }
 
-void PumpMessages(bool wait) { g_main_context_iteration(nullptr, wait ? TRUE : FALSE); }
+bool PumpMessages(bool wait) { return g_main_context_iteration(nullptr, wait ? TRUE : FALSE) != FALSE; }
 
 void PostTask(std::function<void()> task) {
   // g_idle_add_full may be called from any thread; the default main context runs it on the UI thread.

@@ -71,7 +71,7 @@ class GtkPeer : public backend::WindowPeer {
   void Reparent(CWnd* newParent) override;
   bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
-  void EndLayeredFrame(Point screenTopLeft) override;
+  void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
   void SetColourKey(Colour key) override;
   Rect MapDialogRect(const Rect& units) const override;
   HitCode DefaultHitTest(Point /*screen*/) override { return HitCode::Client; }
@@ -117,6 +117,7 @@ class GtkPeer : public backend::WindowPeer {
   bool regionPending_ = false;
   cairo_surface_t* frame_ = nullptr;  // layered content
   std::vector<Rect> frameShape_;
+  bool shapeApplied_ = false;
   GtkCssProvider* css_ = nullptr;
   std::string cssText_;
   bool updatingCombo_ = false;

@@ -203,6 +203,11 @@ void GtkPeer::BuildTopLevel(const backend::CreateRequest& request) {
   if (create.exStyle & exstyle::kLayered) {
     layered_ = true;
     UseRgbaVisual();
+    // Its content is replaced whole at each push: painting straight into the window spares the
+    // server a copy of the whole frame through a back buffer.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(window_, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
   }
   if (create.parent) {
     if (GtkWindow* owner = NativeToplevel(*create.parent)) {
@@ -741,8 +746,13 @@ backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
     frame_ = nullptr;
   }
   if (!frame_) {
-    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
-    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
+    // An image the X server can take straight from shared memory, when the window has one:
+    // the push then copies nothing on this side.
+    if (window_) gtk_widget_realize(window_);
+    GdkWindow* gdkWindow = window_ ? gtk_widget_get_window(window_) : nullptr;
+    frame_ = gdkWindow ? gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_ARGB32, size.cx, size.cy, 1)
+                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
+    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(frame_)) {
       cairo_surface_destroy(frame_);
       frame_ = nullptr;
       return {};
@@ -754,14 +764,22 @@ backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
           static_cast<std::size_t>(cairo_image_surface_get_stride(frame_))};
 }
 
-void GtkPeer::EndLayeredFrame(Point screenTopLeft) {
+void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
   if (!frame_) return;
   cairo_surface_mark_dirty(frame_);
   const int width = cairo_image_surface_get_width(frame_);
   const int height = cairo_image_surface_get_height(frame_);
   // The shape: runs of pixels that are not fully transparent, so that clicks on transparent
-  // pixels go to whatever lies below, as with the platform's per-pixel-alpha windows.
-  frameShape_.clear();
+  // pixels go to whatever lies below, as with the platform's per-pixel-alpha windows. The X
+  // server is told only when it changed.
+  if (sameAlpha && shapeApplied_) {
+    const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
+    if (target != rect_) Move(target, false);
+    gtk_widget_queue_draw(container_);
+    return;
+  }
+  std::vector<Rect> shape;
+  shape.reserve(frameShape_.size());
   const unsigned char* data = cairo_image_surface_get_data(frame_);
   const int stride = cairo_image_surface_get_stride(frame_);
   for (int y = 0; y < height; ++y) {
@@ -771,10 +789,14 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft) {
       while (x < width && row[4 * x + 3] == 0) ++x;
       const int start = x;
       while (x < width && row[4 * x + 3] != 0) ++x;
-      if (x > start) frameShape_.push_back({start, y, x, y + 1});
+      if (x > start) shape.push_back({start, y, x, y + 1});
     }
   }
-  UpdateShapes();
+  if (shape != frameShape_ || !shapeApplied_) {
+    frameShape_ = std::move(shape);
+    shapeApplied_ = true;
+    UpdateShapes();
+  }
   const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
   if (target != rect_) Move(target, false);
   gtk_widget_queue_draw(container_);

@@ -246,7 +246,7 @@ class HeadlessPeer : public backend::WindowPeer {
     return {frame_.data(), size.cx, size.cy, static_cast<std::size_t>(size.cx) * 4};
   }
 
-  void EndLayeredFrame(Point screenTopLeft) override {
+  void EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) override {
     state_.layeredPixels = frame_;
     state_.layeredSize = frameSize_;
     ++state_.layeredPushes;
@@ -719,14 +719,16 @@ bool CreatePeer(CWnd& owner, const CreateRequest& request) {
 
 bool InitializeUi() { return true; }
 
-void PumpMessages(bool wait) {
-  if (headless::RunPending() > 0 || !wait) return;
+bool PumpMessages(bool wait) {
+  if (headless::RunPending() > 0) return true;
+  if (!wait) return false;
   auto& idle = headless::The().idle;
   if (!idle) {
     std::fprintf(stderr, "headless: a modal loop waits with nothing to run and no idle handler\n");
     std::abort();
   }
   idle();
+  return true;
 }
 
 void PostTask(std::function<void()> task) {

@@ -145,23 +145,24 @@ bool InitializeUi() {
   return tasks != nullptr;
 }
 
-void PumpMessages(bool wait) {
+bool PumpMessages(bool wait) {
   MSG msg;
   if (wait) {
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
       ui::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
+      return true;
     }
   } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    return;
+    return false;
   }
   if (msg.message == WM_QUIT) {
     ui::PostQuitMessage(static_cast<int>(msg.wParam));
-    return;
+    return true;
   }
-  if (win32::PreTranslateNative(msg)) return;
+  if (win32::PreTranslateNative(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
+  return true;
 }
 
 void PostTask(std::function<void()> task) {

@@ -68,7 +68,7 @@ class Win32Peer : public backend::WindowPeer {
   void Reparent(CWnd* newParent) override;
   bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
-  void EndLayeredFrame(Point screenTopLeft) override;
+  void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
   void SetColourKey(Colour key) override;
   Rect MapDialogRect(const Rect& units) const override;
   void SetCheck(int state) override;

@@ -347,7 +347,7 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // Wine gives such a window a new X window with an alpha channel at its first update,
         // which would otherwise land above the windows it owns (its companion, made next).
         const Rect window = WindowRect();
-        if (BeginLayeredFrame(window.GetSize()).pixels) EndLayeredFrame(window.TopLeft());
+        if (BeginLayeredFrame(window.GetSize()).pixels) EndLayeredFrame(window.TopLeft(), false);
       }
       CreateStruct create;
       create.text = cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? Narrow(cs->lpszName) : std::string();
@@ -744,7 +744,7 @@ backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
   return {static_cast<std::uint8_t*>(frameBits_), size.cx, size.cy, static_cast<std::size_t>(size.cx) * 4};
 }
 
-void Win32Peer::EndLayeredFrame(Point screenTopLeft) {
+void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
   if (!frameBitmap_) return;
   using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
   // Looked up at each use: the function is missing on the oldest systems the client ran on.

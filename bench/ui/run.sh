@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Figures of the per-pixel-alpha window render, on Linux (GTK) and under Wine (Win32):
+# release builds without sanitizers in build/ui-bench-linux and build/ui-bench-win64, one
+# private Xvfb. Prints the medians and the render / floor ratios.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+reps=${BENCH_REPETITIONS:-10}
+cd "$root"
+
+cmake -S . -B build/ui-bench-linux -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMSEL_SANITIZE=OFF -DTAMSEL_TESTS=OFF \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build build/ui-bench-linux --target bench_layered_render >/dev/null
+package=$(bench/ui/build-benchmark-mingw.sh x86_64-w64-mingw32)
+cmake --preset win64 -B build/ui-bench-win64 -DTAMSEL_TESTS=OFF -Dbenchmark_DIR="$package" >/dev/null
+cmake --build build/ui-bench-win64 --target bench_layered_render >/dev/null
+
+xvfb=""
+for n in $(seq 900 999); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
+  kill "$xvfb" 2>/dev/null || true
+  xvfb=""
+done
+[ -n "$xvfb" ] || { echo "no free X display" >&2; exit 1; }
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+
+options=(--benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_format=json)
+build/ui-bench-linux/bench_layered_render --skin skins/sample "${options[@]}" >build/ui-bench-linux/bench-ui.json 2>/dev/null
+scripts/wine-run.sh build/ui-bench-win64/bench_layered_render.exe --skin "Z:$root/skins/sample" "${options[@]}" \
+  >build/ui-bench-win64/bench-ui.json 2>/dev/null
+
+python3 - build/ui-bench-linux/bench-ui.json build/ui-bench-win64/bench-ui.json <<'PY'
+import json, sys
+for name, path in zip(("Linux (GTK)", "Wine (Win32)"), sys.argv[1:]):
+    text = open(path, encoding="utf-8", errors="replace").read()
+    data = json.loads(text[text.index("{"):])
+    median = {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
+    floor = median["BM_FloorPremultiplyAndCopy"]
+    render = median["BM_RenderLayeredWindow"]
+    print(f"{name}: floor {floor:.3f} ms, render {render:.3f} ms, ratio {render / floor:.2f}")
+PY
