@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/CSkinPackage.h"
+#include "ui/App.h"
 
 class CGameDialog;
 
@@ -15,7 +16,7 @@ enum class FirstWindow { Launcher, Game };
 // The game window opens at once when firstUrl has more than 2 bytes; otherwise the launcher.
 FirstWindow ChooseFirstWindow(const std::string& firstUrl);
 
-class LauncherApp {
+class LauncherApp : public ui::CWinApp {
  public:
   LauncherApp() = default;
   LauncherApp(const LauncherApp&) = delete;
@@ -24,9 +25,9 @@ class LauncherApp {
   static LauncherApp& Instance();
 
   void SetCommandLine(std::vector<std::string> arguments);  // without the program name
-  // The whole run happens in here; always returns false.
-  bool InitInstance();
-  int ExitInstance();
+  // The whole run happens in here; always returns false, so the message loop never runs.
+  bool InitInstance() override;
+  int ExitInstance() override;
 
   config::CSkinPackage& Package() { return package_; }
   CGameDialog* GameDialog() const { return gameDialog_; }

@@ -6,6 +6,6 @@
 int main(int argc, char** argv) {
   LauncherApp& app = LauncherApp::Instance();
   app.SetCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)));
-  app.InitInstance();
-  return app.ExitInstance();
+  // The window framework's start: the UI backend, InitInstance, ExitInstance.
+  return app.Main();
 }
