@@ -130,25 +130,3 @@ int GtkDC::MaxCharWidth(const FontSpec& font) { return (font.pointSize * 96 + 36
 
 }  // namespace ui::gtk
 
-namespace ui {
-
-FontSpec MenuFont() { return {"MS Shell Dlg", 9, 400}; }
-FontSpec DefaultGuiFont() { return {"MS Shell Dlg", 8, 400}; }
-
-Colour GetSysColour(SysColour which) {
-  switch (which) {
-    case SysColour::ButtonFace:
-      return Rgb(240, 240, 240);
-    case SysColour::ButtonText:
-    case SysColour::WindowText:
-      return Rgb(0, 0, 0);
-    case SysColour::ButtonHighlight:
-    case SysColour::Window:
-      return Rgb(255, 255, 255);
-    case SysColour::GrayText:
-      return Rgb(109, 109, 109);
-  }
-  return 0;
-}
-
-}  // namespace ui
