@@ -1,6 +1,6 @@
 # Platform answers (included by tests/fuzz/CMakeLists.txt): the JSON readers of the five query
 # types over arbitrary bytes, without HTTP.
 add_executable(fuzz_platform_answer ${CMAKE_CURRENT_LIST_DIR}/fuzz_platform_answer.cpp)
-target_link_libraries(fuzz_platform_answer PRIVATE tamsel_core)
+target_link_libraries(fuzz_platform_answer PRIVATE tamsel_platform)
 target_compile_options(fuzz_platform_answer PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(fuzz_platform_answer PRIVATE -fsanitize=fuzzer,address,undefined)
