@@ -4,7 +4,7 @@
 
 #include "base/FixedText.h"
 #include "res/Resources.h"
-#include "ui/WindowPeer.h"
+#include "ui/LayeredSurface.h"
 
 namespace skin {
 
@@ -23,7 +23,7 @@ bool CStandardDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   keyBrush_ = true;
   ModifyStyleEx(0, ui::exstyle::kLayered);
-  if (Peer()) Peer()->SetColourKey(keyColour_);
+  if (ui::backend::LayeredSurface* surface = Surface()) surface->SetColourKey(keyColour_);
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include "ui/FrameDC.h"
 #include "ui/PixelOps.h"
 #include "ui/Screen.h"
-#include "ui/WindowPeer.h"
+#include "ui/LayeredSurface.h"
 
 namespace skin {
 
@@ -61,7 +61,9 @@ void CTranslucentDialog::RenderLayered() {
   const int width = background_->Width();
   const int height = background_->Height();
   if (!(GetExStyle() & ui::exstyle::kLayered)) ModifyStyleEx(0, ui::exstyle::kLayered);
-  const ui::backend::LayeredFrame frame = Peer()->BeginLayeredFrame({width, height});
+  ui::backend::LayeredSurface* surface = Surface();
+  if (!surface) return;
+  const ui::backend::LayeredFrame frame = surface->BeginLayeredFrame({width, height});
   if (!frame.pixels) return;  // no buffer: the window keeps its previous content
   // The picture covers the whole buffer: drawn over transparent black it is its premultiplied copy.
   ui::PremultiplyInto(*background_, frame.pixels, frame.stride, width, height);
@@ -76,7 +78,7 @@ void CTranslucentDialog::RenderLayered() {
   }
   // The picture alone gives the same alpha every time: the backend may keep what it derived.
   const bool sameAlpha = pushedOnce_ && !childrenPainted && !childrenPaintedLast_ && pushedBackground_ == background_;
-  Peer()->EndLayeredFrame(GetWindowRect().TopLeft(), sameAlpha);
+  surface->EndLayeredFrame(GetWindowRect().TopLeft(), sameAlpha);
   pushedOnce_ = true;
   childrenPaintedLast_ = childrenPainted;
   pushedBackground_ = background_;

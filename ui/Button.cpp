@@ -105,14 +105,14 @@ bool CButton::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t /*lPar
   if (id == msg::kSetCheck) {
     if (IsOwnerDraw()) {
       ownerDrawCheck_ = static_cast<int>(wParam);
-    } else if (Peer()) {
-      Peer()->SetCheck(static_cast<int>(wParam));
+    } else if (backend::ControlPeer* control = ControlFace()) {
+      control->SetCheck(static_cast<int>(wParam));
     }
     result = 0;
     return true;
   }
   if (id == msg::kGetCheck) {
-    result = IsOwnerDraw() ? ownerDrawCheck_ : (Peer() ? Peer()->GetCheck() : 0);
+    result = IsOwnerDraw() ? ownerDrawCheck_ : (ControlFace() ? ControlFace()->GetCheck() : 0);
     return true;
   }
   return false;

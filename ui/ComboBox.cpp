@@ -1,6 +1,6 @@
 #include "ui/ComboBox.h"
 
-#include "ui/WindowPeer.h"
+#include "ui/ControlPeer.h"
 
 namespace ui {
 
@@ -10,15 +10,15 @@ bool CComboBox::Create(std::uint32_t style, const Rect& rect, CWnd* parent, int 
 
 WindowKind CComboBox::GetWindowKind(const CreateStruct& /*create*/) const { return WindowKind::ComboBox; }
 
-int CComboBox::InsertString(int index, std::string_view text) { return Peer() ? Peer()->ComboInsert(index, text) : -1; }
-int CComboBox::GetCount() const { return Peer() ? Peer()->ComboCount() : 0; }
-int CComboBox::GetCurSel() const { return Peer() ? Peer()->ComboSelection() : -1; }
+int CComboBox::InsertString(int index, std::string_view text) { return ControlFace() ? ControlFace()->ComboInsert(index, text) : -1; }
+int CComboBox::GetCount() const { return ControlFace() ? ControlFace()->ComboCount() : 0; }
+int CComboBox::GetCurSel() const { return ControlFace() ? ControlFace()->ComboSelection() : -1; }
 void CComboBox::SetCurSel(int index) {
-  if (Peer()) Peer()->ComboSelect(index);
+  if (ControlFace()) ControlFace()->ComboSelect(index);
 }
-std::string CComboBox::GetLBText(int index) const { return Peer() ? Peer()->ComboText(index) : std::string(); }
+std::string CComboBox::GetLBText(int index) const { return ControlFace() ? ControlFace()->ComboText(index) : std::string(); }
 void CComboBox::ResetContent() {
-  if (Peer()) Peer()->ComboClear();
+  if (ControlFace()) ControlFace()->ComboClear();
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #include "ui/Static.h"
 
-#include "ui/WindowPeer.h"
+#include "ui/ControlPeer.h"
 
 namespace ui {
 
@@ -14,7 +14,7 @@ WindowKind CStatic::GetWindowKind(const CreateStruct& create) const {
 }
 
 void CStatic::SetBitmap(const Bitmap& bitmap) {
-  if (Peer()) Peer()->SetStaticBitmap(bitmap);
+  if (backend::ControlPeer* control = ControlFace()) control->SetStaticBitmap(bitmap);
 }
 
 }  // namespace ui

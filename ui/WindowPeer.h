@@ -1,8 +1,9 @@
 #pragma once
 // The contract between the portable window classes and a window backend (win32, gtk,
-// headless). Only ui/ and backend files include this. One peer owns one native window; the
-// peer calls the handlers of its CWnd for input and painting and never throws across a
-// platform callback.
+// headless): the window peer. Only ui/ and backend files include this. One peer owns one native
+// window; the peer calls the handlers of its CWnd for input and painting and never throws across
+// a platform callback. Platform controls add ControlPeer (ui/ControlPeer.h), top-level windows a
+// LayeredSurface (ui/LayeredSurface.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,7 +11,9 @@
 #include <string_view>
 
 #include "ui/Bitmap.h"
+#include "ui/ControlPeer.h"
 #include "ui/DC.h"
+#include "ui/LayeredSurface.h"
 #include "ui/Wnd.h"
 
 namespace ui {
@@ -24,15 +27,6 @@ struct CreateRequest {
   CreateStruct create;  // after PreCreateWindow
   WindowKind kind = WindowKind::Generic;
   const DialogTemplate* dialogTemplate = nullptr;  // WindowKind::Dialog only
-};
-
-// A premultiplied 32-bit buffer (blue, green, red, alpha bytes; rows top-down) that becomes
-// the whole content of a per-pixel-alpha window when pushed.
-struct LayeredFrame {
-  std::uint8_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  std::size_t stride = 0;
 };
 
 class WindowPeer {
@@ -74,29 +68,15 @@ class WindowPeer {
   virtual void Reparent(CWnd* newParent) = 0;
   virtual bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 
-  // Per-pixel-alpha windows: a buffer of the given size to fill, then pushed whole at the
-  // window's top-left. BeginLayeredFrame gives no pixels when the buffer cannot be made.
-  virtual LayeredFrame BeginLayeredFrame(Size size) = 0;
-  // `sameAlpha`: every pixel has the alpha it had in the previous frame (the backend may keep
-  // what it derived from it, such as the window's shape).
-  virtual void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) = 0;
-  // Colour-keyed windows: pixels of exactly `key` are invisible and let clicks through.
-  virtual void SetColourKey(Colour key) = 0;
   // Dialogs: dialog units of the dialog's font to pixels.
   virtual Rect MapDialogRect(const Rect& units) const = 0;
   // The platform's own hit test (its frames and captions); Client where windows have none.
   virtual HitCode DefaultHitTest(Point screen) = 0;
 
-  // Controls.
-  virtual void SetCheck(int state) = 0;
-  virtual int GetCheck() const = 0;
-  virtual void SetStaticBitmap(const Bitmap& bitmap) = 0;
-  virtual int ComboInsert(int index, std::string_view cp936) = 0;
-  virtual int ComboCount() const = 0;
-  virtual int ComboSelection() const = 0;
-  virtual void ComboSelect(int index) = 0;
-  virtual std::string ComboText(int index) const = 0;
-  virtual void ComboClear() = 0;
+  // The narrower faces of the same native window: the platform control's operations (null for
+  // windows that are not platform controls) and the top-level window's surface (null for children).
+  virtual ControlPeer* Control() { return nullptr; }
+  virtual LayeredSurface* Layered() { return nullptr; }
 };
 
 // Makes the native window for `owner` and attaches it (the peer must be attached before the

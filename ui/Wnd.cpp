@@ -82,6 +82,24 @@ bool CWnd::SubclassDlgItem(int id, CWnd* dialog) {
   return CreateWindowFrom(std::move(create));
 }
 
+bool CWnd::RunCreateSequence(const backend::CreateRequest& request) {
+  std::weak_ptr<CWnd*> alive = AliveToken();
+  CreateStruct create = request.create;
+  if (OnCreate(create) == -1) {
+    DetachPeer().reset();
+    return false;
+  }
+  if (request.kind == WindowKind::Dialog) static_cast<CDialog&>(*this).BuildFromTemplate();
+  if (alive.expired() || !IsWindow()) return false;
+  if ((request.create.style & style::kVisible) && (style_ & style::kVisible) && !peer_->IsVisible()) {
+    peer_->Show(IsChild() ? ShowCommand::ShowNoActivate : ShowCommand::ShowNormal);
+  }
+  return true;
+}
+
+backend::ControlPeer* CWnd::ControlFace() const { return peer_ ? peer_->Control() : nullptr; }
+backend::LayeredSurface* CWnd::Surface() const { return peer_ ? peer_->Layered() : nullptr; }
+
 void CWnd::DestroyWindow() {
   if (!peer_ || destroying_) return;
   destroying_ = true;

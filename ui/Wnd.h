@@ -21,6 +21,9 @@ namespace ui {
 
 namespace backend {
 class WindowPeer;
+class ControlPeer;
+class LayeredSurface;
+struct CreateRequest;
 }
 struct DialogTemplate;
 
@@ -154,6 +157,10 @@ class CWnd {
 
   // ---- backends
   backend::WindowPeer* Peer() const { return peer_.get(); }
+  // The platform control's operations (null unless this is a platform control with a window).
+  backend::ControlPeer* ControlFace() const;
+  // The top-level window's own surface (null for children and windows not created).
+  backend::LayeredSurface* Surface() const;
 
   // ---- handlers: what a window class overrides. Defaults do the platform's handling.
   // Sees messages meant for this window or its children before dispatch; true consumes them.
@@ -205,6 +212,11 @@ class CWnd {
   void AttachPeer(std::unique_ptr<backend::WindowPeer> peer);
   std::unique_ptr<backend::WindowPeer> DetachPeer();
   void NoteDestroyed();  // the native window is gone (the backend calls it once)
+  // Backends that make the native window before the object's own part runs (GTK, headless) call
+  // this once the peer is attached: OnCreate, the dialog's controls from its template, then the
+  // first show when the style asks for it. False when the creation failed (OnCreate refused it,
+  // or a handler destroyed the window); the peer is gone then.
+  bool RunCreateSequence(const backend::CreateRequest& request);
   const std::shared_ptr<CWnd*>& AliveToken() const { return alive_; }
   Rect& LastTracedRect() { return lastTracedRect_; }
 

@@ -139,6 +139,55 @@ TEST_F(Framework, ModalDialogDisablesItsOwnerMeanwhile) {
   EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+// Records the input that reaches it; its top band answers the hit test as a caption.
+class InputLog : public ui::CWnd {
+ public:
+  void OnLButtonDown(unsigned /*modifiers*/, ui::Point /*client*/) override { events.push_back("down"); }
+  void OnLButtonUp(unsigned /*modifiers*/, ui::Point /*client*/) override { events.push_back("up"); }
+  void OnMouseMove(unsigned /*modifiers*/, ui::Point /*client*/) override { events.push_back("move"); }
+  void OnKeyDown(int /*virtualKey*/, unsigned /*modifiers*/) override { events.push_back("key"); }
+  ui::HitCode OnNcHitTest(ui::Point screen) override {
+    return !IsChild() && ScreenToClient(screen).y < 20 ? ui::HitCode::Caption : ui::HitCode::Client;
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(Framework, AWindowUnderAModalDialogTakesNoInput) {
+  InputLog owner;
+  ASSERT_TRUE(owner.Create("owner", ui::style::kPopup | ui::style::kVisible, {400, 300, 700, 600}, nullptr));
+  InputLog child;
+  ASSERT_TRUE(child.Create("", ui::style::kChild | ui::style::kVisible, {10, 30, 110, 130}, &owner));
+  const ui::Point inChild = ui::headless::CenterOf(child);
+  const ui::Point onBand{500, 305};
+  const ui::Rect ownerRect = owner.GetWindowRect();
+
+  ui::CDialog dialog(res::FindDialogTemplate(235), &owner);
+  ui::headless::SetIdleHandler([&] {
+    child.SetFocus();
+    ui::headless::MouseMove(inChild);
+    ui::headless::Click(inChild);
+    ui::headless::PressKey('A', 0, &child);
+    // The band would start a move loop on an enabled window.
+    ui::headless::MouseDown(onBand);
+    ui::headless::MouseMove({onBand.x + 50, onBand.y + 50});
+    ui::headless::MouseUp({onBand.x + 50, onBand.y + 50});
+    dialog.EndDialog(ui::kIdOk);
+  });
+  EXPECT_EQ(dialog.DoModal(), ui::kIdOk);
+  EXPECT_TRUE(child.events.empty());
+  EXPECT_TRUE(owner.events.empty());
+  EXPECT_EQ(owner.GetWindowRect(), ownerRect);
+
+  // Once the dialog has ended, the same input arrives.
+  ui::headless::Click(inChild);
+  ui::headless::PressKey('A', 0, &child);
+  EXPECT_EQ(child.events, (std::vector<std::string>{"down", "up", "key"}));
+  ui::headless::MouseDown(onBand);
+  ui::headless::MouseMove({onBand.x + 50, onBand.y + 50});
+  ui::headless::MouseUp({onBand.x + 50, onBand.y + 50});
+  EXPECT_EQ(owner.GetWindowRect(), ownerRect.Offset(50, 50));
+}
+
 // The main window sees the keys of every window of the thread before they are dispatched.
 class MainWindow : public ui::CWnd {
  public:

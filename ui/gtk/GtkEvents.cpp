@@ -1,7 +1,10 @@
-// The GTK backend's message loop: every GDK event passes here before GTK sees it, so that the
-// application's pre-translation and the framework's own windows (hit tests, the move and size
-// loop, capture) get it first.
+// The GTK backend's message loop: every GDK event passes here before GTK sees it. Pointer and key
+// events go to the framework's input routing (hit tests, the move and size loop, capture, hover,
+// the disabled-owner rule) and the application's pre-translation first; what they leave goes on
+// to GTK.
 #include <gdk/gdkkeysyms.h>
+
+#include <optional>
 
 #include "ui/App.h"
 #include "ui/Dialog.h"
@@ -67,8 +70,6 @@ int VirtualKey(guint keyval) {
   return 0;
 }
 
-bool TopLevelEnabled(CWnd& window) { return window.GetTopLevelParent()->IsWindowEnabled(); }
-
 GtkPeer* PeerOfEventWindow(GdkWindow* window) {
   if (!window) return nullptr;
   gpointer data = nullptr;
@@ -94,110 +95,80 @@ GdkCursor* CursorFor(Cursor cursor) {
 
 Point Root(double x, double y) { return {static_cast<int>(x), static_cast<int>(y)}; }
 
+// The pointer's spot: the framework window under it and whether it is the window's own drawing
+// area (a platform control or a foreign widget, such as the browser view, handles its own input).
+PointerSpot SpotOf(GdkWindow* eventWindow, GtkWidget* widget, double xRoot, double yRoot, guint state) {
+  PointerSpot spot;
+  spot.screen = Root(xRoot, yRoot);
+  spot.modifiers = Modifiers(state);
+  if (GtkPeer* own = OwnAreaPeer(eventWindow)) {
+    spot.window = &own->Owner();
+    spot.ownArea = true;
+  } else if (GtkPeer* peer = widget ? PeerFromWidget(widget) : nullptr) {
+    spot.window = &peer->Owner();
+  }
+  return spot;
+}
+
 bool OnMotion(GdkEventMotion* event) {
-  State& state = TheState();
-  const Point screen = Root(event->x_root, event->y_root);
-  if (state.loop.Active()) {
-    CWnd* window = state.loop.Window();
-    window->MoveWindow(state.loop.Step(screen), true);
-    return true;
-  }
-  GtkPeer* own = OwnAreaPeer(event->window);
-  CWnd* target = state.capture ? state.capture : (own ? &own->Owner() : nullptr);
-  if (!target) return false;
-  if (own && !state.capture && !own->Owner().IsChild()) {
-    const HitCode hit = own->Owner().OnNcHitTest(screen);
-    Cursor cursor = Cursor::Arrow;
-    if (!own->Owner().OnSetCursor(hit, cursor)) cursor = DefaultCursorFor(hit);
-    gdk_window_set_cursor(event->window, CursorFor(cursor));
-  }
-  if (!TopLevelEnabled(*target) || !target->IsWindowEnabled()) return true;
-  backend::DispatchMouse(*target, msg::kMouseMove, Modifiers(event->state), target->ScreenToClient(screen), screen);
-  return true;
+  const PointerSpot spot = SpotOf(event->window, gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)),
+                                  event->x_root, event->y_root, event->state);
+  std::optional<Cursor> cursor;
+  const InputRouter::Outcome outcome = Router().Move(spot, &cursor);
+  if (cursor) gdk_window_set_cursor(event->window, CursorFor(*cursor));
+  return outcome == InputRouter::Outcome::Consumed;
 }
 
 bool OnPress(GdkEventButton* event) {
-  State& state = TheState();
-  if (event->button != 1) return false;
-  state.lastActivationByClick = true;
-  const Point screen = Root(event->x_root, event->y_root);
-  GtkPeer* peer = PeerFromWidget(gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)));
-  if (!peer) return false;
-  CWnd* target = state.capture ? state.capture : &peer->Owner();
-  if (!TopLevelEnabled(*target)) return true;  // a modal dialog runs over it
-  const unsigned id = event->type == GDK_2BUTTON_PRESS ? msg::kLButtonDblClk : msg::kLButtonDown;
-  if (event->type == GDK_3BUTTON_PRESS) return true;
-  GtkPeer* own = OwnAreaPeer(event->window);
-  if (own || state.capture) {
-    if (own && !state.capture && !own->Owner().IsChild()) {
-      const HitCode hit = own->Owner().OnNcHitTest(screen);
-      if (hit != HitCode::Client) {
-        if (id == msg::kLButtonDblClk) {
-          state.loop.End();
-          own->Owner().OnNcLButtonDblClk(hit, screen);
-        } else if (IsMoveHit(hit) || IsSizeHit(hit)) {
-          state.loop.Begin(own->Owner(), hit, screen);
-        }
-        return true;
-      }
-    }
-    if (!target->IsWindowEnabled()) return true;
-    backend::DispatchMouse(*target, id, Modifiers(event->state), target->ScreenToClient(screen), screen);
-    return true;
-  }
+  if (event->button != 1 || event->type == GDK_3BUTTON_PRESS) return event->button == 1;
+  TheState().lastActivationByClick = true;
+  const bool doubleClick = event->type == GDK_2BUTTON_PRESS;
+  const PointerSpot spot = SpotOf(event->window, gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)),
+                                  event->x_root, event->y_root, event->state);
+  if (!spot.window) return false;
+  if (Router().Press(spot, doubleClick) == InputRouter::Outcome::Consumed) return true;
   // A platform control or a foreign widget: the application sees the press, then GTK acts.
   Message message;
-  message.target = target;
-  message.id = id;
-  message.lParam = PackPoint(target->ScreenToClient(screen));
-  message.screenPoint = screen;
-  message.modifiers = Modifiers(event->state);
+  message.target = spot.window;
+  message.id = doubleClick ? msg::kLButtonDblClk : msg::kLButtonDown;
+  message.lParam = PackPoint(spot.window->ScreenToClient(spot.screen));
+  message.screenPoint = spot.screen;
+  message.modifiers = spot.modifiers;
   return PreTranslate(message);
 }
 
 bool OnRelease(GdkEventButton* event) {
-  State& state = TheState();
   if (event->button != 1) return false;
-  if (state.loop.Active()) {
-    state.loop.End();
-    return true;
-  }
-  GtkPeer* own = OwnAreaPeer(event->window);
-  CWnd* target = state.capture ? state.capture : (own ? &own->Owner() : nullptr);
-  if (!target) return false;
-  if (!TopLevelEnabled(*target) || !target->IsWindowEnabled()) return true;
-  const Point screen = Root(event->x_root, event->y_root);
-  backend::DispatchMouse(*target, msg::kLButtonUp, Modifiers(event->state), target->ScreenToClient(screen), screen);
-  return true;
+  const PointerSpot spot = SpotOf(event->window, gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event)),
+                                  event->x_root, event->y_root, event->state);
+  return Router().Release(spot) == InputRouter::Outcome::Consumed;
 }
 
 void OnLeave(GdkEventCrossing* event) {
   GtkPeer* own = OwnAreaPeer(event->window);
-  if (!own || event->detail == GDK_NOTIFY_INFERIOR || !own->LeaveTracked()) return;
-  own->ClearLeaveTracked();
-  own->Owner().OnMouseLeave();
+  if (own && event->detail != GDK_NOTIFY_INFERIOR) Router().Left(own->Owner());
 }
 
 bool OnKey(GdkEventKey* event) {
-  State& state = TheState();
-  state.lastActivationByClick = false;
+  TheState().lastActivationByClick = false;
   GtkWidget* widget = gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event));
   GtkWidget* focus = widget && GTK_IS_WINDOW(widget) ? gtk_window_get_focus(GTK_WINDOW(widget)) : nullptr;
   GtkPeer* peer = PeerFromWidget(focus ? focus : widget);
   if (!peer) return false;
   CWnd& target = peer->Owner();
-  if (!TopLevelEnabled(target)) return true;
   const int virtualKey = VirtualKey(event->keyval);
-  if (virtualKey == 0) return false;
-  const unsigned id = event->type == GDK_KEY_PRESS ? msg::kKeyDown : msg::kKeyUp;
-  if (peer->DrawsItself() && (!focus || focus == peer->Container())) {
-    backend::DispatchKey(target, id, virtualKey, Modifiers(event->state));
+  const bool down = event->type == GDK_KEY_PRESS;
+  const bool ownArea = peer->DrawsItself() && (!focus || focus == peer->Container());
+  // A key without a code of ours goes to GTK as it is (unless a modal dialog runs over the window).
+  const bool routed = ownArea && virtualKey != 0;
+  if (Router().Key(target, routed, down, virtualKey, Modifiers(event->state)) == InputRouter::Outcome::Consumed) {
     return true;
   }
-  if (id != msg::kKeyDown) return false;
+  // A platform control or a foreign widget: the application sees the key down, then GTK acts.
+  if (virtualKey == 0 || !down) return false;
   Message message;
   message.target = &target;
-  message.id = id;
+  message.id = msg::kKeyDown;
   message.wParam = static_cast<std::uintptr_t>(virtualKey);
   message.modifiers = Modifiers(event->state);
   return PreTranslate(message);
@@ -309,8 +280,8 @@ CWnd* FocusWindow() {
   return nullptr;
 }
 
-CWnd* CaptureWindow() { return gtk::TheState().capture; }
-void ReleaseCaptureNow() { gtk::TheState().capture = nullptr; }
+CWnd* CaptureWindow() { return Router().Capture(); }
+void ReleaseCaptureNow() { Router().ReleaseCapture(); }
 
 bool DialogMessage(CDialog& dialog, Message& message) {
   return message.id == msg::kKeyDown && dialog.HandleDialogKey(static_cast<int>(message.wParam));

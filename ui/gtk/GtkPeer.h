@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/MoveSizeLoop.h"
+#include "ui/InputRouter.h"
 #include "ui/WindowPeer.h"
 
 namespace ui::gtk {
 
-class GtkPeer : public backend::WindowPeer {
+// One class wears the three faces of the contract; each face is defined in its own file
+// (GtkWindow.cpp, GtkControls.cpp, GtkLayered.cpp).
+class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public backend::LayeredSurface {
  public:
   GtkPeer(CWnd& owner, const backend::CreateRequest& request);
   ~GtkPeer() override;
@@ -29,8 +31,6 @@ class GtkPeer : public backend::WindowPeer {
   GtkWidget* Container() const { return container_; }  // layout (own drawing) or the control's outer widget
   GtkWindow* Window() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
   bool DrawsItself() const { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog; }
-  bool LeaveTracked() const { return leaveTracked_; }
-  void ClearLeaveTracked() { leaveTracked_ = false; }
   void EmbedForeign(GtkWidget* child);
   void ChildGeometryChanged();  // a child moved, showed or hid: colour-key shape follows
   void Paint(cairo_t* cr);
@@ -70,11 +70,17 @@ class GtkPeer : public backend::WindowPeer {
   void SetToolTip(std::string_view cp936) override;
   void Reparent(CWnd* newParent) override;
   bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
+  Rect MapDialogRect(const Rect& units) const override;
+  HitCode DefaultHitTest(Point /*screen*/) override { return HitCode::Client; }
+  backend::ControlPeer* Control() override { return control_ ? this : nullptr; }
+  backend::LayeredSurface* Layered() override { return window_ ? this : nullptr; }
+
+  // LayeredSurface (GtkLayered.cpp)
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
   void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
   void SetColourKey(Colour key) override;
-  Rect MapDialogRect(const Rect& units) const override;
-  HitCode DefaultHitTest(Point /*screen*/) override { return HitCode::Client; }
+
+  // ControlPeer (GtkControls.cpp)
   void SetCheck(int state) override;
   int GetCheck() const override;
   void SetStaticBitmap(const Bitmap& bitmap) override;
@@ -107,7 +113,6 @@ class GtkPeer : public backend::WindowPeer {
   bool iconic_ = false;
   bool enabled_ = true;
   bool redraw_ = true;
-  bool leaveTracked_ = false;
   bool layered_ = false;
   bool colourKeyed_ = false;
   Size baseUnits_{6, 13};
@@ -126,15 +131,18 @@ class GtkPeer : public backend::WindowPeer {
 };
 
 GtkPeer* PeerOf(const CWnd& window);
+cairo_region_t* MakeRegion(const std::vector<Rect>& rects);  // a new region the caller destroys
+GdkPixbuf* PixbufFrom(const Bitmap& bitmap);                 // a new reference, or null
+// The controls' signal handlers (GtkControls.cpp).
+void OnButtonClicked(GtkButton* button, gpointer data);
+void OnComboChanged(GtkComboBox* combo, gpointer data);
+gboolean OnStaticRelease(GtkWidget* widget, GdkEventButton* event, gpointer data);
 GtkPeer* PeerFromWidget(GtkWidget* widget);  // the nearest window object's peer at or above it
 
 // Backend-wide state the peers and the event handler share.
 struct State {
   std::vector<GtkPeer*> toplevels;
-  CWnd* capture = nullptr;
-  MoveSizeLoop loop;
   bool lastActivationByClick = false;
-  CWnd* hover = nullptr;
 };
 State& TheState();
 

@@ -1,4 +1,5 @@
-// The GTK peer: native widgets for the window objects.
+// The GTK peer: native widgets for the window objects, their geometry, state and painting. The
+// platform controls' operations are in GtkControls.cpp, the layered surface in GtkLayered.cpp.
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
 
@@ -14,23 +15,12 @@
 #include "ui/gtk/GtkPeer.h"
 
 namespace ui::gtk {
-namespace {
-
-constexpr const char* kPeerKey = "tamsel-peer";
-
-bool HasCaption(std::uint32_t style) { return (style & style::kCaption) == style::kCaption; }
 
 cairo_region_t* MakeRegion(const std::vector<Rect>& rects) {
   std::vector<cairo_rectangle_int_t> boxes;
   boxes.reserve(rects.size());
   for (const Rect& r : rects) boxes.push_back({r.left, r.top, r.Width(), r.Height()});
   return cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
-}
-
-std::string CssColour(Colour c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
-  return text;
 }
 
 GdkPixbuf* PixbufFrom(const Bitmap& bitmap) {
@@ -50,6 +40,18 @@ GdkPixbuf* PixbufFrom(const Bitmap& bitmap) {
     }
   }
   return pixbuf;
+}
+
+namespace {
+
+constexpr const char* kPeerKey = "tamsel-peer";
+
+bool HasCaption(std::uint32_t style) { return (style & style::kCaption) == style::kCaption; }
+
+std::string CssColour(Colour c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
+  return text;
 }
 
 // ---- signal handlers (no exception leaves them)
@@ -114,27 +116,6 @@ gboolean OnFocusOut(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer data) {
 void OnRealize(GtkWidget* /*widget*/, gpointer data) {
   auto* peer = static_cast<GtkPeer*>(data);
   Guarded([&] { peer->ApplyPendingShape(); });
-}
-
-void OnButtonClicked(GtkButton* /*button*/, gpointer data) {
-  auto* peer = static_cast<GtkPeer*>(data);
-  Guarded([&] { backend::DispatchControlNotify(peer->Owner(), notify::kButtonClicked); });
-}
-
-void OnComboChanged(GtkComboBox* /*combo*/, gpointer data) {
-  auto* peer = static_cast<GtkPeer*>(data);
-  Guarded([&] { backend::DispatchControlNotify(peer->Owner(), notify::kComboSelChange); });
-}
-
-gboolean OnStaticRelease(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
-  auto* peer = static_cast<GtkPeer*>(data);
-  if (event->button != 1) return FALSE;
-  Guarded([&] {
-    if (peer->Owner().GetStyle() & style::kStaticNotify) {
-      backend::DispatchControlNotify(peer->Owner(), notify::kStaticClicked);
-    }
-  });
-  return FALSE;
 }
 
 gboolean OnControlDraw(GtkWidget* /*widget*/, cairo_t* /*cr*/, gpointer data) {
@@ -302,9 +283,7 @@ void GtkPeer::BuildChild(const backend::CreateRequest& request) {
 GtkPeer::~GtkPeer() {
   State& state = TheState();
   state.toplevels.erase(std::remove(state.toplevels.begin(), state.toplevels.end(), this), state.toplevels.end());
-  if (state.capture == &owner_) state.capture = nullptr;
-  if (state.hover == &owner_) state.hover = nullptr;
-  if (state.loop.Window() == &owner_) state.loop.End();
+  Router().Forget(owner_);
   for (GtkWidget* widget : {window_, container_, control_}) {
     if (!widget) continue;
     g_signal_handlers_disconnect_by_data(widget, this);
@@ -640,17 +619,9 @@ void GtkPeer::UpdateNow() {
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-void GtkPeer::Capture() { TheState().capture = &owner_; }
+void GtkPeer::Capture() { Router().SetCapture(owner_); }
 
-bool GtkPeer::TrackMouseLeave(bool cancel) {
-  if (cancel) {
-    const bool was = leaveTracked_;
-    leaveTracked_ = false;
-    return was;
-  }
-  leaveTracked_ = true;
-  return true;
-}
+bool GtkPeer::TrackMouseLeave(bool cancel) { return Router().TrackLeave(owner_, cancel); }
 
 void GtkPeer::SetRegion(const Region* region, bool redraw) {
   if (region) {
@@ -684,10 +655,7 @@ void GtkPeer::SetIcon(const Icon& icon) {
   }
 }
 
-void GtkPeer::BeginMoveDrag() {
-  CWnd* top = owner_.GetTopLevelParent();
-  TheState().loop.Begin(*top, HitCode::Caption, backend::CursorPosition());
-}
+void GtkPeer::BeginMoveDrag() { Router().BeginMoveDrag(owner_, backend::CursorPosition()); }
 
 void GtkPeer::SetToolTip(std::string_view cp936) {
   gtk_widget_set_tooltip_text(container_, cp936.empty() ? nullptr : Utf8(cp936).c_str());
@@ -737,107 +705,6 @@ bool GtkPeer::Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
   return owner_.PostMessage(id, wParam, lParam);
 }
 
-// ---- per-pixel alpha and colour key
-
-backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
-  if (size.cx <= 0 || size.cy <= 0) return {};
-  if (frame_ && (cairo_image_surface_get_width(frame_) != size.cx || cairo_image_surface_get_height(frame_) != size.cy)) {
-    cairo_surface_destroy(frame_);
-    frame_ = nullptr;
-  }
-  if (!frame_) {
-    // An image the X server can take straight from shared memory, when the window has one:
-    // the push then copies nothing on this side.
-    if (window_) gtk_widget_realize(window_);
-    GdkWindow* gdkWindow = window_ ? gtk_widget_get_window(window_) : nullptr;
-    frame_ = gdkWindow ? gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_ARGB32, size.cx, size.cy, 1)
-                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
-    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(frame_)) {
-      cairo_surface_destroy(frame_);
-      frame_ = nullptr;
-      return {};
-    }
-  }
-  cairo_surface_flush(frame_);
-  // Cairo's ARGB32 is native-endian premultiplied: blue, green, red, alpha bytes here.
-  return {cairo_image_surface_get_data(frame_), size.cx, size.cy,
-          static_cast<std::size_t>(cairo_image_surface_get_stride(frame_))};
-}
-
-void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
-  if (!frame_) return;
-  cairo_surface_mark_dirty(frame_);
-  const int width = cairo_image_surface_get_width(frame_);
-  const int height = cairo_image_surface_get_height(frame_);
-  // The shape: runs of pixels that are not fully transparent, so that clicks on transparent
-  // pixels go to whatever lies below, as with the platform's per-pixel-alpha windows. The X
-  // server is told only when it changed.
-  if (sameAlpha && shapeApplied_) {
-    const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
-    if (target != rect_) Move(target, false);
-    gtk_widget_queue_draw(container_);
-    return;
-  }
-  std::vector<Rect> shape;
-  shape.reserve(frameShape_.size());
-  const unsigned char* data = cairo_image_surface_get_data(frame_);
-  const int stride = cairo_image_surface_get_stride(frame_);
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-    int x = 0;
-    while (x < width) {
-      while (x < width && row[4 * x + 3] == 0) ++x;
-      const int start = x;
-      while (x < width && row[4 * x + 3] != 0) ++x;
-      if (x > start) shape.push_back({start, y, x, y + 1});
-    }
-  }
-  if (shape != frameShape_ || !shapeApplied_) {
-    frameShape_ = std::move(shape);
-    shapeApplied_ = true;
-    UpdateShapes();
-  }
-  const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
-  if (target != rect_) Move(target, false);
-  gtk_widget_queue_draw(container_);
-}
-
-void GtkPeer::SetColourKey(Colour /*key*/) {
-  colourKeyed_ = true;
-  UpdateShapes();
-  gtk_widget_queue_draw(container_);
-}
-
-void GtkPeer::ChildGeometryChanged() {
-  if (colourKeyed_) UpdateShapes();
-  if (control_) ApplyControlLook();
-}
-
-void GtkPeer::UpdateShapes() {
-  if (!window_) return;
-  std::vector<Rect> rects;
-  if (layered_ && frame_) {
-    rects = frameShape_;
-  } else if (colourKeyed_) {
-    // Only the controls are seen: the dialog's background is the key colour, which the
-    // platform makes invisible and click-through.
-    for (CWnd* child : owner_.Children()) {
-      if (child->IsChild() && child->IsWindow()) {
-        GtkPeer* peer = PeerOf(*child);
-        if (peer && peer->visible_) rects.push_back(peer->rect_);
-      }
-    }
-  } else {
-    return;
-  }
-  cairo_region_t* region = MakeRegion(rects);
-  gtk_widget_input_shape_combine_region(window_, region);
-  // Without a compositor the alpha channel is not honoured: the outline at least is kept.
-  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
-  gtk_widget_shape_combine_region(window_, layered_ && composited ? nullptr : region);
-  cairo_region_destroy(region);
-}
-
 Rect GtkPeer::MapDialogRect(const Rect& units) const { return DialogUnitsToPixels(units, baseUnits_); }
 
 void GtkPeer::EmbedForeign(GtkWidget* child) {
@@ -852,69 +719,6 @@ void GtkPeer::EmbedForeign(GtkWidget* child) {
 GdkWindow* GtkPeer::EventWindow() const {
   return DrawsItself() && gtk_widget_get_realized(container_) ? gtk_layout_get_bin_window(GTK_LAYOUT(container_))
                                                                : nullptr;
-}
-
-// ---- controls
-
-void GtkPeer::SetCheck(int state) {
-  if (kind_ != WindowKind::CheckBox && kind_ != WindowKind::RadioButton) return;
-  g_signal_handlers_block_by_func(control_, reinterpret_cast<gpointer>(OnButtonClicked), this);
-  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control_), state != 0);
-  g_signal_handlers_unblock_by_func(control_, reinterpret_cast<gpointer>(OnButtonClicked), this);
-}
-
-int GtkPeer::GetCheck() const {
-  if (kind_ != WindowKind::CheckBox && kind_ != WindowKind::RadioButton) return 0;
-  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(control_)) ? 1 : 0;
-}
-
-void GtkPeer::SetStaticBitmap(const Bitmap& bitmap) {
-  if (kind_ != WindowKind::StaticBitmap) return;
-  GdkPixbuf* pixbuf = PixbufFrom(bitmap);
-  gtk_image_set_from_pixbuf(GTK_IMAGE(control_), pixbuf);
-  if (pixbuf) g_object_unref(pixbuf);
-}
-
-int GtkPeer::ComboInsert(int index, std::string_view cp936) {
-  if (kind_ != WindowKind::ComboBox) return -1;
-  const int count = ComboCount();
-  if (index < 0 || index > count) index = count;
-  gtk_combo_box_text_insert_text(GTK_COMBO_BOX_TEXT(control_), index, Utf8(cp936).c_str());
-  return index;
-}
-
-int GtkPeer::ComboCount() const {
-  if (kind_ != WindowKind::ComboBox) return 0;
-  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(control_));
-  return model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
-}
-
-int GtkPeer::ComboSelection() const {
-  return kind_ == WindowKind::ComboBox ? gtk_combo_box_get_active(GTK_COMBO_BOX(control_)) : -1;
-}
-
-void GtkPeer::ComboSelect(int index) {
-  if (kind_ != WindowKind::ComboBox) return;
-  // A selection by the program is no notification, as with the platform's combo box.
-  g_signal_handlers_block_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
-  gtk_combo_box_set_active(GTK_COMBO_BOX(control_), index >= 0 && index < ComboCount() ? index : -1);
-  g_signal_handlers_unblock_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
-}
-
-std::string GtkPeer::ComboText(int index) const {
-  if (kind_ != WindowKind::ComboBox || index < 0 || index >= ComboCount()) return {};
-  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(control_));
-  GtkTreeIter iter;
-  if (!gtk_tree_model_iter_nth_child(model, &iter, nullptr, index)) return {};
-  gchar* text = nullptr;
-  gtk_tree_model_get(model, &iter, 0, &text, -1);
-  std::string result = text ? sys::Utf8ToCp936(text) : std::string();
-  g_free(text);
-  return result;
-}
-
-void GtkPeer::ComboClear() {
-  if (kind_ == WindowKind::ComboBox) gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(control_));
 }
 
 // ---- lookups
@@ -962,19 +766,7 @@ bool CreatePeer(CWnd& owner, const CreateRequest& request) {
   gtk::GtkPeer* raw = peer.get();
   if (!raw->Build(request)) return false;
   owner.AttachPeer(std::move(peer));
-  std::weak_ptr<CWnd*> alive = owner.AliveToken();
-  CreateStruct create = request.create;
-  if (owner.OnCreate(create) == -1) {
-    owner.DetachPeer().reset();
-    return false;
-  }
-  if (request.kind == WindowKind::Dialog) static_cast<CDialog&>(owner).BuildFromTemplate();
-  if (alive.expired() || !owner.IsWindow()) return !alive.expired() && owner.IsWindow();
-  if ((request.create.style & style::kVisible) && (owner.GetStyle() & style::kVisible) &&
-      !gtk::PeerOf(owner)->IsVisible()) {
-    gtk::PeerOf(owner)->Show(owner.IsChild() ? ShowCommand::ShowNoActivate : ShowCommand::ShowNormal);
-  }
-  return true;
+  return owner.RunCreateSequence(request);
 }
 
 }  // namespace ui::backend

@@ -35,7 +35,6 @@ struct WindowState {
   Bitmap staticBitmap;
   std::vector<std::string> comboItems;
   int comboSelection = -1;
-  bool leaveTracked = false;
   int iconId = 0;
 };
 

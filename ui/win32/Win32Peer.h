@@ -20,7 +20,9 @@ inline constexpr wchar_t kPeerProperty[] = L"TamselPeer";   // the peer of a sub
 LRESULT CALLBACK WindowThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 LRESULT CALLBACK DialogThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-class Win32Peer : public backend::WindowPeer {
+// One class wears the three faces of the contract; each face is defined in its own file
+// (Win32Window.cpp, Win32Controls.cpp, Win32Layered.cpp).
+class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, public backend::LayeredSurface {
  public:
   Win32Peer(CWnd& owner, const backend::CreateRequest& request);
   ~Win32Peer() override;
@@ -67,10 +69,16 @@ class Win32Peer : public backend::WindowPeer {
   void SetToolTip(std::string_view cp936) override;
   void Reparent(CWnd* newParent) override;
   bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
+  Rect MapDialogRect(const Rect& units) const override;
+  backend::ControlPeer* Control() override { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog ? nullptr : this; }
+  backend::LayeredSurface* Layered() override { return owner_.IsChild() ? nullptr : this; }
+
+  // LayeredSurface (Win32Layered.cpp)
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
   void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
   void SetColourKey(Colour key) override;
-  Rect MapDialogRect(const Rect& units) const override;
+
+  // ControlPeer (Win32Controls.cpp)
   void SetCheck(int state) override;
   int GetCheck() const override;
   void SetStaticBitmap(const Bitmap& bitmap) override;
@@ -106,6 +114,7 @@ Win32Peer* PeerFromHandle(HWND hwnd);  // our peer of exactly this window, or nu
 // as a browser's inner windows count as their container).
 CWnd* NearestWindow(HWND hwnd);
 HFONT FontFor(const FontSpec& font);
+HBITMAP MakeDib(const Bitmap& bitmap);  // a new DIB section of the bitmap, or null
 HBRUSH BrushFor(Colour colour);
 
 }  // namespace ui::win32

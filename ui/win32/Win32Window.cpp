@@ -1,4 +1,6 @@
-// The Win32 peer: our window classes, the window procedure thunk, subclassed platform controls.
+// The Win32 peer: our window classes, the window procedure thunk, subclassed platform controls,
+// the window's geometry and state. The controls' operations are in Win32Controls.cpp, the layered
+// surface in Win32Layered.cpp.
 #include <windows.h>
 #include <commctrl.h>
 #include <windowsx.h>
@@ -16,6 +18,34 @@
 #include "ui/win32/Win32Text.h"
 
 namespace ui::win32 {
+
+HBITMAP MakeDib(const Bitmap& bitmap) {
+  if (bitmap.Empty()) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = bitmap.Width();
+  info.bmiHeader.biHeight = -bitmap.Height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib) return nullptr;
+  // A static control shows the picture as it is: the straight colours over the dialog.
+  auto* out = static_cast<std::uint8_t*>(bits);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const std::uint32_t p = bitmap.Bgra(x, y);
+      std::uint8_t* o = out + (static_cast<std::size_t>(y) * bitmap.Width() + x) * 4;
+      o[0] = p & 0xFF;
+      o[1] = (p >> 8) & 0xFF;
+      o[2] = (p >> 16) & 0xFF;
+      o[3] = 0;
+    }
+  }
+  return dib;
+}
+
 
 
 namespace {
@@ -147,32 +177,6 @@ int ShowCommandOf(ShowCommand command) {
   return SW_SHOW;
 }
 
-HBITMAP MakeDib(const Bitmap& bitmap) {
-  if (bitmap.Empty()) return nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bitmap.Width();
-  info.bmiHeader.biHeight = -bitmap.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib) return nullptr;
-  // A static control shows the picture as it is: the straight colours over the dialog.
-  auto* out = static_cast<std::uint8_t*>(bits);
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const std::uint32_t p = bitmap.Bgra(x, y);
-      std::uint8_t* o = out + (static_cast<std::size_t>(y) * bitmap.Width() + x) * 4;
-      o[0] = p & 0xFF;
-      o[1] = (p >> 8) & 0xFF;
-      o[2] = (p >> 16) & 0xFF;
-      o[3] = 0;
-    }
-  }
-  return dib;
-}
 
 // The dialog procedure of our dialogs: everything goes to the default handling (the class's
 // window procedure has seen the message first).
@@ -720,91 +724,12 @@ bool Win32Peer::Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
   return PostMessageW(hwnd_, id, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
 }
 
-// ---- per-pixel alpha and colour key
-
-backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
-  if (size.cx <= 0 || size.cy <= 0) return {};
-  if (!frameBitmap_ || frameSize_ != size) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // rows top-down, as the frame is filled
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * 4 * static_cast<DWORD>(size.cy);
-    WindowDC screen(nullptr);
-    void* bits = nullptr;
-    frameBitmap_.Reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    frameBits_ = frameBitmap_ ? bits : nullptr;
-    frameSize_ = frameBitmap_ ? size : Size{};
-    if (!frameBitmap_) return {};
-  }
-  GdiFlush();  // GDI is done with the bits before they are written directly
-  return {static_cast<std::uint8_t*>(frameBits_), size.cx, size.cy, static_cast<std::size_t>(size.cx) * 4};
-}
-
-void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
-  if (!frameBitmap_) return;
-  using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
-  // Looked up at each use: the function is missing on the oldest systems the client ran on.
-  Module user32(L"user32.dll");
-  const auto update = user32.Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
-  if (!update) return;
-  WindowDC screen(nullptr);
-  MemoryDC memory(screen.get());
-  SelectedObject selected(memory.get(), frameBitmap_.get());
-  POINT destination{screenTopLeft.x, screenTopLeft.y};
-  POINT source{0, 0};
-  SIZE size{frameSize_.cx, frameSize_.cy};
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  update(hwnd_, screen.get(), &destination, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
-}
-
-void Win32Peer::SetColourKey(Colour key) {
-  const LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
-  if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
-  using SetLayeredWindowAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
-  Module user32(L"user32.dll");
-  if (const auto set = user32.Function<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes")) {
-    set(hwnd_, key, 255, LWA_COLORKEY);
-  }
-}
-
 Rect Win32Peer::MapDialogRect(const Rect& units) const {
   if (kind_ != WindowKind::Dialog) return DialogUnitsToPixels(units, baseUnits_);
   RECT r = ToRECT(units);
   ::MapDialogRect(hwnd_, &r);
   return RectOf(r);
 }
-
-// ---- controls
-
-void Win32Peer::SetCheck(int state) { SendMessageW(hwnd_, BM_SETCHECK, static_cast<WPARAM>(state), 0); }
-int Win32Peer::GetCheck() const { return static_cast<int>(SendMessageW(hwnd_, BM_GETCHECK, 0, 0)); }
-
-void Win32Peer::SetStaticBitmap(const Bitmap& bitmap) {
-  GdiObject<HBITMAP> dib(MakeDib(bitmap));
-  SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(dib.get()));
-  staticBitmap_ = std::move(dib);  // the control does not take it over
-}
-
-int Win32Peer::ComboInsert(int index, std::string_view cp936) {
-  const std::wstring text = Wide(cp936);
-  return static_cast<int>(SendMessageW(hwnd_, CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
-}
-int Win32Peer::ComboCount() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0)); }
-int Win32Peer::ComboSelection() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)); }
-void Win32Peer::ComboSelect(int index) { SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
-std::string Win32Peer::ComboText(int index) const {
-  const LRESULT length = SendMessageW(hwnd_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length == CB_ERR) return {};
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  SendMessageW(hwnd_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(length));
-  return Narrow(text);
-}
-void Win32Peer::ComboClear() { SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0); }
 
 // ---- lookups
 

@@ -1,0 +1,58 @@
+// The Win32 peer's layered surface: per-pixel alpha through UpdateLayeredWindow from a DIB
+// section kept between renders of one size, colour keys through SetLayeredWindowAttributes.
+#include <windows.h>
+
+#include "ui/win32/Win32Peer.h"
+
+namespace ui::win32 {
+
+backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
+  if (size.cx <= 0 || size.cy <= 0) return {};
+  if (!frameBitmap_ || frameSize_ != size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // rows top-down, as the frame is filled
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * 4 * static_cast<DWORD>(size.cy);
+    WindowDC screen(nullptr);
+    void* bits = nullptr;
+    frameBitmap_.Reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    frameBits_ = frameBitmap_ ? bits : nullptr;
+    frameSize_ = frameBitmap_ ? size : Size{};
+    if (!frameBitmap_) return {};
+  }
+  GdiFlush();  // GDI is done with the bits before they are written directly
+  return {static_cast<std::uint8_t*>(frameBits_), size.cx, size.cy, static_cast<std::size_t>(size.cx) * 4};
+}
+
+void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
+  if (!frameBitmap_) return;
+  using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
+  // Looked up at each use: the function is missing on the oldest systems the client ran on.
+  Module user32(L"user32.dll");
+  const auto update = user32.Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
+  if (!update) return;
+  WindowDC screen(nullptr);
+  MemoryDC memory(screen.get());
+  SelectedObject selected(memory.get(), frameBitmap_.get());
+  POINT destination{screenTopLeft.x, screenTopLeft.y};
+  POINT source{0, 0};
+  SIZE size{frameSize_.cx, frameSize_.cy};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  update(hwnd_, screen.get(), &destination, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
+}
+
+void Win32Peer::SetColourKey(Colour key) {
+  const LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+  using SetLayeredWindowAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+  Module user32(L"user32.dll");
+  if (const auto set = user32.Function<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes")) {
+    set(hwnd_, key, 255, LWA_COLORKEY);
+  }
+}
+
+}  // namespace ui::win32
