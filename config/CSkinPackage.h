@@ -34,7 +34,8 @@ class CSkinPackage {
   bool LoadIni(const std::string& name);
   // Loads INI text into the document without a message; false when the reader rejects it.
   bool LoadIniData(const char* data, std::size_t size);
-  // Reads every configuration key. False when linkCount is below 1.
+  // Reads every configuration key. False when linkCount is below 1. Section counts above
+  // kMaxSectionCount read that many sections.
   bool ReadConfig();
 
   // Decodes a PNG member. A missing member shows "读取图片失败"; a bad picture fails silently.
@@ -65,6 +66,8 @@ class CSkinPackage {
  private:
   struct Ini;
   std::string Text(const char* section, const char* key, std::size_t capacity, const char* defaultValue = "") const;
+  // A [global] section count, at most kMaxSectionCount.
+  int GetCount(const char* key) const;
   // A picture member decoded; a missing member shows "读取图片失败", a bad picture is silent.
   std::optional<ui::Bitmap> DecodeMember(const std::string& name, PixelFormatRule rule);
 

@@ -19,6 +19,11 @@ inline constexpr std::size_t kTitle = 128, kFirstUrl = 128, kNotityTitle = 64, k
 
 inline constexpr int kWhite = 16777215;  // colours are 0x00BBGGRR
 
+// The most sections of one kind read for linkCount, menuCount, picCount and gameButtonCount:
+// a count above it reads this many. Real skins have a few dozen; a forged count must not make
+// start-up loop billions of times or exhaust memory.
+inline constexpr int kMaxSectionCount = 1000;
+
 struct SkinConfig {
   int top = 0, left = 0, right = 0, bottom = 0;
   int topLeftImage = 0, topRightImage = 0, bottomLeftImage = 0, bottomRight = 0, topImage = 0, leftImage = 0;
