@@ -3,6 +3,7 @@
 // they come from. Texts are code page 936, already cut to their field capacity (capacity - 1
 // bytes at most).
 #include <array>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,12 @@ struct MenuItem {
 
 struct GamePicture {
   int x = 0, y = 0, width = 0, height = 0, interval = 0, count = 0;
-  // Top of frame k: the frames lie one under the other.
-  int FrameTop(int k) const { return y + k * (height + interval); }
+  // Top of frame k: the frames lie one under the other. Computed in 64 bits and held to the
+  // range of int: the values come from the skin, and an overflow must not wrap to a small top.
+  int FrameTop(int k) const {
+    const long long top = static_cast<long long>(y) + static_cast<long long>(k) * (static_cast<long long>(height) + interval);
+    return top < INT_MIN ? INT_MIN : top > INT_MAX ? INT_MAX : static_cast<int>(top);
+  }
 };
 
 struct GameButton {

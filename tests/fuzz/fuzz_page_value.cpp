@@ -1,0 +1,63 @@
+// Outside input from pages on Linux: what page script posts to the client (window.external
+// calls and frame reports) and the values page functions return, through the conversions of
+// the WebKitGTK engine. The input is a JSON text, made a script value in a real JavaScriptCore
+// context.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#if __has_include("web/gtk/BrowserScript.h")
+#include "web/gtk/BrowserScript.h"
+#else
+#include "ui/gtk/BrowserScript.h"
+#endif
+
+namespace {
+
+JSCContext* Context() {
+  static JSCContext* context = jsc_context_new();
+  return context;
+}
+
+// Every converted value can be described (traces do), and an Int is what script called an
+// integer: Double never holds one that fits 32 bits.
+void Check(const web::Value& value) {
+  (void)value.Describe();
+  if (value.Type() == web::ValueType::Double) {
+    const double d = value.AsDouble();
+    if (std::trunc(d) == d && d >= -2147483648.0 && d <= 2147483647.0) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string json(reinterpret_cast<const char*>(data), size);
+  JSCValue* value = jsc_value_new_from_json(Context(), json.c_str());
+  jsc_context_clear_exception(Context());
+  if (!value) return 0;
+
+  Check(gtkweb::FromScript(value));
+  if (auto argument = gtkweb::FromTypedArgument(value)) Check(*argument);
+  if (auto report = gtkweb::ParseFrameReport(value)) {
+    if (report->path.size() > 64) __builtin_trap();
+  }
+  if (auto call = gtkweb::ParseExternalCall(value)) {
+    for (const web::Value& argument : call->arguments) Check(argument);
+  }
+  // The elements of an array, as the parsers meet them inside a message.
+  if (jsc_value_is_array(value)) {
+    for (guint i = 0; i < 16; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, i);
+      if (!item) break;
+      Check(gtkweb::FromScript(item));
+      if (auto argument = gtkweb::FromTypedArgument(item)) Check(*argument);
+      (void)gtkweb::ParseFrameReport(item);
+      (void)gtkweb::ParseExternalCall(item);
+      g_object_unref(item);
+    }
+  }
+  g_object_unref(value);
+  return 0;
+}
