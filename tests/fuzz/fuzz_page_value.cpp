@@ -20,10 +20,13 @@ JSCContext* Context() {
   return context;
 }
 
-// Every converted value can be described (traces do), and an Int is what script called an
-// integer: Double never holds one that fits 32 bits.
-void Check(const web::Value& value) {
-  (void)value.Describe();
+// Every converted value can be described (traces do).
+void Check(const web::Value& value) { (void)value.Describe(); }
+
+// A script number that is an integer fitting 32 bits becomes Int, never Double. (A typed
+// argument carries the type its sender names: a message posted by hand may say "double" for 1.)
+void CheckScriptValue(const web::Value& value) {
+  Check(value);
   if (value.Type() == web::ValueType::Double) {
     const double d = value.AsDouble();
     if (std::trunc(d) == d && d >= -2147483648.0 && d <= 2147483647.0) __builtin_trap();
@@ -38,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   jsc_context_clear_exception(Context());
   if (!value) return 0;
 
-  Check(gtkweb::FromScript(value));
+  CheckScriptValue(gtkweb::FromScript(value));
   if (auto argument = gtkweb::FromTypedArgument(value)) Check(*argument);
   if (auto report = gtkweb::ParseFrameReport(value)) {
     if (report->path.size() > 64) __builtin_trap();
@@ -51,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (guint i = 0; i < 16; ++i) {
       JSCValue* item = jsc_value_object_get_property_at_index(value, i);
       if (!item) break;
-      Check(gtkweb::FromScript(item));
+      CheckScriptValue(gtkweb::FromScript(item));
       if (auto argument = gtkweb::FromTypedArgument(item)) Check(*argument);
       (void)gtkweb::ParseFrameReport(item);
       (void)gtkweb::ParseExternalCall(item);
