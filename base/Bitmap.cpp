@@ -1,14 +1,39 @@
 #include "base/Bitmap.h"
 
+#include <cstdint>
+
 namespace base {
 
+namespace {
+
+// Bytes of one row padded to 4, and of the whole picture; false when either does not fit a
+// buffer (a 32-bit build wraps at 4 GiB) or the depth is not one a DIB has.
+bool BufferSize(int width, int height, int bitsPerPixel, std::size_t& stride, std::size_t& total) {
+  if (bitsPerPixel <= 0 || bitsPerPixel > 32) return false;
+  std::size_t bits = 0;
+  if (__builtin_mul_overflow(static_cast<std::size_t>(width), static_cast<std::size_t>(bitsPerPixel), &bits) ||
+      __builtin_add_overflow(bits, std::size_t{31}, &bits)) {
+    return false;
+  }
+  stride = bits / 32 * 4;
+  return !__builtin_mul_overflow(stride, static_cast<std::size_t>(height), &total) &&
+         total <= static_cast<std::size_t>(PTRDIFF_MAX);
+}
+
+}  // namespace
+
 Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool hasAlpha)
-    : width_(width > 0 ? width : 0),
-      height_(height > 0 ? height : 0),
-      bitsPerPixel_(bitsPerPixel),
-      hasAlpha_(hasAlpha),
-      stride_(((static_cast<std::size_t>(width_) * static_cast<std::size_t>(bitsPerPixel) + 31) / 32) * 4),
-      pixels_(stride_ * static_cast<std::size_t>(height_), 0) {}
+    : bitsPerPixel_(bitsPerPixel), hasAlpha_(hasAlpha) {
+  const int w = width > 0 ? width : 0;
+  const int h = height > 0 ? height : 0;
+  std::size_t stride = 0, total = 0;
+  // A size that cannot be represented leaves the bitmap empty (0 x 0) rather than a short buffer.
+  if (!BufferSize(w, h, bitsPerPixel, stride, total)) return;
+  pixels_.assign(total, 0);
+  width_ = w;
+  height_ = h;
+  stride_ = stride;
+}
 
 std::uint32_t Bitmap::RawPixel(int x, int y) const {
   const std::uint8_t* row = Row(y);

@@ -16,6 +16,7 @@ struct PaletteEntry {
 class Bitmap {
  public:
   Bitmap() = default;
+  // Empty (0 x 0) when the buffer's size cannot be represented or the depth is not 1..32 bits.
   Bitmap(int width, int height, int bitsPerPixel, bool hasAlpha);
 
   bool Empty() const { return width_ <= 0 || height_ <= 0; }

@@ -11,7 +11,9 @@ if(TAMSEL_SANITIZE)
 endif()
 
 if(TAMSEL_FUZZ)
-  # Coverage for everything; the fuzzer's main is linked into the fuzz targets only.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Coverage for everything; the fuzzer's main is linked into the fuzz targets only. Undefined
+  # behaviour stops the run (as in the test build), so the fuzzer reports it as a finding.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -94,6 +94,11 @@ int CSkinPackage::GetInt(const char* section, const char* key, int defaultValue)
   return value ? base::ParseIntLikeAtoi(value) : defaultValue;
 }
 
+int CSkinPackage::GetCount(const char* key) const {
+  const int count = GetInt(kGlobal, key, 0);
+  return count < kMaxSectionCount ? count : kMaxSectionCount;
+}
+
 std::string CSkinPackage::Text(const char* section, const char* key, std::size_t capacity,
                                const char* defaultValue) const {
   return base::CutToCapacity(GetText(section, key, defaultValue), capacity);
@@ -105,7 +110,7 @@ PackageResult CSkinPackage::ReadConfig() {
   gameHeader_ = Text(kGlobal, "gameheader", cap::kGameHeader);
   links_.clear();
 
-  const int linkCount = GetInt(kGlobal, "linkCount", 0);
+  const int linkCount = GetCount("linkCount");
   c.left = GetInt(kGlobal, "left", 0);
   c.right = GetInt(kGlobal, "right", 0);
   c.top = GetInt(kGlobal, "top", 0);
@@ -147,7 +152,7 @@ PackageResult CSkinPackage::ReadConfig() {
   c.version = Text(kGlobal, "version", cap::kVersion);
   c.gameSiteDomain = Text(kGlobal, "gameSiteDomain", cap::kGameSiteDomain);
   c.port = GetInt(kGlobal, "port", 80);
-  const int menuCount = GetInt(kGlobal, "menuCount", 0);
+  const int menuCount = GetCount("menuCount");
   c.logx = GetInt(kGlobal, "logx", 0);
   c.logy = GetInt(kGlobal, "logy", 0);
   c.titlex = GetInt(kGlobal, "titlex", 0);
@@ -188,7 +193,7 @@ PackageResult CSkinPackage::ReadConfig() {
   }
 
   gamePictures_.clear();
-  const int picCount = GetInt(kGlobal, "picCount", 0);
+  const int picCount = GetCount("picCount");
   for (int n = 1; n <= picCount; ++n) {
     const std::string section = "gamePic" + std::to_string(n);
     const char* s = section.c_str();
@@ -203,7 +208,7 @@ PackageResult CSkinPackage::ReadConfig() {
   }
 
   gameButtons_.clear();
-  const int gameButtonCount = GetInt(kGlobal, "gameButtonCount", 0);
+  const int gameButtonCount = GetCount("gameButtonCount");
   for (int n = 1; n <= gameButtonCount; ++n) {
     const std::string section = "gamebutton" + std::to_string(n);
     const char* s = section.c_str();

@@ -35,7 +35,8 @@ class CSkinPackage {
   PackageResult LoadIni(const std::string& name);
   // Loads INI text into the document without a message; false when the reader rejects it.
   bool LoadIniData(const char* data, std::size_t size);
-  // Reads every configuration key. Fails (NoLinks) when linkCount is below 1.
+  // Reads every configuration key. Fails (NoLinks) when linkCount is below 1. Section counts
+  // above kMaxSectionCount read that many sections.
   PackageResult ReadConfig();
 
   // Decodes a PNG member: ImageMissing when the member cannot be read, ImageUndecodable when it
@@ -66,6 +67,8 @@ class CSkinPackage {
  private:
   struct Ini;
   std::string Text(const char* section, const char* key, std::size_t capacity, const char* defaultValue = "") const;
+  // A [global] section count, at most kMaxSectionCount.
+  int GetCount(const char* key) const;
   PackageResult DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image);
 
   std::unique_ptr<Ini> ini_;

@@ -117,10 +117,18 @@ std::vector<MemberInfo> MemoryZip::List() {
   unzFile archive = impl_->archive;
   if (!archive) return members;
   for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+    // The name is built from its recorded length: minizip copies at most the buffer's size and
+    // adds no terminator when the name fills it.
     unz_file_info64 info{};
-    char name[1024];
-    if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-    members.push_back({name, info.uncompressed_size, info.compressed_size, static_cast<int>(info.compression_method)});
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    std::string name(static_cast<std::size_t>(info.size_filename), '\0');
+    if (!name.empty() &&
+        unzGetCurrentFileInfo64(archive, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+      break;
+    }
+    members.push_back({std::move(name), info.uncompressed_size, info.compressed_size,
+                       static_cast<int>(info.compression_method)});
   }
   return members;
 }

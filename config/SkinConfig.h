@@ -3,6 +3,7 @@
 // they come from. Texts are code page 936, already cut to their field capacity (capacity - 1
 // bytes at most).
 #include <array>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ inline constexpr std::size_t kTitle = 128, kFirstUrl = 128, kNotityTitle = 64, k
 }
 
 inline constexpr int kWhite = 16777215;  // colours are 0x00BBGGRR
+
+// The most sections of one kind read for linkCount, menuCount, picCount and gameButtonCount:
+// a count above it reads this many. Real skins have a few dozen; a forged count must not make
+// start-up loop billions of times or exhaust memory.
+inline constexpr int kMaxSectionCount = 1000;
 
 struct SkinConfig {
   int top = 0, left = 0, right = 0, bottom = 0;
@@ -47,8 +53,12 @@ struct MenuItem {
 
 struct GamePicture {
   int x = 0, y = 0, width = 0, height = 0, interval = 0, count = 0;
-  // Top of frame k: the frames lie one under the other.
-  int FrameTop(int k) const { return y + k * (height + interval); }
+  // Top of frame k: the frames lie one under the other. Computed in 64 bits and held to the
+  // range of int: the values come from the skin, and an overflow must not wrap to a small top.
+  int FrameTop(int k) const {
+    const long long top = static_cast<long long>(y) + static_cast<long long>(k) * (static_cast<long long>(height) + interval);
+    return top < INT_MIN ? INT_MIN : top > INT_MAX ? INT_MAX : static_cast<int>(top);
+  }
 };
 
 struct GameButton {

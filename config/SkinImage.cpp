@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -87,8 +88,10 @@ bool Decode(Job* job) {
 
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
+  // Checked before anything is allocated: the header alone must not make us zero gigabytes.
+  if (static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) png_error(png, "too many pixels");
   job->bitmap = base::Bitmap(static_cast<int>(width), static_cast<int>(height), plan.bitsPerPixel, plan.hasAlpha);
-  if (png_get_rowbytes(png, info) > job->bitmap.Stride()) png_error(png, "unexpected row size");
+  if (job->bitmap.Empty() || png_get_rowbytes(png, info) > job->bitmap.Stride()) png_error(png, "unexpected row size");
   if (plan.keepPalette) {
     png_colorp palette = nullptr;
     int count = 0;
@@ -115,15 +118,20 @@ std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size
 }
 
 base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height) {
-  base::Bitmap cut(width, height, source.BitsPerPixel(), source.HasAlpha());
+  // Only the part of the rectangle that lies inside the source is cut: the result is never
+  // larger than the source, whatever the rectangle says. 64-bit sums cannot overflow here.
+  const std::int64_t left = std::max<std::int64_t>(x, 0);
+  const std::int64_t top = std::max<std::int64_t>(y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + std::max(width, 0), source.Width());
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + std::max(height, 0), source.Height());
+  const bool inside = right > left && bottom > top;
+  const int cutWidth = inside ? static_cast<int>(right - left) : 0;
+  const int cutHeight = inside ? static_cast<int>(bottom - top) : 0;
+  base::Bitmap cut(cutWidth, cutHeight, source.BitsPerPixel(), source.HasAlpha());
   cut.Palette() = source.Palette();
   for (int row = 0; row < cut.Height(); ++row) {
-    const int sy = y + row;
-    if (sy < 0 || sy >= source.Height()) continue;
     for (int column = 0; column < cut.Width(); ++column) {
-      const int sx = x + column;
-      if (sx < 0 || sx >= source.Width()) continue;
-      cut.SetRawPixel(column, row, source.RawPixel(sx, sy));
+      cut.SetRawPixel(column, row, source.RawPixel(static_cast<int>(left) + column, static_cast<int>(top) + row));
     }
   }
   return cut;

@@ -19,12 +19,19 @@ enum class PixelFormatRule {
   AlwaysBgra32,
 };
 
-// No result for anything that is not a PNG libpng can decode, or larger than 16384 pixels on a side.
+// The most pixels a decoded picture may have (32 megapixels: 128 MiB at 32 bits). Skin pictures
+// are window-sized, a few megapixels at most; the limit is checked before any pixel buffer is
+// allocated.
+inline constexpr std::uint64_t kMaxPicturePixels = 32ull * 1024 * 1024;
+
+// No result for anything that is not a PNG libpng can decode, larger than 16384 pixels on a
+// side, or of more than kMaxPicturePixels pixels.
 std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
                                     PixelFormatRule rule = PixelFormatRule::PlatformBitmap);
 
-// A new bitmap of width x height holding the rectangle at (x, y) of `source`, in the source's
-// format (alpha bytes and palette included). Parts of the rectangle outside the source are zero.
+// A new bitmap holding the rectangle (x, y, width, height) of `source`, in the source's format
+// (alpha bytes and palette included), cut to the part that lies inside the source: a rectangle
+// reaching outside gives a smaller bitmap, one wholly outside an empty one.
 base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height);
 
 }  // namespace config

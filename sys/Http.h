@@ -1,6 +1,9 @@
 #pragma once
 // HTTP GET: WinINet on Windows, libcurl elsewhere. Redirects are followed by the HTTP layer;
-// the caller sees the final response's status and then its body in pieces.
+// the caller sees the final response's status and then its body in pieces. Only http and https
+// are spoken, for the request and for every redirect, and a request made over https is never
+// redirected to http. Responses are never written to a shared cache: the platform's query
+// addresses carry the player's server key.
 //
 // Thread contract: may be called from any thread (the UI thread's platform queries and the
 // update worker at the same time); each call opens and closes its own handles.
@@ -41,6 +44,22 @@ class HttpReceiver {
 };
 
 HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpReceiver& receiver);
+
+// Whether `url` starts with "http://" or "https://" (letter case ignored); `secure` is set for https.
+inline bool IsHttpUrl(std::string_view url, bool* secure = nullptr) {
+  auto startsWith = [url](std::string_view prefix) {
+    if (url.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != prefix[i]) return false;
+    }
+    return true;
+  };
+  const bool https = startsWith("https://");
+  if (secure) *secure = https;
+  return https || startsWith("http://");
+}
 
 // The file name of `path` without folder and extension ("C:\\x\\Launcher.exe" -> "Launcher").
 inline std::string ApplicationNameOf(std::string_view path) {

@@ -11,7 +11,7 @@ cmake --build "$build" --target bench_platform_query tamsel-devserver >/dev/null
 exec "$root/scripts/with-devserver.sh" --devserver "$build/tamsel-devserver" -- bash -c '
   set -euo pipefail
   bench=$1
-  curl -sf "$TAMSEL_DEVSERVER_URL/_control?type=5&servers=10000" >/dev/null
+  curl -sf -d "type=5&servers=10000" "$TAMSEL_DEVSERVER_URL/_control" >/dev/null
   url=$("$bench" --print-url)
   echo "answer: $(curl -s "$url" | wc -c) bytes"
   "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -1,11 +1,38 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstddef>
 
 #include "sys/CodePage.h"
 
 namespace sys {
 namespace {
+
+// Bytes of the well-formed UTF-8 character at `p`, or 1 when there is none there.
+std::size_t Utf8SequenceLength(const char* p, std::size_t left) {
+  const auto lead = static_cast<unsigned char>(p[0]);
+  std::size_t length = 1;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 1;
+  }
+  if (left < length) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 1;
+  }
+  return length;
+}
 
 // iconv descriptor owner. A descriptor is not thread-safe, so each conversion opens its own;
 // conversions are rare (texts of answers and traces), never in a hot path.
@@ -19,7 +46,9 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
   bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-  std::string Convert(std::string_view in, std::string_view replacement) {
+  // `wholeUtf8` replaces a whole UTF-8 character the target cannot hold with one replacement,
+  // as Windows does; otherwise each byte that cannot be converted is replaced on its own.
+  std::string Convert(std::string_view in, std::string_view replacement, bool wholeUtf8) {
     std::string out;
     if (!Valid()) return std::string(in);
     out.reserve(in.size() * 3 / 2 + 8);
@@ -33,10 +62,11 @@ class Converter {
       out.append(buffer, static_cast<size_t>(dst - buffer));
       if (result == static_cast<size_t>(-1)) {
         if (errno == E2BIG) continue;
-        // An invalid or cut-off sequence: replace one byte and go on.
+        // A character the target lacks, or an invalid or cut-off sequence: replace it and go on.
         out.append(replacement);
-        ++src;
-        --left;
+        const std::size_t skip = wholeUtf8 ? Utf8SequenceLength(src, left) : 1;
+        src += skip;
+        left -= skip;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
       }
     }
@@ -51,12 +81,12 @@ class Converter {
 
 std::string Cp936ToUtf8(std::string_view cp936) {
   Converter converter("UTF-8", "CP936");
-  return converter.Convert(cp936, "\xEF\xBF\xBD");
+  return converter.Convert(cp936, "\xEF\xBF\xBD", false);
 }
 
 std::string Utf8ToCp936(std::string_view utf8) {
   Converter converter("CP936", "UTF-8");
-  return converter.Convert(utf8, "?");
+  return converter.Convert(utf8, "?", true);
 }
 
 }  // namespace sys

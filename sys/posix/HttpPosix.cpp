@@ -65,6 +65,8 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) noexcept {
 }  // namespace
 
 HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpReceiver& receiver) {
+  bool secure = false;
+  if (!IsHttpUrl(url, &secure)) return HttpOutcome::TransportFailed;
   InitializeCurlOnce();
   CurlEasy easy;
   CURL* handle = easy.get();
@@ -76,6 +78,10 @@ HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpRece
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+  // libcurl speaks many protocols and would follow a redirect to any of them (FTP, Gopher,
+  // DICT, ...), and from https to http: only the web's two, and no step down from https.
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));

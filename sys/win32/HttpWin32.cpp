@@ -32,6 +32,9 @@ void SetTimeout(HINTERNET handle, DWORD option, unsigned milliseconds) {
 }  // namespace
 
 HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpReceiver& receiver) {
+  // InternetOpenUrl also speaks FTP; WinINet itself refuses an https-to-http redirect unless
+  // told otherwise (INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP, never set here).
+  if (!IsHttpUrl(url)) return HttpOutcome::TransportFailed;
   const ULONGLONG start = GetTickCount64();
   const std::string agent = options.userAgent.empty() ? ApplicationNameOf(ExecutablePath()) : options.userAgent;
   // The request handle is declared after the session so that it is closed first.
@@ -43,9 +46,12 @@ HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpRece
   SetTimeout(session.get(), INTERNET_OPTION_SEND_TIMEOUT, options.totalTimeoutMs);
   SetTimeout(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, options.totalTimeoutMs);
 
-  const DWORD flags = options.binaryReload
-                          ? INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY
-                          : INTERNET_FLAG_TRANSFER_ASCII;
+  // Nothing goes into the shared cache: signed query addresses carry the player's skey, and
+  // the cache is readable by every program of the user.
+  const DWORD flags = INTERNET_FLAG_NO_CACHE_WRITE |
+                      (options.binaryReload
+                           ? INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY
+                           : INTERNET_FLAG_TRANSFER_ASCII);
   const InternetHandle request(InternetOpenUrlA(session.get(), url.c_str(), nullptr, 0, flags, 0));
   if (!request) return HttpOutcome::TransportFailed;
 

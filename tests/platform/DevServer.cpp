@@ -1,6 +1,18 @@
 #include "DevServer.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
+#include <thread>
 
 #include "sys/Http.h"
 
@@ -21,7 +33,105 @@ class BodyReceiver final : public sys::HttpReceiver {
   std::string body_;
 };
 
+#ifdef _WIN32
+using Socket = SOCKET;
+const Socket kNoSocket = INVALID_SOCKET;
+void CloseSocket(Socket s) { closesocket(s); }
+#else
+using Socket = int;
+const Socket kNoSocket = -1;
+void CloseSocket(Socket s) { close(s); }
+#endif
+
+int PortOf(const std::string& baseUrl) {
+  const std::size_t colon = baseUrl.rfind(':');
+  return colon == std::string::npos ? 0 : std::atoi(baseUrl.c_str() + colon + 1);
+}
+
 }  // namespace
+
+RawAnswer RawRequest(const std::string& method, const std::string& path, const std::string& body,
+                     const std::string& host, const std::string& extraHeaders) {
+#ifdef _WIN32
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) return {};
+#endif
+  if (method.empty()) return {};
+  const int port = PortOf(BaseUrl());
+  const Socket s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s == kNoSocket) return {};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<unsigned short>(port));
+  address.sin_addr.s_addr = htonl(0x7F000001);
+  RawAnswer answer;
+  if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = method + " " + path + " HTTP/1.1\r\nHost: " +
+                                (host.empty() ? "127.0.0.1:" + std::to_string(port) : host) +
+                                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders +
+                                "\r\n" + body;
+    std::string response;
+    if (send(s, request.data(), static_cast<int>(request.size()), 0) == static_cast<int>(request.size())) {
+      char piece[4096];
+      for (;;) {
+        const auto got = recv(s, piece, static_cast<int>(sizeof piece), 0);
+        if (got <= 0) break;
+        response.append(piece, static_cast<std::size_t>(got));
+      }
+    }
+    // "HTTP/1.1 200 OK\r\n...\r\n\r\nbody"
+    if (response.rfind("HTTP/1.", 0) == 0 && response.size() > 12) answer.status = std::atoi(response.c_str() + 9);
+    const std::size_t end = response.find("\r\n\r\n");
+    if (end != std::string::npos) answer.body = response.substr(end + 4);
+  }
+  CloseSocket(s);
+  return answer;
+}
+
+struct LoopbackListener::Impl {
+  Socket socket = kNoSocket;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
+LoopbackListener::LoopbackListener() : impl_(new Impl) {
+  RawRequest("", "", "");  // starts Winsock where there is one; fails harmlessly otherwise
+  impl_->socket = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(0x7F000001);
+  socklen_t length = sizeof address;
+  if (impl_->socket == kNoSocket || bind(impl_->socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(impl_->socket, 8) != 0 || getsockname(impl_->socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ADD_FAILURE() << "no listening socket on 127.0.0.1";
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  impl_->thread = std::thread([this] {
+    while (!impl_->stop) {
+      fd_set ready;
+      FD_ZERO(&ready);
+      FD_SET(impl_->socket, &ready);
+      timeval wait{0, 50000};
+      if (select(static_cast<int>(impl_->socket) + 1, &ready, nullptr, nullptr, &wait) <= 0) continue;
+      const Socket accepted = accept(impl_->socket, nullptr, nullptr);
+      if (accepted == kNoSocket) continue;
+      ++connections_;
+      CloseSocket(accepted);
+    }
+  });
+}
+
+LoopbackListener::~LoopbackListener() {
+  impl_->stop = true;
+  if (impl_->thread.joinable()) impl_->thread.join();
+  if (impl_->socket != kNoSocket) CloseSocket(impl_->socket);
+  delete impl_;
+}
 
 std::string BaseUrl() {
   const char* url = std::getenv("TAMSEL_DEVSERVER_URL");
@@ -48,9 +158,13 @@ config::SkinConfig SampleConfig() {
 
 void DevServerTest::SetUp() {
   if (BaseUrl().empty()) GTEST_SKIP() << "no dev server: run through scripts/with-devserver.sh";
-  Get("/_control/reset");
+  const RawAnswer reset = RawRequest("POST", "/_control/reset", "");
+  ASSERT_EQ(reset.status, 200) << reset.body;
 }
 
-void DevServerTest::Control(const std::string& query) { Get("/_control?" + query); }
+void DevServerTest::Control(const std::string& query) {
+  const RawAnswer answer = RawRequest("POST", "/_control", query);
+  EXPECT_EQ(answer.status, 200) << query << ": " << answer.body;
+}
 
 }  // namespace devserver_test

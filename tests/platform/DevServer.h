@@ -3,6 +3,7 @@
 // its address into TAMSEL_DEVSERVER_URL). Tests that need it skip when it is not there.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "config/SkinConfig.h"
@@ -15,6 +16,33 @@ std::string BaseUrl();
 // GET base + path; the body, or "" after any failure (which is also reported to GoogleTest).
 std::string Get(const std::string& pathAndQuery);
 
+// One raw HTTP/1.1 exchange with the dev server over a socket of our own, so that tests can
+// POST and choose every header (Host included). The status, or 0 when there was no answer.
+struct RawAnswer {
+  int status = 0;
+  std::string body;
+};
+RawAnswer RawRequest(const std::string& method, const std::string& path, const std::string& body,
+                     const std::string& host = "", const std::string& extraHeaders = "");
+
+// A port of our own on 127.0.0.1 that accepts connections, counts them and closes each at once:
+// tells whether the client tried to reach an address at all, whatever protocol it would speak.
+class LoopbackListener {
+ public:
+  LoopbackListener();
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+  int Port() const { return port_; }
+  int Connections() const { return connections_; }
+
+ private:
+  struct Impl;
+  Impl* impl_;
+  int port_ = 0;
+  std::atomic<int> connections_{0};
+};
+
 // The configuration the sample skin sends, pointed at the dev server.
 config::SkinConfig SampleConfig();
 
@@ -22,7 +50,7 @@ config::SkinConfig SampleConfig();
 class DevServerTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  // Sets one type's behaviour ("type=1&status=404").
+  // Sets one type's behaviour ("type=1&status=404"), by POST as the dev server requires.
   void Control(const std::string& query);
 };
 

@@ -88,3 +88,33 @@ TEST_F(HttpGet, UpdateFilesAreServedFromTheRootOnly) {
     EXPECT_EQ(recorder.status, 404) << path;
   }
 }
+
+TEST_F(HttpGet, SpeaksOnlyHttpAndHttpsForTheRequestAndEveryRedirect) {
+  const std::string port = BaseUrl().substr(BaseUrl().rfind(':') + 1);
+  // The dev server's own port answers whatever protocol knocks, so a protocol the client must
+  // not speak would come back with something rather than fail to connect.
+  for (const std::string& url : {"gopher://127.0.0.1:" + port + "/1x", "dict://127.0.0.1:" + port + "/d:x",
+                                std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1:1/x")}) {
+    Recorder recorder;
+    EXPECT_EQ(sys::HttpGet(url, {}, recorder), sys::HttpOutcome::TransportFailed) << url;
+    EXPECT_EQ(recorder.statusCalls, 0) << url;
+  }
+  devserver_test::LoopbackListener elsewhere;
+  const std::string other = std::to_string(elsewhere.Port());
+  for (const std::string& target : {"ftp://127.0.0.1:" + other + "/x", "ftps://127.0.0.1:" + other + "/x",
+                                    "gopher://127.0.0.1:" + port + "/1x", "dict://127.0.0.1:" + port + "/d:x",
+                                    std::string("file:///etc/hostname")}) {
+    Control("type=1&redirect_to=" + target);
+    Recorder recorder;
+    const sys::HttpOutcome outcome = sys::HttpGet(BaseUrl() + "/api/platform?type=1", {}, recorder);
+    // Refused outright (libcurl), or the redirect left unfollowed (WinINet): never the other protocol's answer.
+    const bool unfollowed = outcome == sys::HttpOutcome::Completed && recorder.status == 302;
+    EXPECT_TRUE(outcome == sys::HttpOutcome::TransportFailed || unfollowed)
+        << target << ": outcome " << static_cast<int>(outcome) << ", status " << recorder.status;
+  }
+  EXPECT_EQ(elsewhere.Connections(), 0) << "an FTP redirect was followed";
+  Control("type=1&redirect_to=" + BaseUrl() + "/api/platform/redirected%3Ftype%3D1");
+  Recorder followed;
+  EXPECT_EQ(sys::HttpGet(BaseUrl() + "/api/platform?type=1", {}, followed), sys::HttpOutcome::Completed);
+  EXPECT_EQ(followed.status, 200) << "http to http is still followed";
+}

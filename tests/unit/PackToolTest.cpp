@@ -1,7 +1,9 @@
 // The packaging tool: the skin checks it refuses on, and building onto an executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -11,6 +13,9 @@
 #include "tools/pack/PackCommands.h"
 #include "sys/ExecutableFile.h"
 #include "tools/pack/SkinCheck.h"
+#include "tools/pack/SkinFiles.h"
+#include "tools/pack/ZipWriter.h"
+#include "config/MemoryZip.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +112,103 @@ TEST_F(PackToolTest, BuildRefusesAPackedExecutableUnlessReplacing) {
   fixtures::WriteFile(notAnExe, fixtures::ToBytes("just text"));
   EXPECT_EQ(pack::BuildCommand(skin_.string(), notAnExe, dir_.Path("x").string(), false, log, err), 1);
   EXPECT_EQ(pack::CheckCommand(exe.string(), log, err), 1) << "nothing appended: the client would not start";
+}
+
+TEST_F(PackToolTest, PacksOnlyTheSkinsOwnVisibleFiles) {
+  fs::create_directories(skin_ / ".git/objects");
+  fixtures::WriteFile(skin_ / ".git/config", fixtures::ToBytes("[remote] url = secret"));
+  fixtures::WriteFile(skin_ / ".notes", fixtures::ToBytes("private"));
+  fixtures::WriteFile(skin_ / "extra.txt", fixtures::ToBytes("unused"));
+  fixtures::WriteFile(dir_.Path("outside.txt"), fixtures::ToBytes("the operator's other files"));
+  fs::create_symlink(dir_.Path("outside.txt"), skin_ / "leak.png");
+  fs::create_symlink("logo.png", skin_ / "inside.png");
+
+  std::string report = Report();
+  EXPECT_TRUE(std::regex_search(report, std::regex("leak.png: symbolic link to .*outside.txt leads outside the skin folder")))
+      << report;
+  EXPECT_TRUE(std::regex_search(report, std::regex("extra.txt: warning: cg.txt never names this file"))) << report;
+  EXPECT_TRUE(std::regex_search(report, std::regex("inside.png: warning: cg.txt never names this file"))) << report;
+  EXPECT_EQ(report.find(".git"), std::string::npos) << report;
+  EXPECT_EQ(report.find(".notes"), std::string::npos) << report;
+  std::ostringstream log, err;
+  const std::string out = dir_.Path("packed").string();
+  EXPECT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out, false, log, err), 1)
+      << "a link out of the folder is refused";
+  EXPECT_FALSE(fs::exists(out));
+
+  fs::remove(skin_ / "leak.png");
+  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out, false, log, err), 0) << err.str();
+  config::CSkinPackage package;
+  ASSERT_TRUE(package.OpenPackageAt(out));
+  std::vector<std::string> names;
+  for (const auto& m : package.Archive()->List()) names.push_back(m.name);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "config/inside.png"), 1) << "a link inside the folder is packed";
+  EXPECT_EQ(std::count(names.begin(), names.end(), "config/extra.txt"), 1) << "unnamed files are only a warning";
+  for (const auto& name : names) {
+    EXPECT_EQ(name.find("/."), std::string::npos) << name;
+    EXPECT_EQ(name.find("leak"), std::string::npos) << name;
+  }
+}
+
+TEST_F(PackToolTest, RefusesWhatAPackageCannotHold) {
+  pack::ZipWriter zip;
+  for (int i = 0; i < 0xFFFF; ++i) ASSERT_TRUE(zip.Add(std::to_string(i), {}, pack::ZipMethod::Stored));
+  EXPECT_FALSE(zip.Add("one more", {}, pack::ZipMethod::Stored)) << "the entry count is 16 bits";
+  EXPECT_FALSE(pack::ZipWriter().Add(std::string(0x10000, 'n'), {}, pack::ZipMethod::Stored)) << "so is a name's length";
+  const auto archive = zip.Finish();
+  config::MemoryZip memory;
+  ASSERT_TRUE(memory.Open(archive.data(), archive.size()));
+  EXPECT_EQ(memory.List().size(), 0xFFFFu);
+
+  // A (sparse) file of 4 GiB: its size does not fit a member's 32 bits.
+  {
+    std::ofstream(skin_ / "huge.bin").put('x');
+  }
+  fs::resize_file(skin_ / "huge.bin", 0x100000000ull);
+  std::vector<pack::Problem> problems;
+  const auto files = pack::ListSkinFiles(skin_.string(), problems);
+  EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const pack::SkinFile& f) { return f.member == "config/huge.bin"; }));
+  EXPECT_TRUE(std::regex_search(Report(), std::regex("huge.bin: 4294967296 bytes: a package member holds at most 4294967295")))
+      << Report();
+  std::ostringstream log, err;
+  EXPECT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), dir_.Path("p").string(), false, log, err), 1);
+}
+
+TEST_F(PackToolTest, TellsTheOperatorAtTheLineInFileOrder) {
+  EditConfig("picCount = 18", "picCount = abc");
+  EditConfig("linkCount=7", "linkCount=5000");
+  EditConfig("url=http://127.0.0.1:8765/\r?\n", "url=ftp://127.0.0.1/\n");
+  EditConfig("url=http://127.0.0.1:8765/service", "url=http://127.0.0.1:8765/customer service");
+  const std::string report = Report();
+  const struct {
+    const char* expected;  // regex over the report
+  } cases[] = {
+      {"cg.txt:62: linkCount 5000 is more than 1000, the most sections the client reads"},
+      {"cg.txt:64: warning: picCount = \"abc\" is not a number: the client reads it as 0"},
+      {"cg.txt:76: warning: link1 url \"ftp://127.0.0.1/\" is not an http:// or https:// address"},
+      {"cg.txt:382: warning: gamebutton9 url \"http://127.0.0.1:8765/customer service\" is not an http"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(std::regex_search(report, std::regex(c.expected))) << c.expected << "\n" << report;
+  // Every message of cg.txt in line order.
+  int previous = 0;
+  for (const auto& p : pack::CheckSkin(skin_.string())) {
+    if (p.file != (skin_ / "cg.txt").string()) continue;
+    EXPECT_LE(previous, p.line) << pack::FormatProblem(p);
+    previous = p.line;
+  }
+  std::ostringstream log, err;
+  EXPECT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), dir_.Path("p").string(), false, log, err), 1)
+      << "a count over the bound is refused";
+}
+
+TEST_F(PackToolTest, FrameBoundsNearTheLimitsOfIntAreOutsideTheSheet) {
+  // x + width and the frames' bottom used to overflow int (undefined; the sanitizer stops).
+  EditConfig("x=84(\r?\n)y=35(\r?\n)width=28(\r?\n)height=26(\r?\n)interval=3",
+             "x=2147483647$1y=2147483000$2width=28$3height=1000000000$4interval=2000000000");
+  EXPECT_TRUE(std::regex_search(
+      Report(), std::regex("cg.txt:[0-9]+: gamePic4: 3 frame\\(s\\) of 28x1000000000 at \\(2147483647, 2147483000\\) "
+                           "reach outside style.png")))
+      << Report();
 }
 
 }  // namespace

@@ -88,8 +88,9 @@ TEST(CutBitmap, CopiesTheRectangleInTheSourceFormat) {
   EXPECT_EQ(cut.RawPixel(0, 0), source->RawPixel(1, 1));
   EXPECT_EQ(cut.RawPixel(1, 1) >> 24, 10u * 20u) << "alpha bytes equal the source's";
   const base::Bitmap outside = config::CutBitmap(*source, 3, 2, 2, 2);
+  EXPECT_EQ(outside.Width(), 1) << "cut to the part inside the source";
+  EXPECT_EQ(outside.Height(), 1);
   EXPECT_EQ(outside.RawPixel(0, 0), source->RawPixel(3, 2));
-  EXPECT_EQ(outside.RawPixel(1, 1), 0u) << "beyond the source is zero, not a read outside it";
 
   const auto palette = Decode({2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {10, 20, 30, 40, 50, 60}, {}});
   const base::Bitmap paletteCut = config::CutBitmap(*palette, 0, 0, 2, 1);

@@ -52,6 +52,34 @@ std::string QueryOf(const std::string& target) {
   return mark == std::string::npos ? std::string() : target.substr(mark + 1);
 }
 
+// "127.0.0.1", "127.x.y.z", "localhost" or "[::1]", with or without a port.
+bool IsLoopbackHost(std::string host) {
+  if (host.rfind("[::1]", 0) == 0) {
+    host = host.substr(5);
+    return host.empty() || host[0] == ':';
+  }
+  const std::size_t colon = host.find(':');
+  if (colon != std::string::npos) host.resize(colon);
+  if (host == "localhost") return true;
+  if (host.rfind("127.", 0) != 0) return false;
+  return host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// The test controls change what every client of this server sees, so a page in the
+// developer's own browser must not reach them: no Host other than loopback (a rebound name),
+// and no Origin other than a loopback one (a cross-site form posting to 127.0.0.1).
+const char* ControlRefusal(const httplib::Request& request) {
+  if (!IsLoopbackHost(request.get_header_value("Host"))) return "forbidden: controls answer only a loopback Host\n";
+  if (request.has_header("Origin")) {
+    const std::string origin = request.get_header_value("Origin");
+    const std::size_t scheme = origin.find("://");
+    if (scheme == std::string::npos || !IsLoopbackHost(origin.substr(scheme + 3))) {
+      return "forbidden: controls answer only pages of a loopback origin\n";
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 struct DevServer::Impl {
@@ -98,23 +126,37 @@ struct DevServer::Impl {
     server.Get("/api/platform", platformQuery(false));
     server.Get("/api/platform/redirected", platformQuery(true));
 
-    auto control = [this](const httplib::Request& request, httplib::Response& response) {
+    // Controls: POST only (a plain GET, an image or a link, changes nothing), loopback only.
+    auto guarded = [](auto handler) {
+      return [handler](const httplib::Request& request, httplib::Response& response) {
+        if (const char* refusal = ControlRefusal(request)) {
+          response.status = 403;
+          response.set_content(refusal, "text/plain; charset=utf-8");
+          return;
+        }
+        handler(request, response);
+      };
+    };
+    auto postOnly = [](const httplib::Request&, httplib::Response& response) {
+      response.status = 405;
+      response.set_header("Allow", "POST");
+      response.set_content("controls change only by POST\n", "text/plain; charset=utf-8");
+    };
+    server.Post("/_control", guarded([this](const httplib::Request& request, httplib::Response& response) {
       const std::string result = platform->Control(ParamsOf(request));
       const bool failed = result.rfind("error:", 0) == 0;
       response.status = failed ? 400 : 200;
       response.set_content(result + "\n", failed ? "text/plain; charset=utf-8" : "application/json; charset=utf-8");
-    };
-    server.Get("/_control", control);
-    server.Post("/_control", control);
-    auto reset = [this](const httplib::Request&, httplib::Response& response) {
+    }));
+    server.Post("/_control/reset", guarded([this](const httplib::Request&, httplib::Response& response) {
       platform->Reset();
       response.set_content("{}\n", "application/json; charset=utf-8");
-    };
-    server.Get("/_control/reset", reset);
-    server.Post("/_control/reset", reset);
-    server.Get("/_control/last", [this](const httplib::Request&, httplib::Response& response) {
+    }));
+    server.Get("/_control", postOnly);
+    server.Get("/_control/reset", postOnly);
+    server.Get("/_control/last", guarded([this](const httplib::Request&, httplib::Response& response) {
       response.set_content(platform->LastQuery() + "\n", "application/json; charset=utf-8");
-    });
+    }));
 
     server.Get("/", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/login"); });
     server.Get("/login", [this](const httplib::Request&, httplib::Response& response) {

@@ -173,6 +173,13 @@ PlatformResponse PlatformService::Answer(const PlatformRequest& request) {
   if (type != 0) {
     const Behaviour& behaviour = behaviours_[static_cast<std::size_t>(type)];
     response.delayMs = behaviour.delayMs;
+    if (!behaviour.redirectTo.empty() && !request.redirected) {
+      response.status = 302;
+      response.location = behaviour.redirectTo;
+      response.contentType = "text/plain; charset=utf-8";
+      response.body = "redirected";
+      return response;
+    }
     if (behaviour.redirect && !request.redirected) {
       response.status = 302;
       const std::size_t query = request.target.find('?');
@@ -235,6 +242,8 @@ std::string PlatformService::Control(const std::map<std::string, std::string>& p
       typeText = value;
     } else if (name == "body") {
       behaviour.body = value;
+    } else if (name == "redirect_to") {
+      behaviour.redirectTo = value;
     } else if (name == "redirect" || name == "malformed") {
       (name == "redirect" ? behaviour.redirect : behaviour.malformed) = value != "0" && value != "false";
     } else if (!ParseInt(value, number) || number < 0 || number > (64ll << 20)) {
@@ -268,6 +277,7 @@ std::string PlatformService::Control(const std::map<std::string, std::string>& p
     Json::Value& entry = state[std::to_string(t)];
     entry["delay_ms"] = b.delayMs;
     entry["redirect"] = b.redirect;
+    entry["redirect_to"] = b.redirectTo;
     entry["status"] = b.status;
     entry["body"] = b.body ? Json::Value(*b.body) : Json::Value();
     entry["malformed"] = b.malformed;

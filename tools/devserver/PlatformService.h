@@ -16,6 +16,8 @@ namespace devserver {
 struct Behaviour {
   int delayMs = 0;
   bool redirect = false;        // 302 to /api/platform/redirected with the same query
+  std::string redirectTo;       // 302 to exactly this address (any scheme: the client must refuse
+                                // all but http and https); not from /api/platform/redirected
   int status = 0;               // answer with this status (and a short text body)
   std::optional<std::string> body;  // answer 200 with exactly this body
   bool malformed = false;       // a cut-off JSON document

@@ -15,6 +15,7 @@
 #include "res/Texts.h"
 #include "sys/CodePage.h"
 #include "tools/pack/SkinCheck.h"
+#include "tools/pack/SkinFiles.h"
 #include "tools/pack/ZipWriter.h"
 
 namespace fs = std::filesystem;
@@ -27,18 +28,6 @@ bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
-}
-
-// Members of the package: every file of the folder but documentation, as config/<relative
-// path> with forward slashes, in name order so that the same folder packs to the same bytes.
-std::vector<std::pair<std::string, fs::path>> SkinMembers(const std::string& skinDir) {
-  std::vector<std::pair<std::string, fs::path>> members;
-  for (const auto& entry : fs::recursive_directory_iterator(skinDir)) {
-    if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-    members.emplace_back("config/" + fs::relative(entry.path(), skinDir).generic_string(), entry.path());
-  }
-  std::sort(members.begin(), members.end());
-  return members;
 }
 
 }  // namespace
@@ -69,14 +58,19 @@ int BuildCommand(const std::string& skinDir, const std::string& exe, const std::
     }
     image.resize(static_cast<std::size_t>(layout->imageEnd));
   }
+  // The files CheckSkin listed and accepted (it reports what the listing refuses).
+  std::vector<Problem> ignored;
   ZipWriter zip;
-  for (const auto& [name, path] : SkinMembers(skinDir)) {
+  for (const SkinFile& file : ListSkinFiles(skinDir, ignored)) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWhole(path.string(), bytes)) {
-      err << path.string() << ": cannot read\n";
+    if (!ReadWhole(file.path.string(), bytes)) {
+      err << file.path.string() << ": cannot read\n";
       return 1;
     }
-    zip.Add(name, bytes);
+    if (!zip.Add(file.member, bytes)) {
+      err << file.path.string() << ": the package would pass 4 GiB, the most a package can hold; nothing written\n";
+      return 1;
+    }
   }
   const std::vector<std::uint8_t> package = zip.Finish();
   const std::string partial = out + ".partial";

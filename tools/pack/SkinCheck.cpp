@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "base/FixedText.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
+#include "sys/Http.h"
+#include "tools/pack/SkinFiles.h"
 
 namespace pack {
 namespace {
@@ -49,12 +54,31 @@ class LineIndex {
         return;
       }
       const auto equals = t.find('=');
-      if (equals != std::string::npos) keys_[section + "\n" + Lower(Trim(t.substr(0, equals)))] = number;
+      if (equals != std::string::npos) {
+        const std::string key = Trim(t.substr(0, equals));
+        keys_[section + "\n" + Lower(key)] = number;
+        entries_.push_back({section, key, Trim(t.substr(equals + 1)), number});
+      }
     };
     for (std::uint8_t c : text) {
       if (c == '\n') flush(); else line += static_cast<char>(c);
     }
     if (!line.empty()) flush();
+  }
+
+  struct Entry {
+    std::string section;  // lower case
+    std::string key;      // as written
+    std::string value;
+    int line;
+  };
+  // Every key = value line in file order, the ones a later occurrence overrides left out.
+  std::vector<Entry> Entries() const {
+    std::vector<Entry> last;
+    for (const Entry& e : entries_) {
+      if (keys_.at(e.section + "\n" + Lower(e.key)) == e.line) last.push_back(e);
+    }
+    return last;
   }
 
   // The key's line, else its section's, else 1.
@@ -68,7 +92,46 @@ class LineIndex {
  private:
   std::map<std::string, int> keys_;
   std::map<std::string, int> sections_;
+  std::vector<Entry> entries_;
 };
+
+// The integer keys of each kind of section (lower case), for the number check.
+bool IsNumberKey(const std::string& section, const std::string& key) {
+  static const std::set<std::string> kGlobal = {
+      "linkcount", "left", "right", "top", "bottom", "topleftimage", "toprightimage",
+      "bottomleftimage", "bottomright", "topimage", "leftimage", "htmlheadheight", "mingamewidth", "mingameheight",
+      "edgeimage1", "edgeimage2", "edgeimage3", "edgeimage4", "edgeimage5", "edgeimage6", "edgeimage7", "edgeimage8",
+      "titlecolor", "logincentercolor", "port", "menucount", "logx", "logy", "titlex", "titley", "titlewidth",
+      "titleheight", "piccount", "gamebuttoncount"};
+  static const std::map<std::string, std::set<std::string>> kNumbered = {
+      {"link", {"x", "y", "width", "height", "type"}},
+      {"menu", {"type", "shortcut"}},
+      {"gamepic", {"x", "y", "width", "height", "interval", "count"}},
+      {"gamebutton", {"x", "y", "type", "image", "shortcut", "color"}}};
+  const std::string k = Lower(key);
+  if (section == "global") return kGlobal.count(k) != 0;
+  const std::size_t digits = section.find_first_of("0123456789");
+  if (digits == std::string::npos || section.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+  const auto kind = kNumbered.find(section.substr(0, digits));
+  return kind != kNumbered.end() && kind->second.count(k) != 0;
+}
+
+// What the client reads as written: an optional sign and decimal digits, within int.
+bool IsPlainInteger(const std::string& value) {
+  const std::size_t start = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
+  if (start == value.size() || value.find_first_not_of("0123456789", start) != std::string::npos) return false;
+  const std::size_t significant = value.find_first_not_of('0', start);
+  if (significant == std::string::npos) return true;  // zero
+  if (value.size() - significant > 10) return false;
+  long long number = std::stoll(value.substr(significant));
+  if (value[0] == '-') number = -number;
+  return number >= INT_MIN && number <= INT_MAX;
+}
+
+// The link or button address the client opens when it is clicked, if it would refuse it.
+bool OpensNothing(const std::string& url) {
+  return !sys::IsHttpUrl(url) || url.find_first_of(" \t\r\n") != std::string::npos;
+}
 
 struct TextKey {
   const char* key;
@@ -80,6 +143,17 @@ constexpr TextKey kGlobalTexts[] = {
     {"clearFlashTitle", 64}, {"clearFlashMsg", 128}, {"versionUrl", 128}, {"exeUrl", 128},
     {"server", 64}, {"version", 64}, {"closeMsg", 64}, {"urlplatform", 255}, {"platform", 255},
     {"gkey", 255}, {"skey", 255}, {"sign", 255}, {"gameheader", 64}, {"gameSiteDomain", 128}};
+
+// cg.txt first, by line, then the other files by name, each in the order found.
+std::vector<Problem> InFileOrder(std::vector<Problem> problems, const std::string& cgPath) {
+  std::stable_sort(problems.begin(), problems.end(), [&](const Problem& a, const Problem& b) {
+    const bool aConfig = a.file == cgPath, bConfig = b.file == cgPath;
+    if (aConfig != bConfig) return aConfig;
+    if (a.file != b.file) return a.file < b.file;
+    return a.line < b.line;
+  });
+  return problems;
+}
 
 }  // namespace
 
@@ -108,9 +182,25 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
   };
   for (const TextKey& t : kGlobalTexts) warnIfCut("global", t.key, t.capacity);
 
+  // Number keys whose value is not a plain number: the client reads what atoi would.
+  for (const LineIndex::Entry& e : lines.Entries()) {
+    if (!IsNumberKey(e.section, e.key) || IsPlainInteger(e.value)) continue;
+    warning(e.line, e.key + " = \"" + e.value + "\" is not a number: the client reads it as " +
+                        std::to_string(base::ParseIntLikeAtoi(e.value)));
+  }
+  // Section counts: the client reads at most kMaxSectionCount sections of a kind.
+  for (const char* key : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
+    const int count = package.GetInt("global", key, 0);
+    if (count > config::kMaxSectionCount) {
+      error(cgPath, lines.Line("global", key),
+            std::string(key) + " " + std::to_string(count) + " is more than " +
+                std::to_string(config::kMaxSectionCount) + ", the most sections the client reads");
+    }
+  }
+
   if (!package.ReadConfig()) {
     error(cgPath, lines.Line("global", "linkCount"), "linkCount is below 1: the client would not start");
-    return problems;
+    return InFileOrder(std::move(problems), cgPath);
   }
 
   // Pictures the client reads.
@@ -134,6 +224,11 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
   for (std::size_t i = 0; i < links.size(); ++i) {
     const std::string section = "link" + std::to_string(i + 1);
     warnIfCut(section, "url", 256);
+    if (links[i].type == 1 && OpensNothing(links[i].url)) {
+      warning(lines.Line(section, "url"), section + " url \"" + links[i].url +
+                                              "\" is not an http:// or https:// address without blanks: the client "
+                                              "will not open it");
+    }
     if (links[i].type < 1 || links[i].type > 3) continue;
     for (const char* look : {"_n", "_d", "_o"}) {
       needPicture(std::to_string(i + 1) + look + ".png", lines.Line(section, "type"), section + " button");
@@ -150,6 +245,12 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
     const std::string section = "gamebutton" + std::to_string(i + 1);
     for (auto [key, capacity] : {std::pair<const char*, std::size_t>{"title", 32}, {"tips", 32}, {"url", 256}}) {
       warnIfCut(section, key, capacity);
+    }
+    // Types 1 and 12 open their address when clicked.
+    if ((buttons[i].type == 1 || buttons[i].type == 12) && OpensNothing(buttons[i].url)) {
+      warning(lines.Line(section, "url"), section + " url \"" + buttons[i].url +
+                                              "\" is not an http:// or https:// address without blanks: the client "
+                                              "will not open it");
     }
     if (buttons[i].image < 1 || buttons[i].image > picCount) {
       error(cgPath, lines.Line(section, "image"),
@@ -172,9 +273,11 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
     for (int n = 1; n <= picCount; ++n) {
       const config::GamePicture& p = gamePictures[static_cast<std::size_t>(n - 1)];
       const int frames = buttonPictures.count(n) ? 3 : std::max(1, p.count);
-      const int bottom = p.FrameTop(frames - 1) + p.height;
-      if (p.x < 0 || p.y < 0 || p.width <= 0 || p.height <= 0 || p.x + p.width > sheet->Width() ||
-          bottom > sheet->Height()) {
+      // In 64 bits: the values come from the skin and may be anything an int holds.
+      const std::int64_t bottom =
+          p.y + static_cast<std::int64_t>(frames - 1) * (static_cast<std::int64_t>(p.height) + p.interval) + p.height;
+      if (p.x < 0 || p.y < 0 || p.width <= 0 || p.height <= 0 ||
+          static_cast<std::int64_t>(p.x) + p.width > sheet->Width() || bottom > sheet->Height()) {
         const std::string section = "gamePic" + std::to_string(n);
         error(cgPath, lines.Line(section),
               section + ": " + std::to_string(frames) + " frame(s) of " + std::to_string(p.width) + "x" +
@@ -184,7 +287,15 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
       }
     }
   }
-  return problems;
+
+  // Files of the folder: what may not be packed, and what the client never reads.
+  for (const SkinFile& file : ListSkinFiles(skinDir, problems)) {
+    const std::string name = file.member.substr(7);  // without "config/"
+    if (name == "cg.txt" || pictures.count(name)) continue;
+    problems.push_back({file.path.string(), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
+  }
+
+  return InFileOrder(std::move(problems), cgPath);
 }
 
 bool HasErrors(const std::vector<Problem>& problems) {

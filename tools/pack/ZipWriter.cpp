@@ -23,7 +23,7 @@ std::vector<std::uint8_t> RawDeflate(const std::vector<std::uint8_t>& in) {
   }
   std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(in.size())));
   z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
+  z.avail_in = static_cast<uInt>(in.size());  // at most 4 GiB - 1: Add checked
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
   const int result = deflate(&z, Z_FINISH);
@@ -35,9 +35,15 @@ std::vector<std::uint8_t> RawDeflate(const std::vector<std::uint8_t>& in) {
 
 }  // namespace
 
-void ZipWriter::Add(const std::string& name, const std::vector<std::uint8_t>& bytes, ZipMethod method,
+bool ZipWriter::Add(const std::string& name, const std::vector<std::uint8_t>& bytes, ZipMethod method,
                     std::optional<std::uint32_t> declaredSize) {
+  constexpr std::uint64_t kMax32 = 0xFFFFFFFFull;
+  if (bytes.size() > kMax32 || name.size() > 0xFFFF || entries_.size() >= 0xFFFF) return false;
   const std::vector<std::uint8_t> data = method == ZipMethod::Deflated ? RawDeflate(bytes) : bytes;
+  // Every offset, the central directory's included, must stay within 32 bits.
+  const std::uint64_t entryDirectory = 46 + name.size();
+  if (out_.size() + 30 + name.size() + data.size() + directoryBytes_ + entryDirectory + 22 > kMax32) return false;
+  directoryBytes_ += entryDirectory;
   Entry e{name,
           static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))),
           static_cast<std::uint32_t>(data.size()),
@@ -58,6 +64,7 @@ void ZipWriter::Add(const std::string& name, const std::vector<std::uint8_t>& by
   out_.insert(out_.end(), name.begin(), name.end());
   out_.insert(out_.end(), data.begin(), data.end());
   entries_.push_back(e);
+  return true;
 }
 
 std::vector<std::uint8_t> ZipWriter::Finish() {
@@ -94,6 +101,7 @@ std::vector<std::uint8_t> ZipWriter::Finish() {
   std::vector<std::uint8_t> result;
   result.swap(out_);
   entries_.clear();
+  directoryBytes_ = 0;
   return result;
 }
 
