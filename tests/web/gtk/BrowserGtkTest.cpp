@@ -1,7 +1,7 @@
-// The browser host on WebKitGTK with real pages, under the private Xvfb of run-gui-test.sh:
-// window.external and the types of its arguments, page functions called by name, navigations
-// cancelled by a marker (also in a frame), per-frame completion, and the host settings a player
-// sees (no context menu, no scroll bars, no selection, no dialogs).
+// The browser host on WebKitGTK with real pages, under the private Xvfb of run-gui-test.sh: the
+// engine conformance cases through a driver, window.external in frames, page functions called
+// by name, per-frame completion, and the host settings a player sees (no context menu, no
+// scroll bars, no selection, no dialogs).
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,11 +23,11 @@
 #include "web/CWebPage.h"
 #include "web/ExternalObject.h"
 #include "tests/web/ValuePrinter.h"
+#include "tests/web/conformance/EngineCases.h"
 
 namespace {
 
 constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
-constexpr char kMarker[] = "gamemarker";
 
 // The pages: the dev server's when run-gui-test.sh started one, else served from here.
 class Pages : public ::testing::Environment {
@@ -141,7 +141,6 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
 
   void OnBeforeNavigate(web::CWebBrowser&, web::BeforeNavigateEvent& event) override {
     events_.push_back({"before", event.url, false});
-    if (event.url.find(kMarker) != std::string::npos) event.cancel = true;
   }
   void OnNavigateComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
     events_.push_back({"navigated", event.url, event.topLevel});
@@ -182,71 +181,28 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
   std::shared_ptr<web::Frame> lastFrame_;
 };
 
-TEST_F(BrowserGtk, StaysUndrawnAtZeroSizeWhileThePageLoadsUntilRevealed) {
+// The shared cases (marker, undrawn state, hooking, argument types, destroying inside
+// callbacks) run on this engine through the driver below; these are WebKitGTK's own.
+
+TEST_F(BrowserGtk, APageLoadedWhileUndrawnAnswersCalls) {
   ASSERT_TRUE(browser_.SetWidth(0));
   ASSERT_TRUE(browser_.SetHeight(0));
   browser_.SetRedraw(false);
-  Open("functions.html");  // loads and completes while undrawn
-  GtkWidget* view = view_->Widget();
-  RunFor(100);
-  EXPECT_EQ(browser_.GetWindowRect().Width(), 0);
-  EXPECT_EQ(browser_.GetWindowRect().Height(), 0);
-  EXPECT_FALSE(gtk_widget_get_child_visible(view));
+  Open("functions.html");
+  EXPECT_FALSE(gtk_widget_get_child_visible(view_->Widget()));
   EXPECT_EQ(Call("number"), web::Value::Int(42));
-
-  ASSERT_TRUE(browser_.SetWidth(640));
-  ASSERT_TRUE(browser_.SetHeight(480));
-  browser_.SetRedraw(true);
-  ASSERT_TRUE(RunUntil([&] {
-    return gtk_widget_get_allocated_width(view) == 640 && gtk_widget_get_allocated_height(view) == 480;
-  }, 3000));
-  EXPECT_TRUE(gtk_widget_get_child_visible(view));
-  EXPECT_TRUE(gtk_widget_get_mapped(view));
 }
 
-TEST_F(BrowserGtk, ExternalCallsFromEveryFrameKeepTheirArgumentTypes) {
+TEST_F(BrowserGtk, ExternalCallsReachTheObjectFromEveryFrameWhileTheyLoad) {
   RecordingExternal external;
   Open("external.html", &external);
   ASSERT_TRUE(RunUntil([&] { return external.calls.size() >= 2; }));
   ASSERT_EQ(external.calls.size(), 2u);
   // The frame's load ends before the top document's.
   EXPECT_EQ(external.calls[0], (web::Arguments{web::Value::String("from frame")}));
-  EXPECT_EQ(external.calls[1], (web::Arguments{
-                                   web::Value::String("text"), web::Value::Int(5), web::Value::Double(1.5),
-                                   web::Value::Bool(true), web::Value::Null(), web::Value(), web::Value::Object(),
-                                   web::Value::Int(-7), web::Value::Double(2147483648.0),
-                                   web::Value::String("\xD6\xD0\xCE\xC4"),  // 中文 in code page 936
-                               }));
+  ASSERT_EQ(external.calls[1].size(), 10u);
+  EXPECT_EQ(external.calls[1][6], web::Value::Object());  // a page object arrives as one
   EXPECT_EQ(Call("externalType"), web::Value::String("object"));
-  // A method the object does not have is a TypeError in the page, as script expects.
-  EXPECT_EQ(Call("callUnknown"), web::Value::String("TypeError"));
-}
-
-TEST_F(BrowserGtk, NoExternalObjectWithoutOneSetOrWithoutHooking) {
-  RecordingExternal external;
-  Open("external.html", nullptr, true);
-  EXPECT_EQ(Call("externalType"), web::Value::String("undefined"));
-
-  web::CWebBrowserEx unhooked;
-  ASSERT_TRUE(unhooked.Create("", kChildVisible, {0, 0, 400, 300}, &owner_, 151));
-  unhooked.SetExternal(&external);
-  bool complete = false;
-  struct Sink : web::IBrowserEventSink {
-    virtual ~Sink() = default;
-    bool* done;
-    void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& e) override { *done |= e.topLevel; }
-  } sink;
-  sink.done = &complete;
-  unhooked.SetEventSink(&sink);
-  ASSERT_TRUE(unhooked.Navigate(Pages::Url("external.html")));
-  ASSERT_TRUE(RunUntil([&] { return complete; }));
-  web::CWebPage page;
-  ASSERT_TRUE(page.AttachDocument(unhooked.GetDocument()));
-  web::Value type;
-  EXPECT_TRUE(page.CallFunction("externalType", &type, nullptr));
-  EXPECT_EQ(type, web::Value::String("undefined"));
-  RunFor(200);
-  EXPECT_TRUE(external.calls.empty());
 }
 
 TEST_F(BrowserGtk, PageFunctionsAreCalledByNameWithStringArgumentsAndGiveTheirResults) {
@@ -330,67 +286,6 @@ TEST_F(BrowserGtk, FramesCompleteBeforeTheirPageAndTheirDocumentIsTheFramesOwn) 
   EXPECT_EQ(Call("whoami"), web::Value::String("top"));
 }
 
-TEST_F(BrowserGtk, ANavigationToTheMarkerIsCancelled) {
-  Open("marker.html");
-  const std::string target = Pages::Url("blank.html?gamemarker=1&skey=9");
-  ASSERT_TRUE(RunUntil([&] {
-    for (const Event& e : events_) {
-      if (e.kind == "before" && e.url == target) return true;
-    }
-    return false;
-  }));
-  RunFor(500);
-  for (const Event& e : events_) EXPECT_FALSE(e.kind != "before" && e.url == target) << e.kind;
-  EXPECT_EQ(Call("page"), web::Value::String("marker"));  // still on the page that tried
-}
-
-TEST_F(BrowserGtk, AFrameNavigationToTheMarkerIsCancelledAndThePageCompletes) {
-  Open("marker-frame.html");
-  const std::string target = Pages::Url("blank.html?gamemarker=2");
-  bool asked = false;
-  for (const Event& e : events_) {
-    asked |= e.kind == "before" && e.url == target;
-    EXPECT_FALSE(e.kind != "before" && e.url == target) << e.kind;
-  }
-  EXPECT_TRUE(asked);
-  EXPECT_TRUE(Completed(Pages::Url("frame-child.html"), false));  // the other frame loads
-}
-
-// The launcher closes on the game address, and the game page can end its window through
-// window.external: both destroy the browser inside the engine's own callback.
-TEST_F(BrowserGtk, TheOwnerMayDestroyTheBrowserInsideItsEvents) {
-  struct Closer : web::IBrowserEventSink {
-    virtual ~Closer() = default;
-    std::unique_ptr<web::CWebBrowserEx>* browser = nullptr;
-    void OnBeforeNavigate(web::CWebBrowser&, web::BeforeNavigateEvent& event) override {
-      if (event.url.find(kMarker) == std::string::npos) return;
-      event.cancel = true;
-      browser->reset();
-    }
-  } closer;
-  auto launcher = std::make_unique<web::CWebBrowserEx>();
-  closer.browser = &launcher;
-  ASSERT_TRUE(launcher->Create("", kChildVisible, {0, 0, 400, 300}, &owner_, 150));
-  launcher->SetEventSink(&closer);
-  ASSERT_TRUE(launcher->HookUIController());
-  ASSERT_TRUE(launcher->Navigate(Pages::Url("marker.html")));
-  ASSERT_TRUE(RunUntil([&] { return launcher == nullptr; }));
-  RunFor(300);
-
-  auto game = std::make_unique<web::CWebBrowserEx>();
-  web::ExternalObject external;
-  external.AddMethod("record", 100, [&game](const web::Arguments&) {
-    game.reset();
-    return web::CallReply{};
-  });
-  ASSERT_TRUE(game->Create("", kChildVisible, {0, 0, 400, 300}, &owner_, 170));
-  game->SetExternal(&external);
-  ASSERT_TRUE(game->HookUIController());
-  ASSERT_TRUE(game->Navigate(Pages::Url("external.html")));
-  ASSERT_TRUE(RunUntil([&] { return game == nullptr; }));
-  RunFor(300);
-}
-
 TEST_F(BrowserGtk, ScriptDialogsAreAnsweredWithoutShowingOnceSilent) {
   Open("functions.html");
   EXPECT_EQ(Call("dialogs"), web::Value::String("false:null"));
@@ -440,6 +335,118 @@ TEST_F(BrowserGtk, ALongPageShowsNoScrollBarsAndItsTextCannotBeSelected) {
   RunFor(500);
   EXPECT_EQ(Call("selection"), web::Value::String(""));
 }
+
+// ---- the engine conformance cases on WebKitGTK, with conformance.html as the page
+
+// A script value as conformance.html's callExternal unpacks it.
+std::string PackArgument(const web::Value& value) {
+  switch (value.Type()) {
+    case web::ValueType::Undefined:
+      return "u:";
+    case web::ValueType::Null:
+      return "n:";
+    case web::ValueType::Bool:
+      return value.AsBool() ? "b:true" : "b:false";
+    case web::ValueType::Int:
+      return "i:" + std::to_string(value.AsInt());
+    case web::ValueType::Double: {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", value.AsDouble());
+      return std::string("d:") + text;
+    }
+    case web::ValueType::String:
+      // The separators of the call's parameters and of the packing cannot travel.
+      EXPECT_EQ(value.AsString().find_first_of(",|"), std::string::npos) << value.AsString();
+      return "s:" + value.AsString();
+    case web::ValueType::Object:
+      return "o:";
+  }
+  return "u:";
+}
+
+class GtkDriver final : public web::conformance::EngineDriver {
+ public:
+  GtkDriver() {
+    created_ = owner_.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr);
+  }
+  ~GtkDriver() override {
+    owner_.DestroyWindow();
+    RunFor(50);
+  }
+  GtkDriver(const GtkDriver&) = delete;
+  GtkDriver& operator=(const GtkDriver&) = delete;
+
+  bool Created() const { return created_; }
+
+  ui::CWnd& Owner() override { return owner_; }
+  void Attach(web::CWebBrowserEx&) override {}
+
+  // Every load gets an address of its own, so that waiting for it cannot see an earlier one.
+  bool LoadPage(web::CWebBrowserEx& browser) override {
+    page_ = Pages::Url("conformance.html?load=" + std::to_string(++loads_));
+    web::gtk::BrowserView* view = web::gtk::ViewOf(browser.Engine());
+    if (!view || !browser.Navigate(page_)) return false;
+    WebKitWebView* webView = WEBKIT_WEB_VIEW(view->Widget());
+    return RunUntil([&] {
+      const char* uri = webkit_web_view_get_uri(webView);
+      return uri && page_ == uri && !webkit_web_view_is_loading(webView);
+    });
+  }
+  std::string PageAddress() override { return page_; }
+
+  std::string RequestNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
+    CallPage(browser, "go", query);
+    return Pages::Url("blank.html?" + query);
+  }
+  std::string RequestFrameNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
+    CallPage(browser, "goFrame", query);
+    return Pages::Url("blank.html?" + query);
+  }
+
+  web::conformance::ExternalOutcome CallExternal(web::CWebBrowserEx& browser, std::string_view method,
+                                                 const web::Arguments& arguments) override {
+    std::string packed;
+    for (const web::Value& argument : arguments) packed += (packed.empty() ? "" : "|") + PackArgument(argument);
+    const web::Value answer = CallPage(browser, "callExternal", std::string(method) + "," + packed);
+    if (answer == web::Value::String("called")) return web::conformance::ExternalOutcome::kCalled;
+    if (answer == web::Value::String("TypeError")) return web::conformance::ExternalOutcome::kNoMethod;
+    EXPECT_EQ(answer, web::Value::String("none"));
+    return web::conformance::ExternalOutcome::kNoExternal;
+  }
+
+  web::conformance::ViewState View(web::CWebBrowserEx& browser) override {
+    web::gtk::BrowserView* view = web::gtk::ViewOf(browser.Engine());
+    if (!view) return {};
+    GtkWidget* widget = view->Widget();
+    return {gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget),
+            gtk_widget_get_child_visible(widget) && gtk_widget_get_mapped(widget)};
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, int milliseconds) override {
+    return RunUntil(done, milliseconds);
+  }
+
+ private:
+  static web::Value CallPage(web::CWebBrowserEx& browser, const char* function, std::string parameters) {
+    web::CWebPage page;
+    EXPECT_TRUE(page.AttachDocument(browser.GetDocument()));
+    web::Value result;
+    EXPECT_TRUE(page.CallFunction(function, &result, parameters.data())) << function << ": " << page.ErrorText();
+    return result;
+  }
+
+  ui::CWnd owner_;
+  bool created_ = false;
+  int loads_ = 0;
+  std::string page_;
+};
+
+[[maybe_unused]] const bool kConformanceRegistered = web::conformance::RegisterEngineCases(
+    {true}, []() -> std::unique_ptr<web::conformance::EngineDriver> {
+      auto driver = std::make_unique<GtkDriver>();
+      if (!driver->Created()) return nullptr;
+      return driver;
+    });
 
 }  // namespace
 

@@ -62,30 +62,22 @@ class BrowserHost : public ::testing::Test, public web::IBrowserEventSink {
 
   void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override {
     EXPECT_EQ(browser.GetDlgCtrlID(), 150);
-    log_.push_back("before " + event.url);
-    if (event.url.find(marker_) != std::string::npos) {
-      event.cancel = true;
-      if (destroyOnMarker_) browser_.reset();  // as the launcher closes on the game address
-    }
-  }
-  void OnNavigateComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
-    log_.push_back(std::string(event.topLevel ? "navigated top " : "navigated frame ") + event.url);
+    EXPECT_FALSE(event.cancel);
   }
   void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
-    log_.push_back(std::string(event.topLevel ? "complete top " : "complete frame ") + event.url);
     lastComplete_ = event;
   }
 
   ui::CWnd owner_;
   std::unique_ptr<web::CWebBrowserEx> browser_;
   FakeBrowser* fake_ = nullptr;
-  std::vector<std::string> log_;
-  std::string marker_ = "gamemarker";
-  bool destroyOnMarker_ = false;
   web::FrameEvent lastComplete_;
 };
 
-TEST_F(BrowserHost, StaysUndrawnAtZeroSizeUntilRevealed) {
+// The shared cases (marker, undrawn state, hooking, argument types, destroying inside
+// callbacks) run on this engine from BrowserConformanceHeadless.cpp; these are the fake's own.
+
+TEST_F(BrowserHost, TheOwnersSetUpOrderReachesTheEngine) {
   EXPECT_TRUE(browser_->SetWidth(0));
   EXPECT_TRUE(browser_->SetHeight(0));
   browser_->SetRedraw(false);
@@ -93,64 +85,26 @@ TEST_F(BrowserHost, StaysUndrawnAtZeroSizeUntilRevealed) {
   EXPECT_TRUE(browser_->HookUIController());
   EXPECT_TRUE(browser_->SetSilent(true));
   EXPECT_TRUE(browser_->Navigate("http://game.example/play"));
-
-  const ui::headless::WindowState& state = ui::headless::State(*browser_);
-  EXPECT_EQ(state.rect, (ui::Rect{10, 20, 10, 20}));
-  EXPECT_FALSE(state.redraw);
   EXPECT_EQ(fake_->Navigations(), (std::vector<std::string>{"about:blank", "http://game.example/play"}));
+  EXPECT_EQ(fake_->Width(), 0);
+  EXPECT_EQ(fake_->Height(), 0);
   EXPECT_TRUE(fake_->Silent());
-
-  EXPECT_TRUE(browser_->SetWidth(400));
-  EXPECT_TRUE(browser_->SetHeight(300));
-  browser_->SetRedraw(true);
-  EXPECT_EQ(state.rect, (ui::Rect{10, 20, 410, 320}));
-  EXPECT_TRUE(state.redraw);
+  EXPECT_TRUE(fake_->Hooked());
 }
 
-TEST_F(BrowserHost, PageSeesTheExternalObjectOnlyWhenOneIsSetAndTheBrowserIsHooked) {
+TEST_F(BrowserHost, RepliesSayWhetherTheHandlerActed) {
   RecordingExternal external;
-  EXPECT_TRUE(browser_->HookUIController());
-  EXPECT_FALSE(fake_->CallExternal("JsCallClient", {}));  // hooked, nothing set
-
-  browser_->UnhookUIController();
   browser_->SetExternal(&external);
-  EXPECT_FALSE(fake_->CallExternal("JsCallClient", {}));  // set, not hooked
-
-  EXPECT_TRUE(browser_->HookUIController());
+  ASSERT_TRUE(browser_->HookUIController());
   const auto reply = fake_->CallExternal("JsCallClient", {web::Value::String("6"), web::Value::Int(6)});
   ASSERT_TRUE(reply);
   EXPECT_TRUE(reply->acted);
-  ASSERT_EQ(external.calls.size(), 1u);
-  EXPECT_EQ(external.calls[0].method, "JsCallClient");
-  EXPECT_EQ(external.calls[0].arguments, (web::Arguments{web::Value::String("6"), web::Value::Int(6)}));
-
-  EXPECT_FALSE(fake_->CallExternal("jscallclient", {}));  // names are case-sensitive
   const auto declined = fake_->CallExternal("getNewMsg", {});
   ASSERT_TRUE(declined);
   EXPECT_FALSE(declined->acted);
-
-  browser_->SetExternal(nullptr);
-  EXPECT_FALSE(fake_->CallExternal("getNewMsg", {}));
-  EXPECT_EQ(external.calls.size(), 2u);
-}
-
-TEST_F(BrowserHost, CancelledNavigationNeverCompletes) {
-  EXPECT_TRUE(fake_->Load("http://login.example/"));
-  EXPECT_FALSE(fake_->Load("http://login.example/enter?gamemarker=1&skey=9"));
-  EXPECT_FALSE(fake_->LoadFrame("http://ads.example/?gamemarker"));
-  EXPECT_EQ(log_, (std::vector<std::string>{
-                      "before http://login.example/",
-                      "navigated top http://login.example/",
-                      "complete top http://login.example/",
-                      "before http://login.example/enter?gamemarker=1&skey=9",
-                      "before http://ads.example/?gamemarker",
-                  }));
-}
-
-TEST_F(BrowserHost, OwnerMayDestroyTheBrowserWhileCancelling) {
-  destroyOnMarker_ = true;
-  EXPECT_FALSE(fake_->Load("http://login.example/go?gamemarker"));
-  EXPECT_EQ(browser_, nullptr);
+  ASSERT_EQ(external.calls.size(), 2u);
+  EXPECT_EQ(external.calls[0].method, "JsCallClient");
+  EXPECT_EQ(external.calls[1].method, "getNewMsg");
 }
 
 TEST_F(BrowserHost, FrameDocumentCompleteNamesTheFrameAndItsDocument) {

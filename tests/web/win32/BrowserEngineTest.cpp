@@ -1,6 +1,6 @@
-// CWebBrowserEx on the WebBrowser control through the window framework, under Wine: the owners'
-// set-up order, the undrawn state, hooking and window.external as the control's documents would
-// see them, and a navigation the owner cancels.
+// CWebBrowserEx on the WebBrowser control through the window framework, under Wine: the control
+// in its host window, hooking the UI controller, and the engine conformance cases that need no
+// document, through a driver.
 #include <windows.h>
 #include <exdisp.h>
 #include <mshtmhst.h>
@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/web/ValuePrinter.h"
+#include "tests/web/conformance/EngineCases.h"
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
@@ -37,9 +39,15 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
   return true;
 }
 
+// The framework's classes and its task window, once for the whole program.
+bool UiReady() {
+  static const bool ready = ui::backend::InitializeUi();
+  return ready;
+}
+
 class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(ui::backend::InitializeUi()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(UiReady()); }
 
   void SetUp() override {
     ASSERT_TRUE(owner_.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
@@ -55,105 +63,149 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     owner_.DestroyWindow();
   }
 
-  void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override {
+  void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent&) override {
     EXPECT_EQ(&browser, &browser_);
-    before_.push_back(event.url);
-    event.cancel = event.url.find("gamemarker") != std::string::npos;
-  }
-
-  std::string Location() {
-    web::win32::Bstr location;
-    parts_.site->Browser()->get_LocationURL(location.Receive());
-    return web::win32::Cp936FromBstr(location.get());
   }
 
   ui::CWnd owner_;
   web::CWebBrowserEx browser_;
   web::win32::EngineParts parts_;
-  std::vector<std::string> before_;
 };
 
-TEST_F(BrowserEngine, TheControlSitsInTheHostWindowAndStaysUndrawnUntilRevealed) {
+// The shared cases that need no document (the marker, the undrawn state, hooking, argument
+// types, destroying inside callbacks) run on this engine through the driver below; these are
+// the control's own.
+
+TEST_F(BrowserEngine, TheControlSitsInTheHostWindowAndFollowsItsSize) {
   HWND host = ui::win32::NativeHandle(browser_);
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(parts_.site->Host(), host);
   ASSERT_NE(GetWindow(host, GW_CHILD), nullptr);
 
-  EXPECT_TRUE(browser_.SetWidth(0));
-  EXPECT_TRUE(browser_.SetHeight(0));
-  browser_.SetRedraw(false);
-  EXPECT_EQ(browser_.GetWindowRect().Width(), 0);
-  EXPECT_EQ(browser_.GetWindowRect().Height(), 0);
-
   EXPECT_TRUE(browser_.Navigate("about:blank"));
   EXPECT_TRUE(browser_.HookUIController());
   EXPECT_TRUE(browser_.SetSilent(true));
-
-  EXPECT_TRUE(browser_.SetWidth(400));
-  EXPECT_TRUE(browser_.SetHeight(300));
-  browser_.SetRedraw(true);
-  EXPECT_EQ(browser_.GetWindowRect().Width(), 400);
-  EXPECT_EQ(browser_.GetWindowRect().Height(), 300);
+  EXPECT_TRUE(browser_.SetWidth(320));
+  EXPECT_TRUE(browser_.SetHeight(200));
   RECT control{};
   GetClientRect(GetWindow(host, GW_CHILD), &control);
-  EXPECT_EQ(control.right, 400);
-  EXPECT_EQ(control.bottom, 300);
+  EXPECT_EQ(control.right, 320);
+  EXPECT_EQ(control.bottom, 200);
   VARIANT_BOOL silent = VARIANT_FALSE;
   parts_.site->Browser()->get_Silent(&silent);
   EXPECT_EQ(silent, VARIANT_TRUE);
 }
 
-TEST_F(BrowserEngine, HookingConnectsTheControllerAndTheDocumentsGetTheExternalObjectSet) {
-  web::ExternalObject external;
-  int calls = 0;
-  external.AddMethod("getNewMsg", 102, [&calls](const web::Arguments&) {
-    ++calls;
-    return web::CallReply{};
-  });
+TEST_F(BrowserEngine, HookingConnectsTheControllerToTheControlAsOftenAsTheOwnerWants) {
   EXPECT_EQ(parts_.controller->ConnectedBrowser(), nullptr);
-  browser_.SetExternal(&external);
   ASSERT_TRUE(browser_.HookUIController());
   EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
   EXPECT_NE(parts_.controller->Cookie(), 0u);
-
-  // What a document gets when its script touches window.external.
-  IDispatch* page = nullptr;
-  ASSERT_EQ(parts_.controller->GetExternal(&page), S_OK);
-  std::wstring name = L"getNewMsg";
-  LPOLESTR names[] = {name.data()};
-  DISPID id = 0;
-  ASSERT_EQ(page->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id), S_OK);
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  EXPECT_EQ(page->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
-  EXPECT_EQ(calls, 1);
-  page->Release();
-
-  browser_.SetExternal(nullptr);
-  EXPECT_EQ(parts_.controller->GetExternal(&page), E_NOTIMPL);
-
   browser_.UnhookUIController();
   EXPECT_EQ(parts_.controller->ConnectedBrowser(), nullptr);
-  ASSERT_TRUE(browser_.HookUIController());  // and again, as often as the owner wants
+  ASSERT_TRUE(browser_.HookUIController());
   EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
 }
 
-TEST_F(BrowserEngine, ABrowserWithoutAControlCannotBeHooked) {
-  web::CWebBrowserEx never;
-  EXPECT_FALSE(never.HookUIController());
-  EXPECT_FALSE(never.Navigate("about:blank"));
-  EXPECT_EQ(never.GetDocument(), nullptr);
-}
+// ---- the engine conformance cases on the WebBrowser control
 
-TEST_F(BrowserEngine, TheOwnerCancelsTheNavigationToTheMarker) {
-  ASSERT_TRUE(browser_.Navigate("about:blank"));
-  ASSERT_TRUE(browser_.HookUIController());
-  ASSERT_TRUE(PumpUntil([&] { return before_.size() == 1; }));
-  ASSERT_TRUE(browser_.Navigate("http://127.0.0.1:9/enter?gamemarker=1&skey=9"));
-  ASSERT_TRUE(PumpUntil([&] { return before_.size() == 2; }));
-  EXPECT_EQ(before_[1], "http://127.0.0.1:9/enter?gamemarker=1&skey=9");
-  PumpUntil([] { return false; }, 300);
-  EXPECT_EQ(Location(), "about:blank");
-  EXPECT_EQ(browser_.GetDocument(), nullptr);  // no document ever loads under Wine
-}
+class ControlDriver final : public web::conformance::EngineDriver {
+ public:
+  ControlDriver() {
+    created_ = UiReady() &&
+               owner_.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr);
+  }
+  ~ControlDriver() override { owner_.DestroyWindow(); }
+  ControlDriver(const ControlDriver&) = delete;
+  ControlDriver& operator=(const ControlDriver&) = delete;
+
+  bool Created() const { return created_; }
+
+  ui::CWnd& Owner() override { return owner_; }
+  void Attach(web::CWebBrowserEx& browser) override {
+    EXPECT_NE(web::win32::PartsOf(browser.Engine()).site, nullptr);
+  }
+
+  // No document ever loads under Wine.
+  bool LoadPage(web::CWebBrowserEx&) override { return true; }
+  std::string PageAddress() override { return ""; }
+
+  // Port 9 (discard): nothing answers, and the marker's navigation never gets that far.
+  std::string RequestNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
+    const std::string url = "http://127.0.0.1:9/enter?" + query;
+    const bool started = browser.Navigate(url);
+    EXPECT_TRUE(started);
+    return url;
+  }
+  std::string RequestFrameNavigation(web::CWebBrowserEx&, const std::string&) override {
+    ADD_FAILURE() << "no frames without a document";
+    return "";
+  }
+
+  // What a document's script does with window.external: the UI controller hands the object
+  // out (only while it is connected to the control), script looks the name up and invokes it
+  // with the arguments last first.
+  web::conformance::ExternalOutcome CallExternal(web::CWebBrowserEx& browser, std::string_view method,
+                                                 const web::Arguments& arguments) override {
+    const web::win32::EngineParts parts = web::win32::PartsOf(browser.Engine());
+    if (!parts.controller || !parts.controller->ConnectedBrowser()) {
+      return web::conformance::ExternalOutcome::kNoExternal;
+    }
+    IDispatch* raw = nullptr;
+    if (parts.controller->GetExternal(&raw) != S_OK || !raw) return web::conformance::ExternalOutcome::kNoExternal;
+    web::win32::ComPtr<IDispatch> page = web::win32::ComPtr<IDispatch>::Adopt(raw);
+
+    std::wstring name = web::win32::WideFromCp936(method);
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    if (page->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id) != S_OK) {
+      return web::conformance::ExternalOutcome::kNoMethod;
+    }
+    std::vector<VARIANT> variants(arguments.size());
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      VARIANT& slot = variants[arguments.size() - 1 - i];
+      if (arguments[i].Type() == web::ValueType::Object) {
+        VariantInit(&slot);
+        V_VT(&slot) = VT_DISPATCH;  // any script object: the page's own will do
+        V_DISPATCH(&slot) = page.get();
+        page->AddRef();
+      } else {
+        EXPECT_EQ(web::win32::ValueToVariant(arguments[i], &slot), S_OK);
+      }
+    }
+    DISPPARAMS params{variants.empty() ? nullptr : variants.data(), nullptr, static_cast<UINT>(variants.size()), 0};
+    const HRESULT hr = page->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
+                                    nullptr);
+    for (VARIANT& v : variants) VariantClear(&v);
+    EXPECT_TRUE(SUCCEEDED(hr)) << std::hex << hr;
+    return web::conformance::ExternalOutcome::kCalled;
+  }
+
+  // Drawing is off while the host window lacks WS_VISIBLE: WM_SETREDRAW FALSE clears it.
+  web::conformance::ViewState View(web::CWebBrowserEx& browser) override {
+    HWND host = ui::win32::NativeHandle(browser);
+    HWND control = host ? GetWindow(host, GW_CHILD) : nullptr;
+    if (!control) return {};
+    RECT rect{};
+    GetClientRect(control, &rect);
+    const bool drawing = (GetWindowLongW(host, GWL_STYLE) & WS_VISIBLE) != 0;
+    return {rect.right - rect.left, rect.bottom - rect.top, drawing};
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, int milliseconds) override {
+    return ::PumpUntil(done, static_cast<DWORD>(milliseconds));
+  }
+
+ private:
+  ui::CWnd owner_;
+  bool created_ = false;
+};
+
+[[maybe_unused]] const bool kConformanceRegistered = web::conformance::RegisterEngineCases(
+    {false}, []() -> std::unique_ptr<web::conformance::EngineDriver> {
+      auto driver = std::make_unique<ControlDriver>();
+      if (!driver->Created()) return nullptr;
+      return driver;
+    });
 
 }  // namespace

@@ -1,0 +1,320 @@
+// The engine conformance cases, written once and run against every engine that can run them:
+// a marker in the address cancels the navigation (top level and frames), a browser stays
+// undrawn until revealed, hooking decides whether pages see window.external, external calls
+// keep their argument types, and the owner may destroy the browser inside the engine's
+// callbacks.
+#include "tests/web/conformance/EngineCases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/web/ValuePrinter.h"
+#include "ui/Messages.h"
+#include "web/CWebBrowserEx.h"
+#include "web/ExternalObject.h"
+
+namespace web::conformance {
+namespace {
+
+constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
+constexpr char kMarker[] = "gamemarker";
+constexpr int kWaitMs = 10000;
+// Long enough for an engine to carry out a navigation it was not stopped from making.
+constexpr int kSettleMs = 500;
+
+struct NavigationEvent {
+  std::string kind;  // before, navigated, complete
+  std::string url;
+  bool topLevel = false;
+};
+
+// One browser in the driver's owner window, with the owner's side of its events: every
+// navigation whose address carries the marker is cancelled, and on request the browser is
+// destroyed right there, as the launcher closes on the game address.
+class Harness final : public web::IBrowserEventSink {
+ public:
+  explicit Harness(EngineDriver& engine) : driver(engine) {}
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  bool Create() {
+    browser = std::make_unique<web::CWebBrowserEx>();
+    if (!browser->Create("", kChildVisible, {10, 20, 410, 320}, &driver.Owner(), 150)) return false;
+    browser->SetEventSink(this);
+    driver.Attach(*browser);
+    return true;
+  }
+
+  // The owners' order: blank page, external object, hook, silent, then the page.
+  bool Open(web::ExternalObject* external, bool hook) {
+    if (!browser->Navigate("about:blank")) return false;
+    if (external) browser->SetExternal(external);
+    if (hook && !browser->HookUIController()) return false;
+    if (!browser->SetSilent(true)) return false;
+    return driver.LoadPage(*browser);
+  }
+
+  bool Saw(const std::string& kind, const std::string& url) const {
+    for (const NavigationEvent& e : events) {
+      if (e.kind == kind && e.url == url) return true;
+    }
+    return false;
+  }
+
+  // Pumps a while so that anything the engine still means to do happens.
+  void Settle() { driver.PumpUntil([] { return false; }, kSettleMs); }
+
+  void OnBeforeNavigate(web::CWebBrowser&, web::BeforeNavigateEvent& event) override {
+    events.push_back({"before", event.url, false});
+    if (event.url.find(kMarker) == std::string::npos) return;
+    event.cancel = true;
+    if (destroyOnMarker) browser.reset();
+  }
+  void OnNavigateComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
+    events.push_back({"navigated", event.url, event.topLevel});
+  }
+  void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
+    events.push_back({"complete", event.url, event.topLevel});
+  }
+
+  EngineDriver& driver;
+  std::unique_ptr<web::CWebBrowserEx> browser;
+  std::vector<NavigationEvent> events;
+  bool destroyOnMarker = false;
+};
+
+// Records every call of its one method with its arguments.
+class RecordingExternal : public web::ExternalObject {
+ public:
+  RecordingExternal() {
+    AddMethod("record", 100, [this](const web::Arguments& arguments) {
+      calls.push_back(arguments);
+      return web::CallReply{};
+    });
+  }
+  std::vector<web::Arguments> calls;
+};
+
+const char* Name(ExternalOutcome outcome) {
+  switch (outcome) {
+    case ExternalOutcome::kNoExternal:
+      return "no window.external";
+    case ExternalOutcome::kNoMethod:
+      return "no such method";
+    case ExternalOutcome::kCalled:
+      return "called";
+  }
+  return "?";
+}
+
+void MarkerInTheAddressCancelsTheNavigation(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  ASSERT_TRUE(h.Open(nullptr, true));
+  const std::string page = driver.PageAddress();
+  if (!page.empty()) {
+    EXPECT_TRUE(driver.PumpUntil([&] { return h.Saw("complete", page); }, kWaitMs)) << page;
+  }
+
+  const std::string target = driver.RequestNavigation(*h.browser, "gamemarker=1&skey=9");
+  ASSERT_TRUE(driver.PumpUntil([&] { return h.Saw("before", target); }, kWaitMs)) << target;
+  h.Settle();
+  EXPECT_FALSE(h.Saw("navigated", target));
+  EXPECT_FALSE(h.Saw("complete", target));
+  ASSERT_NE(h.browser, nullptr);
+}
+
+void MarkerInAFrameAddressCancelsItsNavigation(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  ASSERT_TRUE(h.Open(nullptr, true));
+  const std::string target = driver.RequestFrameNavigation(*h.browser, "gamemarker=2");
+  ASSERT_TRUE(driver.PumpUntil([&] { return h.Saw("before", target); }, kWaitMs)) << target;
+  // A frame without the marker still loads afterwards.
+  const std::string other = driver.RequestFrameNavigation(*h.browser, "plain=2");
+  ASSERT_TRUE(driver.PumpUntil([&] { return h.Saw("complete", other); }, kWaitMs)) << other;
+  h.Settle();
+  EXPECT_FALSE(h.Saw("navigated", target));
+  EXPECT_FALSE(h.Saw("complete", target));
+}
+
+void StaysUndrawnAtZeroSizeUntilRevealed(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  web::CWebBrowserEx& browser = *h.browser;
+  ASSERT_TRUE(browser.SetWidth(0));
+  ASSERT_TRUE(browser.SetHeight(0));
+  browser.SetRedraw(false);
+  ASSERT_TRUE(h.Open(nullptr, true));  // the page loads and completes while undrawn
+  driver.PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(browser.GetWindowRect().Width(), 0);
+  EXPECT_EQ(browser.GetWindowRect().Height(), 0);
+  EXPECT_FALSE(driver.View(browser).drawing);
+
+  ASSERT_TRUE(browser.SetWidth(400));
+  ASSERT_TRUE(browser.SetHeight(300));
+  browser.SetRedraw(true);
+  const bool revealed = driver.PumpUntil(
+      [&] {
+        const ViewState view = driver.View(browser);
+        return view.width == 400 && view.height == 300 && view.drawing;
+      },
+      3000);
+  const ViewState view = driver.View(browser);
+  EXPECT_TRUE(revealed) << view.width << "x" << view.height << (view.drawing ? " drawing" : " not drawing");
+  EXPECT_EQ(browser.GetWindowRect().Width(), 400);
+  EXPECT_EQ(browser.GetWindowRect().Height(), 300);
+}
+
+void HookingDecidesWhetherPagesSeeTheExternalObject(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  ASSERT_TRUE(h.browser->Navigate("about:blank"));
+  RecordingExternal external;
+  struct Step {
+    const char* what;
+    bool hooked;
+    bool externalSet;
+    ExternalOutcome expected;
+  };
+  const Step steps[] = {
+      {"set and not hooked", false, true, ExternalOutcome::kNoExternal},
+      {"hooked and none set", true, false, ExternalOutcome::kNoExternal},
+      {"hooked and set", true, true, ExternalOutcome::kCalled},
+      {"unhooked", false, true, ExternalOutcome::kNoExternal},
+      {"hooked again", true, true, ExternalOutcome::kCalled},
+      {"set to none while hooked", true, false, ExternalOutcome::kNoExternal},
+  };
+  bool hooked = false;
+  std::vector<web::Arguments> expected;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    h.browser->SetExternal(step.externalSet ? &external : nullptr);
+    if (step.hooked && !hooked) {
+      ASSERT_TRUE(h.browser->HookUIController());
+    } else if (!step.hooked && hooked) {
+      h.browser->UnhookUIController();
+    }
+    hooked = step.hooked;
+    ASSERT_TRUE(driver.LoadPage(*h.browser));  // pages see what was set when they started
+    const web::Arguments arguments{web::Value::String(step.what)};
+    const ExternalOutcome outcome = driver.CallExternal(*h.browser, "record", arguments);
+    EXPECT_EQ(outcome, step.expected) << Name(outcome);
+    if (step.expected == ExternalOutcome::kCalled) expected.push_back(arguments);
+    driver.PumpUntil([&] { return external.calls.size() >= expected.size(); }, kWaitMs);
+    EXPECT_EQ(external.calls, expected);
+  }
+  h.Settle();
+  EXPECT_EQ(external.calls, expected);
+}
+
+void ExternalCallsKeepTheirArgumentTypes(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  RecordingExternal external;
+  ASSERT_TRUE(h.Open(&external, true));
+  const web::Arguments arguments = {
+      web::Value::String("text"), web::Value::Int(5),   web::Value::Double(1.5),
+      web::Value::Bool(true),     web::Value::Null(),   web::Value(),
+      web::Value::Object(),       web::Value::Int(-7),  web::Value::Double(2147483648.0),
+      web::Value::String("\xD6\xD0\xCE\xC4"),  // 中文 in code page 936
+  };
+  EXPECT_EQ(driver.CallExternal(*h.browser, "record", arguments), ExternalOutcome::kCalled);
+  ASSERT_TRUE(driver.PumpUntil([&] { return !external.calls.empty(); }, kWaitMs));
+  EXPECT_EQ(external.calls[0], arguments);
+
+  // Names are exact: anything else is a method the object does not have.
+  for (const char* other : {"Record", "RECORD", "record ", "recordx"}) {
+    const ExternalOutcome outcome = driver.CallExternal(*h.browser, other, {web::Value::Int(1)});
+    EXPECT_EQ(outcome, ExternalOutcome::kNoMethod) << other << ": " << Name(outcome);
+  }
+  h.Settle();
+  EXPECT_EQ(external.calls.size(), 1u);
+}
+
+void OwnerMayDestroyTheBrowserInsideBeforeNavigate(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  ASSERT_TRUE(h.Open(nullptr, true));
+  h.destroyOnMarker = true;
+  driver.RequestNavigation(*h.browser, "gamemarker=3");
+  ASSERT_TRUE(driver.PumpUntil([&] { return h.browser == nullptr; }, kWaitMs));
+  h.Settle();  // whatever the engine still had queued finds the browser gone
+}
+
+// The game page can end its window through window.external.
+void OwnerMayDestroyTheBrowserInsideAnExternalCall(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  web::ExternalObject external;
+  external.AddMethod("record", 100, [&h](const web::Arguments&) {
+    h.browser.reset();
+    return web::CallReply{};
+  });
+  ASSERT_TRUE(h.Open(&external, true));
+  EXPECT_EQ(driver.CallExternal(*h.browser, "record", {}), ExternalOutcome::kCalled);
+  ASSERT_TRUE(driver.PumpUntil([&] { return h.browser == nullptr; }, kWaitMs));
+  h.Settle();
+}
+
+void ABrowserNeverCreatedRefusesEverything(EngineDriver&) {
+  web::CWebBrowserEx never;
+  EXPECT_FALSE(never.HookUIController());
+  EXPECT_FALSE(never.Navigate("about:blank"));
+  EXPECT_FALSE(never.SetSilent(true));
+  EXPECT_EQ(never.GetDocument(), nullptr);
+}
+
+using CaseFunction = void (*)(EngineDriver&);
+
+struct Case {
+  const char* name;
+  bool needsDocuments;
+  CaseFunction run;
+};
+
+const Case kCases[] = {
+    {"MarkerInTheAddressCancelsTheNavigation", false, MarkerInTheAddressCancelsTheNavigation},
+    {"MarkerInAFrameAddressCancelsItsNavigation", true, MarkerInAFrameAddressCancelsItsNavigation},
+    {"StaysUndrawnAtZeroSizeUntilRevealed", false, StaysUndrawnAtZeroSizeUntilRevealed},
+    {"HookingDecidesWhetherPagesSeeTheExternalObject", false, HookingDecidesWhetherPagesSeeTheExternalObject},
+    {"ExternalCallsKeepTheirArgumentTypes", false, ExternalCallsKeepTheirArgumentTypes},
+    {"OwnerMayDestroyTheBrowserInsideBeforeNavigate", false, OwnerMayDestroyTheBrowserInsideBeforeNavigate},
+    {"OwnerMayDestroyTheBrowserInsideAnExternalCall", false, OwnerMayDestroyTheBrowserInsideAnExternalCall},
+    {"ABrowserNeverCreatedRefusesEverything", false, ABrowserNeverCreatedRefusesEverything},
+};
+
+class CaseTest : public ::testing::Test {
+ public:
+  CaseTest(std::shared_ptr<const DriverFactory> factory, CaseFunction run) : factory_(std::move(factory)), run_(run) {}
+
+  void TestBody() override {
+    std::unique_ptr<EngineDriver> driver = (*factory_)();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(driver, nullptr);
+    run_(*driver);
+  }
+
+ private:
+  std::shared_ptr<const DriverFactory> factory_;
+  CaseFunction run_;
+};
+
+}  // namespace
+
+bool RegisterEngineCases(EngineTraits traits, DriverFactory factory) {
+  auto shared = std::make_shared<const DriverFactory>(std::move(factory));
+  for (const Case& c : kCases) {
+    if (c.needsDocuments && !traits.loadsDocuments) continue;
+    ::testing::RegisterTest("BrowserConformance", c.name, nullptr, nullptr, __FILE__, __LINE__,
+                            [shared, run = c.run]() -> ::testing::Test* { return new CaseTest(shared, run); });
+  }
+  return true;
+}
+
+}  // namespace web::conformance
