@@ -82,6 +82,13 @@ ui::Bitmap ApplyMask(const ui::Bitmap& image, const ui::Bitmap& mask) {
   return out;
 }
 
+ui::Bitmap AsCopiedLook(ui::Bitmap image) {
+  if (image.Empty() || image.BitsPerPixel() != 32 || !image.HasAlpha()) return image;
+  ui::Bitmap opaque(image.Width(), image.Height(), 32, false);
+  opaque.Pixels() = std::move(image.Pixels());  // same size and depth: same layout
+  return opaque;
+}
+
 ButtonEffects Step(ButtonState& s, ButtonInput input, int toggleKind, bool leaveGranted) {
   ButtonEffects e;
   switch (input) {
