@@ -501,24 +501,39 @@ void CGameDialog::HideToTray() {
   // window can always be brought back.
   if (!ui::IsTrayAvailable()) {
     Minimise();
+    minimisedForTray_ = true;
+    TraceState("tray", true);
     return;
   }
   const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
   trayIcon_.Add(*this, kIconId, kTrayMessage, icon_, tip);
   ShowWindow(ui::ShowCommand::Hide);
+  TraceState("tray", true);
 }
 
 void CGameDialog::ShowFromTray() {
-  ShowWindow(ui::ShowCommand::Show);
+  if (minimisedForTray_ && IsIconic()) {
+    ShowWindow(ui::ShowCommand::Restore);
+  } else {
+    ShowWindow(ui::ShowCommand::Show);
+  }
+  minimisedForTray_ = false;
   trayIcon_.Remove();
+  TraceState("tray", false);
+}
+
+void CGameDialog::TraceState(const char* state, bool on) {
+  trace::Event("game").Utf8("state", state).Bool("on", on).Write();
 }
 
 void CGameDialog::OnHotKey(int /*id*/) {
-  if (IsWindowVisible()) {
-    RunKeyAction(keyActions_[game::kHotKeySlot]);
-  } else {
+  // Where the tray command minimised the window (no notification area), Alt+D brings it back
+  // as it would from the tray.
+  if (!IsWindowVisible() || (minimisedForTray_ && IsIconic())) {
     ShowFromTray();
+    return;
   }
+  RunKeyAction(keyActions_[game::kHotKeySlot]);
 }
 
 bool CGameDialog::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {
@@ -556,6 +571,7 @@ void CGameDialog::EnterFullScreen() {
   ShowWindow(ui::ShowCommand::Hide);
   fullScreen_ = true;
   SetWindowPlacement({ui::ShowCommand::ShowNormal, fullScreenRect_});
+  TraceState("full screen", true);
 }
 
 void CGameDialog::LeaveFullScreen() {
@@ -576,6 +592,7 @@ void CGameDialog::LeaveFullScreen() {
     RestoreNormal();
   }
   Relayout();
+  TraceState("full screen", false);
 }
 
 void CGameDialog::RefreshGame() {

@@ -135,6 +135,8 @@ class CGameDialog : public ui::CDialog {
   bool ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, int drawMode);
   void BlinkTick();
   void ShowFromTray();
+  // The trace's record of the states a player sees (full screen, hidden to the tray).
+  static void TraceState(const char* state, bool on);
   bool IsOverTitleButton(ui::Point screen) const;
   // The band double-click of the maximised state; true when it toggled the size state.
   bool HandleBandDoubleClick(ui::Point screen);
@@ -176,4 +178,5 @@ class CGameDialog : public ui::CDialog {
   ui::PeriodicTimer blinkTimer_;
   bool blinkPhase_ = false;
   ui::TrayIcon trayIcon_;
+  bool minimisedForTray_ = false;  // the tray command minimised: there is no notification area
 };

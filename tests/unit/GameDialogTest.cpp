@@ -392,10 +392,20 @@ TEST_F(GameDialogTest, TrayKeepsFullScreenAndAltDTogglesTheWindow) {
   EXPECT_EQ(result, 1);
 }
 
-TEST_F(GameDialogTest, WithoutANotificationAreaTheTrayCommandMinimises) {
+TEST_F(GameDialogTest, WithoutANotificationAreaTheTrayCommandMinimisesAndAltDBringsItBack) {
   hl::SetTrayAvailable(false);
-  Command(8);
+  ASSERT_TRUE(hl::PressHotKey(ui::modifier::kAlt, 'D'));
+  hl::RunPending();
   EXPECT_FALSE(hl::TrayIconShown(CGameDialog::kIconId));
+  EXPECT_TRUE(D().IsIconic());
+  ASSERT_TRUE(hl::PressHotKey(ui::modifier::kAlt, 'D'));
+  hl::RunPending();
+  EXPECT_FALSE(D().IsIconic());
+  EXPECT_TRUE(Visible(D()));
+  // A window the player minimised himself is not brought back by Alt+D: it runs slot 9.
+  Command(7);
+  ASSERT_TRUE(hl::PressHotKey(ui::modifier::kAlt, 'D'));
+  hl::RunPending();
   EXPECT_TRUE(D().IsIconic());
 }
 
