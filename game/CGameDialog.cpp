@@ -222,6 +222,12 @@ void CGameDialog::Relayout() {
     browser_->MoveWindow(game::BrowserRect(window.GetSize(), maximised_, pieces_), true);
   }
   RedrawWindow();
+  // The buttons were moved without repainting and the window clips its children: each is drawn
+  // at its new place now, or its old pixels would stay where the window's size moved it.
+  for (const auto& button : buttons_) {
+    if (button->IsWindowVisible()) button->RedrawWindow();
+  }
+  if (CheckBox() && checkBox_->IsWindowVisible()) checkBox_->RedrawWindow();
 }
 
 void CGameDialog::MaximiseToWorkArea() {
@@ -264,8 +270,8 @@ void CGameDialog::OnPaint(ui::CDC& dc) {
     const ui::Bitmap& bitmap = edgeBitmaps_[static_cast<std::size_t>(piece.piece)];
     if (!bitmap.Empty() && !piece.dest.IsEmpty()) dc.StretchBitmap(bitmap, piece.dest);
   }
-  // The buttons, the check box and the logo are child windows: the framework paints them after
-  // this window, so they need no redraw from here.
+  // The buttons and the check box are child windows, drawn by their own paint after this one;
+  // Relayout redraws them when they move.
   DrawTitle(dc);
 }
 

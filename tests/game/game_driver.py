@@ -108,8 +108,9 @@ def main():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--name", required=True)
     parser.add_argument("--pid", type=int, required=True)
-    parser.add_argument("--session", type=int, required=True)
-    parser.add_argument("--program", required=True)
+    parser.add_argument("--session", type=int, default=0, help="the client's session (Linux); 0: not checked")
+    parser.add_argument("--no-pages", action="store_true",
+                        help="the engine renders no page here (Wine): do not wait for the game page")
     args = parser.parse_args()
     trace = Trace(args.trace)
     failures = []
@@ -136,9 +137,10 @@ def main():
 
     shown = trace.wait(lambda e: is_game_window(e, "shown"), timeout=90, what="the game window")
     work = rect_of(shown)
-    trace.wait(lambda e: e.get("event") == "document-complete" and "/game/enter" in e.get("url", ""),
-               timeout=60, what="the game page")
-    time.sleep(1.0)
+    if not args.no_pages:
+        trace.wait(lambda e: e.get("event") == "document-complete" and "/game/enter" in e.get("url", ""),
+                   timeout=60, what="the game page")
+    time.sleep(1.0 if not args.no_pages else 3.0)
     screenshot(args.artifacts, "game-%s-maximised.png" % args.name)
     normal = ((work[2] - MIN_W) // 2, (work[3] - MIN_H) // 2, MIN_W, MIN_H)
     state = {"rect": normal}
@@ -223,6 +225,8 @@ def main():
         else:
             if os.path.exists("/proc/%d" % args.pid):
                 raise AssertionError("the first instance did not end")
+        if not args.session:
+            return
         # The new instance: in the same session (with the engine's helper processes), started
         # with no argument.
         def launchers():

@@ -69,7 +69,7 @@ session=$client
 
 status=0
 python3 "$here/game_driver.py" --trace "$TAMSEL_TRACE" --artifacts "$artifacts" --name gtk --pid "$client" \
-  --session "$session" --program "$work/client/Launcher" || status=$?
+  --session "$session" || status=$?
 if [ "$status" != 0 ]; then
   echo "--- client stderr"; tail -n 40 "$work/client.err"
   echo "--- trace"; tail -n 40 "$TAMSEL_TRACE"

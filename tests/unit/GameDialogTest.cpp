@@ -146,7 +146,9 @@ TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOn
 }
 
 TEST_F(GameDialogTest, RestoreCentresFirstThenReturnsToTheLastNormalRectangle) {
+  const int closePaints = hl::State(Button(5)).paintCount;
   Command(10);
+  EXPECT_GT(hl::State(Button(5)).paintCount, closePaints) << "moved buttons are drawn at their new place";
   EXPECT_FALSE(D().IsMaximised());
   EXPECT_EQ(D().GetWindowRect(), kFirstRestore);
   EXPECT_TRUE(Visible(Button(6)));
