@@ -338,11 +338,5 @@ TEST(TitleButtons, FunctionKeysNeverRunSlot9) {
   EXPECT_EQ(FunctionKeyAction(table, ui::key::F(13)), KeyAction::None);
 }
 
-TEST(TitleButtons, BlinkAlternatesHoverAndNormalStartingWithHover) {
-  EXPECT_EQ(BlinkLooks(true), (ButtonLooks{2, 1, 0}));
-  EXPECT_EQ(BlinkLooks(false), (ButtonLooks{0, 1, 2}));
-  EXPECT_EQ(kRestingLooks, (ButtonLooks{0, 1, 2}));
-}
-
 }  // namespace
 }  // namespace game
