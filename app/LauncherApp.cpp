@@ -4,6 +4,7 @@
 
 #include "app/PackageFailureBox.h"
 #include "base/Trace.h"
+#include "game/CGameDialog.h"
 #include "res/Texts.h"
 #include "sys/Files.h"
 #include "ui/MessageBox.h"
@@ -32,6 +33,7 @@ bool LauncherApp::InitInstance() {
 }
 
 int LauncherApp::ExitInstance() {
+  delete gameDialog_;
   gameDialog_ = nullptr;
   return 0;
 }
@@ -58,8 +60,21 @@ void LauncherApp::RunWindows() {
   const FirstWindow first = ChooseFirstWindow(package_.Config().firstUrl);
   const char* name = first == FirstWindow::Game ? "game" : "launcher";
   trace::Event("startup").Utf8("step", "first window").Utf8("window", name).Write();
+  if (first == FirstWindow::Game) {
+    RunGameWindow(package_.Config().firstUrl);
+    return;
+  }
   // The windows are not built yet: start-up ends at the choice of the first window.
   std::printf("Tamsel: package and configuration loaded; the first window would be the %s window "
               "(windows are not built yet).\n", name);
   std::fflush(stdout);
+}
+
+int LauncherApp::RunGameWindow(const std::string& address) {
+  if (!gameDialog_) gameDialog_ = new CGameDialog();
+  gameDialog_->SetStartAddress(address);
+  SetMainWindow(gameDialog_);
+  const int result = gameDialog_->DoModal();
+  SetMainWindow(nullptr);
+  return result;
 }

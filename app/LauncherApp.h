@@ -31,6 +31,9 @@ class LauncherApp : public ui::CWinApp {
 
   config::CSkinPackage& Package() { return package_; }
   CGameDialog* GameDialog() const { return gameDialog_; }
+  // Creates the game window on `address`, makes it the main window and runs it modally; it is
+  // GameDialog() from then on. Returns the window's result.
+  int RunGameWindow(const std::string& address);
   void SetGameUrl(const std::string& url) { gameUrl_ = url; }
   const std::string& GameUrl() const { return gameUrl_; }
 

@@ -5,7 +5,10 @@ target_compile_options(tamsel_warnings INTERFACE
   -Woverloaded-virtual -Wformat=2 -Werror)
 
 if(TAMSEL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+  # No vptr check: libraries we load (JavaScriptCore) call libstdc++'s out-of-line shared_ptr
+  # code through the instrumented copy in our executable, whose check cannot see their types and
+  # aborts the client when a page's script context is released.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -19,12 +19,15 @@ void CxSkinButton::PreCreateWindow(ui::CreateStruct& create) {
 
 void CxSkinButton::ApplyImages(base::Bitmap normal, base::Bitmap down, base::Bitmap over, base::Bitmap disabled,
                                base::Bitmap focus, base::Bitmap mask, int fitMode, bool drawEdges, int focusMargin) {
-  normalImage_ = std::move(normal);
-  downImage_ = std::move(down);
-  overImage_ = std::move(over);
+  // The looks are copied onto the window, not blended over what is there: only the button is
+  // redrawn when its look changes, and a blended look would show the previous one through its
+  // see-through pixels (and darken its edge a little more with every hover).
+  normalImage_ = AsCopiedLook(std::move(normal));
+  downImage_ = AsCopiedLook(std::move(down));
+  overImage_ = AsCopiedLook(std::move(over));
   disabledShowsNormal_ = disabled.Empty();
-  disabledImage_ = std::move(disabled);
-  focusImage_ = std::move(focus);
+  disabledImage_ = AsCopiedLook(std::move(disabled));
+  focusImage_ = AsCopiedLook(std::move(focus));
   maskImage_ = std::move(mask);
   fitMode_ = static_cast<std::int16_t>(std::clamp(fitMode, 0, 2));
   drawEdges_ = drawEdges;

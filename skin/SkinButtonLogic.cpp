@@ -82,6 +82,13 @@ base::Bitmap ApplyMask(const base::Bitmap& image, const base::Bitmap& mask) {
   return out;
 }
 
+base::Bitmap AsCopiedLook(base::Bitmap image) {
+  if (image.Empty() || image.BitsPerPixel() != 32 || !image.HasAlpha()) return image;
+  base::Bitmap opaque(image.Width(), image.Height(), 32, false);
+  opaque.Pixels() = std::move(image.Pixels());  // same size and depth: same layout
+  return opaque;
+}
+
 ButtonEffects Step(ButtonState& s, ButtonInput input, int toggleKind, bool leaveGranted) {
   ButtonEffects e;
   switch (input) {

@@ -61,6 +61,13 @@ ui::Region RegionFromMask(const base::Bitmap& mask, std::uint32_t keyColour = kM
 // mask is black and the previous content where it is white.
 base::Bitmap ApplyMask(const base::Bitmap& image, const base::Bitmap& mask);
 
+// ---- drawing
+
+// A look as the button copies it onto the window: its colour bytes, any alpha channel ignored
+// (the platform's plain copy of a 32-bit picture). Drawing it replaces what was there, so a
+// look never shows through the next one, however often the button alone is redrawn.
+base::Bitmap AsCopiedLook(base::Bitmap image);
+
 // ---- the press, hover and capture machine
 
 struct ButtonState {

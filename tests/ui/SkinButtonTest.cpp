@@ -10,6 +10,7 @@
 #include "sys/Browser.h"
 #include "tests/ui/HeadlessFixture.h"
 #include "ui/Dialog.h"
+#include "ui/FrameDC.h"
 
 namespace {
 
@@ -289,3 +290,43 @@ TEST_F(SkinButton, TakesOverADialogButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames with see-through and half-transparent pixels, as an operator's sprite sheet may have:
+// the left column fully transparent (its colour bytes dark grey), the middle half transparent.
+base::Bitmap FrameWithTransparency(std::uint32_t opaqueBgra) {
+  base::Bitmap frame = uitest::Solid(3, 2, opaqueBgra);
+  for (int y = 0; y < 2; ++y) {
+    frame.SetRawPixel(0, y, 0x00202020);
+    frame.SetRawPixel(1, y, (opaqueBgra & 0xFFFFFF) | 0x80000000);
+  }
+  return frame;
+}
+
+// The button drawn into a white surface, first in its pushed look (or not), then normally.
+std::vector<std::uint8_t> Draw(skin::CxSkinButton& button, bool pushedFirst) {
+  std::vector<std::uint8_t> pixels(3 * 2 * 4, 0xFF);
+  ui::FrameDC dc(pixels.data(), 3, 2, 3 * 4);
+  if (pushedFirst) button.DrawItem(dc, {0, 0, 3, 2}, ui::itemstate::kSelected);
+  button.DrawItem(dc, {0, 0, 3, 2}, 0);
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(SkinButton, EachLookFullyReplacesThePreviousOne) {
+  for (int mode : {0, 1}) {
+    skin::CxSkinButton button;
+    ASSERT_TRUE(button.Create("", ui::style::kChild | ui::style::kVisible, {10, 10, 13, 12}, &owner, 9));
+    button.ApplyImages(FrameWithTransparency(kNormal), FrameWithTransparency(kDown), {}, {}, {}, {}, mode, false, 0);
+    // Redrawing only the button after a look change leaves exactly the new look.
+    EXPECT_EQ(Draw(button, true), Draw(button, false)) << "mode " << mode;
+    // The look is copied: its colour bytes, whatever their alpha (premultiplied BGRA here).
+    const std::vector<std::uint8_t> once = Draw(button, false);
+    EXPECT_EQ(std::vector<std::uint8_t>(once.begin(), once.begin() + 4), (std::vector<std::uint8_t>{0x20, 0x20, 0x20, 0xFF}))
+        << "a see-through pixel shows its own colour bytes, not the white below, mode " << mode;
+    EXPECT_EQ(std::vector<std::uint8_t>(once.begin() + 4, once.begin() + 8), (std::vector<std::uint8_t>{kNormal & 0xFF, (kNormal >> 8) & 0xFF, (kNormal >> 16) & 0xFF, 0xFF}))
+        << "a half-transparent pixel is copied whole, mode " << mode;
+  }
+}

@@ -1,0 +1,182 @@
+#pragma once
+// CGameDialog: the window players live in. A borderless dialog that draws its own frame from
+// the sprite sheet, hosts the game page in a browser, carries a row of picture buttons in its
+// title band, and moves, sizes, maximises over the work area, goes full screen and hides to the
+// tray by itself. A confirmed close starts the client afresh and ends this window.
+//
+// The application object creates it on the heap, sets the start address and runs it modally;
+// the other windows and the page reach it through LauncherApp::GameDialog().
+// User-interface thread only.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameDialogCallback.h"
+#include "game/GameLayout.h"
+#include "game/TitleButtonRules.h"
+#include "skin/CxSkinButton.h"
+#include "ui/Bitmap.h"
+#include "ui/Button.h"
+#include "ui/Dialog.h"
+#include "ui/Static.h"
+#include "ui/Timer.h"
+#include "ui/TrayIcon.h"
+#include "web/CWebBrowserEx.h"
+#include "web/CWebPage.h"
+
+namespace config {
+class CSkinPackage;
+}
+class CGmChatWnd;
+
+class CGameDialog : public ui::CDialog {
+ public:
+  static constexpr int kTemplateId = 107;
+  static constexpr int kBrowserId = 170;
+  static constexpr int kLogoId = 300;
+  static constexpr int kHotKeyId = 0;
+  static constexpr int kIconId = 128;
+  // The tray icon's message to this window (wParam: icon id, lParam: the mouse message).
+  static constexpr unsigned kTrayMessage = ui::msg::kUser + 500;
+
+  CGameDialog();
+  ~CGameDialog() override;
+
+  // The game page; also what the refresh command reloads and where the server key comes from.
+  void SetStartAddress(std::string_view address);
+  const std::string& StartAddress() const { return startAddress_; }
+
+  // ---- geometry
+  void Relayout();
+  void MaximiseToWorkArea();
+  void RestoreNormal();
+  // The first button of the given type, in creation order; null when there is none.
+  skin::CxSkinButton* FindButton(int type) const;
+  void DrawTitle(ui::CDC& dc);
+
+  // ---- buttons and keys
+  bool CreateTitleButtons();
+  void BindKeyActions();
+  void RunKeyAction(game::KeyAction action);
+  void StartChatBlink();
+  void StopChatBlink();
+
+  // ---- commands
+  // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
+  bool RunCommand(int id);
+  void ConfirmClose(const std::string& caption);
+  // Starts a new instance of the client with `argument` as its one argument (none when empty).
+  void RestartProgram(const std::string& argument);
+  void EndGameWindow();
+  void HideToTray();
+  void ToggleFullScreen();
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  void RefreshGame();
+  void ConfirmClearCache();
+  void ClearBrowserCache();
+  void OpenGmChat();
+  void HideGmChat();
+  // The server list panel is not part of the window yet: the command does nothing.
+  void ToggleServerList();
+  void Minimise();
+
+  // ---- state, for the other windows, the page bridge and tests
+  bool IsMaximised() const { return maximised_; }
+  bool IsFullScreen() const { return fullScreen_; }
+  bool IsInitialised() const { return initialised_; }
+  const std::string& TitleText() const { return titleText_; }
+  void SetTitleText(std::string_view text);
+  const std::string& UserName() const { return userName_; }
+  const std::string& ServerName() const { return serverName_; }
+  ui::Size MinimumTrackSize() const { return minTrack_; }
+  const ui::Rect& BrowserRectAtSetUp() const { return browserRect_; }
+  const game::FramePieces& Pieces() const { return pieces_; }
+  const std::vector<std::unique_ptr<skin::CxSkinButton>>& Buttons() const { return buttons_; }
+  // The configuration entry a button was made from.
+  int EntryIndexOf(const skin::CxSkinButton& button) const;
+  const game::KeyActionTable& KeyActions() const { return keyActions_; }
+  web::CWebBrowserEx* Browser() const { return browser_.get(); }
+  ui::CStatic* Logo() const { return logo_.get(); }
+  ui::CButton* CheckBox() const { return checkBox_ && checkBox_->IsWindow() ? checkBox_.get() : nullptr; }
+  CGmChatWnd* ChatWindow() const { return chatWindow_.get(); }
+  GameDialogCallback& PageCallback() { return pageCallback_; }
+  web::CWebPage& Page() { return page_; }
+  bool GmChatUnavailable() const { return gmChatUnavailable_; }
+  void SetGmChatUnavailable(bool unavailable) { gmChatUnavailable_ = unavailable; }
+  bool IsChatBlinking() const { return blinkTimer_.IsRunning(); }
+  bool IsTrayIconShown() const { return trayIcon_.IsAdded(); }
+
+  // ---- handlers
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool OnCommand(int id, int code) override;
+  bool PreTranslateMessage(ui::Message& message) override;
+  void OnPaint(ui::CDC& dc) override;
+  bool OnEraseBkgnd(ui::CDC& dc) override;
+  std::optional<ui::CtlColorAnswer> OnCtlColor(ui::CWnd* control, ui::CtlColorKind kind) override;
+  ui::HitCode OnNcHitTest(ui::Point screen) override;
+  bool OnSetCursor(ui::HitCode hit, ui::Cursor& cursor) override;
+  void OnNcLButtonDblClk(ui::HitCode hit, ui::Point screen) override;
+  void OnSizing(ui::HitCode edge, ui::Rect& proposed) override;
+  void OnSize(ui::Size clientSize) override;
+  void OnActivate(bool active, bool byClick) override;
+  void OnHotKey(int id) override;
+  void OnDestroy() override;
+  bool OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
+
+ private:
+  config::CSkinPackage& Package() const;
+  void CreateGmChatWindow();
+  void DestroyGmChatWindow();
+  // The three looks of a button's picture cut from the sprite sheet; false without a picture.
+  bool ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, int drawMode);
+  void BlinkTick();
+  void ShowFromTray();
+  // The trace's record of the states a player sees (full screen, hidden to the tray).
+  static void TraceState(const char* state, bool on);
+  bool IsOverTitleButton(ui::Point screen) const;
+  // The band double-click of the maximised state; true when it toggled the size state.
+  bool HandleBandDoubleClick(ui::Point screen);
+
+  std::string startAddress_;
+  ui::Icon icon_;  // the program's icon (resource kIconId)
+  ui::FontSpec titleFont_;
+  std::string titleText_;
+  ui::Rect titleRect_;
+  ui::Colour titleColour_ = 0;
+  std::string userName_;
+  std::string serverName_;
+  base::Bitmap sheet_;
+  std::array<base::Bitmap, 9> edgeBitmaps_;
+  game::FramePieces pieces_;
+  std::unique_ptr<web::CWebBrowserEx> browser_;
+  ui::Rect browserRect_;
+  std::unique_ptr<ui::CStatic> logo_;
+  std::vector<std::unique_ptr<skin::CxSkinButton>> buttons_;
+  std::vector<int> buttonEntries_;  // entry index of each button, in the same order
+  std::unique_ptr<ui::CButton> checkBox_;
+  std::unique_ptr<CGmChatWnd> chatWindow_;
+  GameDialogCallback pageCallback_;
+  web::CWebPage page_;
+  bool maximised_ = false;
+  bool fullScreen_ = false;
+  ui::WindowPlacement restorePlacement_;
+  bool restoreValid_ = false;
+  ui::WindowPlacement placementBeforeFullScreen_;
+  ui::Rect fullScreenRect_;
+  ui::Size minTrack_;
+  bool initialised_ = false;
+  // The window inside the page that had the keyboard focus when this window lost activation.
+  CWnd* focusWindow_ = nullptr;
+  std::weak_ptr<CWnd*> focusWindowAlive_;
+  bool gmChatUnavailable_ = true;
+  int serverButtonX_ = 0;
+  game::KeyActionTable keyActions_{};
+  ui::PeriodicTimer blinkTimer_;
+  bool blinkPhase_ = false;
+  ui::TrayIcon trayIcon_;
+  bool minimisedForTray_ = false;  // the tray command minimised: there is no notification area
+};

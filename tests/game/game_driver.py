@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Drives the client's game window with xdotool and checks what the trace says.
+
+The client runs with TAMSEL_TRACE=FILE and TAMSEL_MSGBOX_ANSWER=ok, opening the game window at
+once on the dev server's game page with the sample skin. Checked in order: it opens maximised
+over the work area; a double-click on the band restores it centred; it drags by the band; an
+edge drag stops at the minimum width; a double-click on a title button changes no size state;
+a double-click on the band maximises again; F8 enters and leaves full screen; Alt+D hides and
+brings it back; the close button asks, and on OK a new instance starts with no argument while
+this one ends. Screenshots of the three looks go to the artifacts folder.
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+TITLE = "Tamsel-Online"
+MIN_W, MIN_H = 1100, 650  # the sample's minGameWidth x minGameHeight
+
+
+class Trace:
+    def __init__(self, path):
+        self.path = path
+
+    def all(self):
+        events = []
+        try:
+            with open(self.path, encoding="utf-8") as f:
+                for line in f:
+                    line = line.strip()
+                    if line:
+                        try:
+                            events.append(json.loads(line))
+                        except ValueError:
+                            pass  # a line being written
+        except FileNotFoundError:
+            pass
+        return events
+
+    def wait(self, predicate, after=0, timeout=20.0, what="event"):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for e in self.all()[after:]:
+                if predicate(e):
+                    return e
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s" % what)
+
+    def count(self):
+        return len(self.all())
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def double_click(point):
+    xdo("mousemove", point[0], point[1])
+    time.sleep(0.2)
+    xdo("click", "--repeat", 2, "--delay", 80, 1)
+    time.sleep(0.4)
+
+
+def click(point):
+    xdo("mousemove", point[0], point[1])
+    time.sleep(0.2)
+    xdo("click", 1)
+    time.sleep(0.3)
+
+
+def drag(start, end, steps=12):
+    xdo("mousemove", start[0], start[1])
+    time.sleep(0.15)
+    xdo("mousedown", 1)
+    time.sleep(0.15)
+    for i in range(1, steps + 1):
+        xdo("mousemove", start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+        time.sleep(0.04)
+    time.sleep(0.15)
+    xdo("mouseup", 1)
+    time.sleep(0.3)
+
+
+def key(name):
+    xdo("key", name)
+    time.sleep(0.3)
+
+
+def screenshot(directory, name):
+    os.makedirs(directory, exist_ok=True)
+    subprocess.run(["import", "-window", "root", os.path.join(directory, name)], check=False)
+
+
+def rect_of(e):
+    return (e["x"], e["y"], e["width"], e["height"])
+
+
+def is_game_window(e, action=None):
+    return e.get("event") == "window" and e.get("title") == TITLE and (action is None or e.get("action") == action)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--trace", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--name", required=True)
+    parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--session", type=int, default=0, help="the client's session (Linux); 0: not checked")
+    parser.add_argument("--no-pages", action="store_true",
+                        help="the engine renders no page here (Wine): do not wait for the game page")
+    args = parser.parse_args()
+    trace = Trace(args.trace)
+    failures = []
+
+    def geometry():
+        moves = [e for e in trace.all() if is_game_window(e) and e.get("action") in ("shown", "moved")]
+        return rect_of(moves[-1]) if moves else None
+
+    def settle(expected, what, timeout=5.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if geometry() == expected:
+                return
+            time.sleep(0.05)
+        raise AssertionError("%s: expected %s, got %s" % (what, expected, geometry()))
+
+    def check(name, body):
+        try:
+            body()
+            print("ok   %s" % name)
+        except AssertionError as error:
+            print("FAIL %s: %s" % (name, error))
+            failures.append(name)
+
+    shown = trace.wait(lambda e: is_game_window(e, "shown"), timeout=90, what="the game window")
+    work = rect_of(shown)
+    if not args.no_pages:
+        trace.wait(lambda e: e.get("event") == "document-complete" and "/game/enter" in e.get("url", ""),
+                   timeout=60, what="the game page")
+    time.sleep(1.0 if not args.no_pages else 3.0)
+    screenshot(args.artifacts, "game-%s-maximised.png" % args.name)
+    normal = ((work[2] - MIN_W) // 2, (work[3] - MIN_H) // 2, MIN_W, MIN_H)
+    state = {"rect": normal}
+
+    def opens_maximised_over_the_work_area():
+        if work[0] != 0 or work[1] != 0:
+            raise AssertionError("opened at %s" % (work,))
+
+    def band_double_click_restores_centred():
+        double_click((600, 12))
+        settle(normal, "restore")
+        time.sleep(0.5)
+        screenshot(args.artifacts, "game-%s-normal.png" % args.name)
+
+    def drags_by_the_band():
+        x, y, w, h = state["rect"]
+        drag((x + 600, y + 10), (x + 550, y + 40))
+        state["rect"] = (x - 50, y + 30, w, h)
+        settle(state["rect"], "drag")
+
+    def edge_resize_stops_at_the_minimum():
+        x, y, w, h = state["rect"]
+        drag((x + 1, y + 300), (x + 201, y + 300))
+        state["rect"] = (x + 200, y, MIN_W, h)
+        settle(state["rect"], "left edge pushed right")
+
+    def double_click_on_a_button_changes_nothing():
+        x, y, w, h = state["rect"]
+        mark = trace.count()
+        # The refresh button (x = -272 from the right edge, inside the 3-pixel side piece).
+        double_click((x + w - 272 - 3 + 30, y + 2 + 11))
+        time.sleep(1.0)
+        moves = [e for e in trace.all()[mark:] if is_game_window(e, "moved")]
+        if moves:
+            raise AssertionError("the window moved: %s" % moves)
+
+    def band_double_click_maximises():
+        x, y, w, h = state["rect"]
+        double_click((x + 500, y + 12))
+        settle(work, "maximise")
+
+    def f8_toggles_full_screen():
+        mark = trace.count()
+        key("F8")
+        trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "full screen" and e.get("on") is True,
+                   after=mark, timeout=5, what="full screen")
+        time.sleep(0.5)
+        screenshot(args.artifacts, "game-%s-fullscreen.png" % args.name)
+        mark = trace.count()
+        key("F8")
+        trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "full screen" and e.get("on") is False,
+                   after=mark, timeout=5, what="full screen left")
+        settle(work, "back to maximised")
+
+    def alt_d_hides_and_shows():
+        mark = trace.count()
+        key("alt+d")
+        trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "tray" and e.get("on") is True,
+                   after=mark, timeout=5, what="hidden")
+        mark = trace.count()
+        key("alt+d")
+        trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "tray" and e.get("on") is False,
+                   after=mark, timeout=5, what="shown again")
+
+    def close_button_asks_and_restarts():
+        mark = trace.count()
+        click((work[2] - 28 + 14, 13))
+        box = trace.wait(lambda e: e.get("event") == "msgbox", after=mark, timeout=5, what="the question")
+        if box.get("caption") != TITLE:
+            raise AssertionError("caption %r" % box.get("caption"))
+        trace.wait(lambda e: e.get("event") == "restart" and e.get("started") is True, after=mark, timeout=5,
+                   what="the restart")
+        deadline = time.time() + 10
+        while time.time() < deadline and os.path.exists("/proc/%d" % args.pid):
+            try:
+                with open("/proc/%d/stat" % args.pid) as f:
+                    if f.read().split(")")[-1].split()[0] == "Z":
+                        break
+            except OSError:
+                break
+            time.sleep(0.1)
+        else:
+            if os.path.exists("/proc/%d" % args.pid):
+                raise AssertionError("the first instance did not end")
+        if not args.session:
+            return
+        # The new instance: in the same session (with the engine's helper processes), started
+        # with no argument.
+        def launchers():
+            found = []
+            listed = subprocess.run(["pgrep", "-s", str(args.session)], capture_output=True, text=True).stdout.split()
+            for pid in (int(p) for p in listed if int(p) != args.pid):
+                try:
+                    with open("/proc/%d/cmdline" % pid, "rb") as f:
+                        argv = f.read().split(b"\0")[:-1]
+                except OSError:
+                    continue
+                if argv and os.path.basename(argv[0]) == b"Launcher":
+                    found.append(argv)
+            return found
+        found = []
+        deadline = time.time() + 10
+        while time.time() < deadline and not found:
+            found = launchers()
+            time.sleep(0.1)
+        if not found:
+            raise AssertionError("no new instance")
+        if found[0] != [found[0][0]]:
+            raise AssertionError("new instance command line %r" % found[0])
+        trace.wait(lambda e: e.get("event") == "startup" and e.get("step") == "first window", after=mark,
+                   timeout=30, what="the new instance's start")
+
+    check("opens maximised over the work area", opens_maximised_over_the_work_area)
+    check("band double-click restores centred", band_double_click_restores_centred)
+    check("drags by the band", drags_by_the_band)
+    check("edge resize stops at the minimum", edge_resize_stops_at_the_minimum)
+    check("double-click on a button changes nothing", double_click_on_a_button_changes_nothing)
+    check("band double-click maximises", band_double_click_maximises)
+    check("F8 toggles full screen", f8_toggles_full_screen)
+    check("Alt+D hides and shows", alt_d_hides_and_shows)
+    check("close asks and restarts", close_button_asks_and_restarts)
+    if failures:
+        print("%d failed" % len(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
