@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/MoveSizeLoop.h"
+#include "ui/gtk/Guarded.h"
 #include "ui/WindowPeer.h"
 
 namespace ui::gtk {
@@ -140,15 +141,5 @@ State& TheState();
 
 std::string Utf8(std::string_view cp936);
 std::string FontFamilies(const std::string& faceCp936);
-
-// Runs a callback body, keeping exceptions from crossing into GTK.
-template <typename F>
-void Guarded(F&& body) noexcept {
-  try {
-    body();
-  } catch (...) {
-    g_printerr("tamsel: an exception reached a GTK callback\n");
-  }
-}
 
 }  // namespace ui::gtk

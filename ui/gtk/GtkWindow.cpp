@@ -12,6 +12,7 @@
 #include "ui/gtk/GtkDC.h"
 #include "ui/gtk/GtkNative.h"
 #include "ui/gtk/GtkPeer.h"
+#include "ui/gtk/GtkPixbuf.h"
 
 namespace ui::gtk {
 namespace {
@@ -31,25 +32,6 @@ std::string CssColour(Colour c) {
   char text[16];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
   return text;
-}
-
-GdkPixbuf* PixbufFrom(const Bitmap& bitmap) {
-  if (bitmap.Empty()) return nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bitmap.Width(), bitmap.Height());
-  if (!pixbuf) return nullptr;
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const std::uint32_t p = bitmap.Bgra(x, y);
-      row[4 * x] = (p >> 16) & 0xFF;
-      row[4 * x + 1] = (p >> 8) & 0xFF;
-      row[4 * x + 2] = p & 0xFF;
-      row[4 * x + 3] = p >> 24;
-    }
-  }
-  return pixbuf;
 }
 
 // ---- signal handlers (no exception leaves them)
@@ -678,10 +660,7 @@ void GtkPeer::SetIcon(const Icon& icon) {
   if (!window_) return;
   const Bitmap* pixels = icon.pixels;
   if (!pixels) return;
-  if (GdkPixbuf* pixbuf = PixbufFrom(*pixels)) {
-    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
-    g_object_unref(pixbuf);
-  }
+  if (const auto pixbuf = PixbufFrom(*pixels)) gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
 }
 
 void GtkPeer::BeginMoveDrag() {
@@ -870,9 +849,7 @@ int GtkPeer::GetCheck() const {
 
 void GtkPeer::SetStaticBitmap(const Bitmap& bitmap) {
   if (kind_ != WindowKind::StaticBitmap) return;
-  GdkPixbuf* pixbuf = PixbufFrom(bitmap);
-  gtk_image_set_from_pixbuf(GTK_IMAGE(control_), pixbuf);
-  if (pixbuf) g_object_unref(pixbuf);
+  gtk_image_set_from_pixbuf(GTK_IMAGE(control_), PixbufFrom(bitmap).get());
 }
 
 int GtkPeer::ComboInsert(int index, std::string_view cp936) {
