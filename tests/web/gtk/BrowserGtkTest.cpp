@@ -540,6 +540,7 @@ TEST_F(BrowserGtk, NothingAPageSendsIsSavedAndAttachmentsAreNotShown) {
     }));
     RunFor(1500);  // a download of a few bytes would be written by now
     EXPECT_TRUE(std::filesystem::is_empty(downloads)) << std::filesystem::directory_iterator(downloads)->path();
+    for (const auto& entry : std::filesystem::directory_iterator(downloads)) std::filesystem::remove_all(entry.path());
     for (const Event& e : events_) {
       EXPECT_FALSE(e.kind != "before" && (e.url.find("/save.txt") != std::string::npos ||
                                           e.url.find("/data.txt") != std::string::npos))
