@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/MoveSizeLoop.h"
+#include "ui/gtk/GObjectRef.h"
 #include "ui/gtk/Guarded.h"
 #include "ui/WindowPeer.h"
 
@@ -119,7 +120,7 @@ class GtkPeer : public backend::WindowPeer {
   cairo_surface_t* frame_ = nullptr;  // layered content
   std::vector<Rect> frameShape_;
   bool shapeApplied_ = false;
-  GtkCssProvider* css_ = nullptr;
+  GObjectRef<GtkCssProvider> css_;
   std::string cssText_;
   bool updatingCombo_ = false;
   bool verifyPending_ = false;

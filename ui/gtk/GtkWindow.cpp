@@ -300,7 +300,6 @@ GtkPeer::~GtkPeer() {
   }
   if (container_) g_object_unref(container_);
   if (frame_) cairo_surface_destroy(frame_);
-  if (css_) g_object_unref(css_);
   if (!window_) {
     if (CWnd* parent = owner_.GetParent()) {
       if (GtkPeer* peer = PeerOf(*parent)) peer->ChildGeometryChanged();
@@ -355,26 +354,26 @@ void GtkPeer::ApplyControlLook() {
   if (css == cssText_) return;
   cssText_ = css;
   if (!css_) {
-    css_ = gtk_css_provider_new();
+    css_ = GObjectRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
     for (GtkWidget* widget : {container_, control_}) {
       if (!widget) continue;
-      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css_),
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css_.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     if (kind_ == WindowKind::ComboBox) {
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) {
-        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(css_),
+        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(css_.get()),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
       }
     }
     if (kind_ == WindowKind::PushButton || kind_ == WindowKind::CheckBox) {
       if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(control_))) {
-        gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(css_),
+        gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(css_.get()),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
       }
     }
   }
-  gtk_css_provider_load_from_data(css_, css.c_str(), -1, nullptr);
+  gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
 }
 
 // ---- painting
