@@ -77,4 +77,8 @@ class CDC {
   }
 };
 
+// A one-pixel raised or sunken frame edge in the platform's standard look (button highlight and
+// the 3-D dark shadow), filled through `dc`: how the surfaces without a native edge draw it.
+void DrawFrameEdge(CDC& dc, const Rect& rect, Edge edge);
+
 }  // namespace ui

@@ -69,16 +69,7 @@ void FrameDC::DrawFocusRect(const Rect& rect) {
   }
 }
 
-void FrameDC::DrawEdge(const Rect& rect, Edge edge) {
-  const Colour light = GetSysColour(SysColour::ButtonHighlight);
-  const Colour dark = Rgb(64, 64, 64);
-  const Colour topLeft = edge == Edge::Raised ? light : dark;
-  const Colour bottomRight = edge == Edge::Raised ? dark : light;
-  FillSolidRect({rect.left, rect.top, rect.right, rect.top + 1}, topLeft);
-  FillSolidRect({rect.left, rect.top, rect.left + 1, rect.bottom}, topLeft);
-  FillSolidRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
-  FillSolidRect({rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
-}
+void FrameDC::DrawEdge(const Rect& rect, Edge edge) { DrawFrameEdge(*this, rect, edge); }
 
 int FrameDC::MaxCharWidth(const FontSpec& font) { return (font.pointSize * 96 + 36) / 72; }
 

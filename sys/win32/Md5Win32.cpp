@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sys/Md5.h"
+#include "sys/win32/Handles.h"
 
 namespace sys {
 namespace {
@@ -20,38 +21,21 @@ using Md5InitFunction = void(WINAPI*)(Md5Context*);
 using Md5UpdateFunction = void(WINAPI*)(Md5Context*, const unsigned char*, unsigned int);
 using Md5FinalFunction = void(WINAPI*)(Md5Context*);
 
-// Owns one reference to a loaded library.
-class LoadedLibrary {
- public:
-  explicit LoadedLibrary(const char* name) : module_(LoadLibraryA(name)) {}
-  ~LoadedLibrary() {
-    if (module_) FreeLibrary(module_);
-  }
-  LoadedLibrary(const LoadedLibrary&) = delete;
-  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-
-  explicit operator bool() const { return module_ != nullptr; }
-
-  template <typename Function>
-  Function Find(const char* name) const {
-    // Through the generic function pointer type: a direct cast from FARPROC trips
-    // -Wcast-function-type.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
-  }
-
- private:
-  HMODULE module_;
-};
-
 }  // namespace
 
 std::optional<Md5Digest> Md5(std::string_view bytes) {
-  // MD5Init and friends are undocumented exports, so they are looked up rather than linked.
-  const LoadedLibrary advapi32("advapi32.dll");
-  if (!advapi32) return std::nullopt;
-  const auto init = advapi32.Find<Md5InitFunction>("MD5Init");
-  const auto update = advapi32.Find<Md5UpdateFunction>("MD5Update");
-  const auto finish = advapi32.Find<Md5FinalFunction>("MD5Final");
+  // MD5Init and friends are undocumented exports, so they are looked up rather than linked: once
+  // per process, the library staying loaded for the life of the process.
+  struct Functions {
+    win32::Module advapi32{L"advapi32.dll"};
+    Md5InitFunction init = advapi32.Function<Md5InitFunction>("MD5Init");
+    Md5UpdateFunction update = advapi32.Function<Md5UpdateFunction>("MD5Update");
+    Md5FinalFunction finish = advapi32.Function<Md5FinalFunction>("MD5Final");
+  };
+  static const Functions functions;
+  const auto init = functions.init;
+  const auto update = functions.update;
+  const auto finish = functions.finish;
   if (!init || !update || !finish) return std::nullopt;
 
   Md5Context context{};

@@ -2,6 +2,7 @@
 #include "sys/CodePage.h"
 #include "ui/Messages.h"
 #include "ui/gtk/GtkPeer.h"
+#include "ui/gtk/GtkPixbuf.h"
 
 namespace ui::gtk {
 
@@ -44,9 +45,7 @@ int GtkPeer::GetCheck() const {
 
 void GtkPeer::SetStaticBitmap(const Bitmap& bitmap) {
   if (kind_ != WindowKind::StaticBitmap) return;
-  GdkPixbuf* pixbuf = PixbufFrom(bitmap);
-  gtk_image_set_from_pixbuf(GTK_IMAGE(control_), pixbuf);
-  if (pixbuf) g_object_unref(pixbuf);
+  gtk_image_set_from_pixbuf(GTK_IMAGE(control_), PixbufFrom(bitmap).get());
 }
 
 int GtkPeer::ComboInsert(int index, std::string_view cp936) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/PixelOps.h"
+#include "ui/gtk/GObjectRef.h"
 #include "ui/gtk/GtkPeer.h"
 
 namespace ui::gtk {
@@ -76,7 +77,8 @@ void GtkDC::Line(Point from, Point to, Colour colour, int width) {
 
 void GtkDC::DrawText(std::string_view cp936, const Rect& rect, unsigned format, const FontSpec& font, Colour colour) {
   const std::string utf8 = Utf8(cp936);
-  PangoLayout* layout = pango_cairo_create_layout(cr_);
+  const auto owner = GObjectRef<PangoLayout>::Adopt(pango_cairo_create_layout(cr_));
+  PangoLayout* layout = owner.get();
   PangoFontDescription* description = MakeFontDescription(font);
   pango_layout_set_font_description(layout, description);
   pango_font_description_free(description);
@@ -97,7 +99,6 @@ void GtkDC::DrawText(std::string_view cp936, const Rect& rect, unsigned format, 
   cairo_move_to(cr_, x, y);
   pango_cairo_show_layout(cr_, layout);
   cairo_restore(cr_);
-  g_object_unref(layout);
 }
 
 void GtkDC::DrawIcon(const Icon& icon, Point at) {
@@ -115,14 +116,7 @@ void GtkDC::DrawFocusRect(const Rect& rect) {
   cairo_restore(cr_);
 }
 
-void GtkDC::DrawEdge(const Rect& rect, Edge edge) {
-  const Colour light = GetSysColour(SysColour::ButtonHighlight);
-  const Colour dark = Rgb(105, 105, 105);
-  FillSolidRect({rect.left, rect.top, rect.right, rect.top + 1}, edge == Edge::Raised ? light : dark);
-  FillSolidRect({rect.left, rect.top, rect.left + 1, rect.bottom}, edge == Edge::Raised ? light : dark);
-  FillSolidRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, edge == Edge::Raised ? dark : light);
-  FillSolidRect({rect.right - 1, rect.top, rect.right, rect.bottom}, edge == Edge::Raised ? dark : light);
-}
+void GtkDC::DrawEdge(const Rect& rect, Edge edge) { DrawFrameEdge(*this, rect, edge); }
 
 // The widest character of the platform's fonts for Chinese text is a full-width ideograph,
 // one em wide: the font's pixel size.

@@ -35,7 +35,7 @@ unsigned int XModifiers(unsigned modifiers) {
   return mask;
 }
 
-GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer /*data*/) {
+GdkFilterReturn RootFilterBody(GdkXEvent* xevent) {
   auto* x = static_cast<XEvent*>(xevent);
   if (x->type != KeyPress) return GDK_FILTER_CONTINUE;
   const unsigned int state = x->xkey.state & ~(LockMask | Mod2Mask);
@@ -47,6 +47,10 @@ GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer /*da
     return GDK_FILTER_REMOVE;
   }
   return GDK_FILTER_CONTINUE;
+}
+
+GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer /*data*/) {
+  return gtk::GuardedOr(GDK_FILTER_CONTINUE, [&] { return RootFilterBody(xevent); });
 }
 
 Display* XDisplay() {

@@ -13,6 +13,8 @@
 
 #include "ui/InputRouter.h"
 #include "ui/WindowPeer.h"
+#include "ui/gtk/GObjectRef.h"
+#include "ui/gtk/Guarded.h"
 
 namespace ui::gtk {
 
@@ -123,7 +125,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   cairo_surface_t* frame_ = nullptr;  // layered content
   std::vector<Rect> frameShape_;
   bool shapeApplied_ = false;
-  GtkCssProvider* css_ = nullptr;
+  GObjectRef<GtkCssProvider> css_;
   std::string cssText_;
   bool updatingCombo_ = false;
   bool verifyPending_ = false;
@@ -132,7 +134,6 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
 
 GtkPeer* PeerOf(const CWnd& window);
 cairo_region_t* MakeRegion(const std::vector<Rect>& rects);  // a new region the caller destroys
-GdkPixbuf* PixbufFrom(const Bitmap& bitmap);                 // a new reference, or null
 // The controls' signal handlers (GtkControls.cpp).
 void OnButtonClicked(GtkButton* button, gpointer data);
 void OnComboChanged(GtkComboBox* combo, gpointer data);
@@ -148,15 +149,5 @@ State& TheState();
 
 std::string Utf8(std::string_view cp936);
 std::string FontFamilies(const std::string& faceCp936);
-
-// Runs a callback body, keeping exceptions from crossing into GTK.
-template <typename F>
-void Guarded(F&& body) noexcept {
-  try {
-    body();
-  } catch (...) {
-    g_printerr("tamsel: an exception reached a GTK callback\n");
-  }
-}
 
 }  // namespace ui::gtk

@@ -9,12 +9,14 @@
 #include "ui/Messages.h"
 #include "ui/TrayIcon.h"
 #include "ui/Wnd.h"
+#include "ui/gtk/GObjectRef.h"
 #include "ui/gtk/GtkPeer.h"
+#include "ui/gtk/GtkPixbuf.h"
 
 namespace ui {
 
 struct TrayIcon::Impl {
-  GtkStatusIcon* icon = nullptr;
+  gtk::GObjectRef<GtkStatusIcon> icon;
   std::weak_ptr<CWnd*> owner;
   int id = 0;
   unsigned callbackMessage = 0;
@@ -58,40 +60,25 @@ bool TrayIcon::Add(CWnd& owner, int id, unsigned callbackMessage, const Icon& ic
   impl->id = id;
   impl->callbackMessage = callbackMessage;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  impl->icon = gtk_status_icon_new();
+  impl->icon = gtk::GObjectRef<GtkStatusIcon>::Adopt(gtk_status_icon_new());
   if (const Bitmap* pixels = icon.pixels) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, pixels->Width(), pixels->Height());
-    guchar* data = gdk_pixbuf_get_pixels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    for (int y = 0; y < pixels->Height(); ++y) {
-      for (int x = 0; x < pixels->Width(); ++x) {
-        const std::uint32_t p = pixels->Bgra(x, y);
-        guchar* out = data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x;
-        out[0] = (p >> 16) & 0xFF;
-        out[1] = (p >> 8) & 0xFF;
-        out[2] = p & 0xFF;
-        out[3] = p >> 24;
-      }
-    }
-    gtk_status_icon_set_from_pixbuf(impl->icon, pixbuf);
-    g_object_unref(pixbuf);
+    if (const auto pixbuf = gtk::PixbufFrom(*pixels)) gtk_status_icon_set_from_pixbuf(impl->icon.get(), pixbuf.get());
   }
-  gtk_status_icon_set_tooltip_text(impl->icon, gtk::Utf8(tipCp936).c_str());
-  gtk_status_icon_set_visible(impl->icon, TRUE);
+  gtk_status_icon_set_tooltip_text(impl->icon.get(), gtk::Utf8(tipCp936).c_str());
+  gtk_status_icon_set_visible(impl->icon.get(), TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  g_signal_connect(impl->icon, "button-release-event", G_CALLBACK(OnTrayRelease), impl.get());
-  g_signal_connect(impl->icon, "button-press-event", G_CALLBACK(OnTrayPress), impl.get());
+  g_signal_connect(impl->icon.get(), "button-release-event", G_CALLBACK(OnTrayRelease), impl.get());
+  g_signal_connect(impl->icon.get(), "button-press-event", G_CALLBACK(OnTrayPress), impl.get());
   impl_ = std::move(impl);
   return true;
 }
 
 void TrayIcon::Remove() {
   if (!impl_) return;
-  g_signal_handlers_disconnect_by_data(impl_->icon, impl_.get());
+  g_signal_handlers_disconnect_by_data(impl_->icon.get(), impl_.get());
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_status_icon_set_visible(impl_->icon, FALSE);
+  gtk_status_icon_set_visible(impl_->icon.get(), FALSE);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  g_object_unref(impl_->icon);
   impl_.reset();
 }
 

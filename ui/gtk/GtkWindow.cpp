@@ -13,6 +13,7 @@
 #include "ui/gtk/GtkDC.h"
 #include "ui/gtk/GtkNative.h"
 #include "ui/gtk/GtkPeer.h"
+#include "ui/gtk/GtkPixbuf.h"
 
 namespace ui::gtk {
 
@@ -21,25 +22,6 @@ cairo_region_t* MakeRegion(const std::vector<Rect>& rects) {
   boxes.reserve(rects.size());
   for (const Rect& r : rects) boxes.push_back({r.left, r.top, r.Width(), r.Height()});
   return cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
-}
-
-GdkPixbuf* PixbufFrom(const Bitmap& bitmap) {
-  if (bitmap.Empty()) return nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, bitmap.Width(), bitmap.Height());
-  if (!pixbuf) return nullptr;
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const std::uint32_t p = bitmap.Bgra(x, y);
-      row[4 * x] = (p >> 16) & 0xFF;
-      row[4 * x + 1] = (p >> 8) & 0xFF;
-      row[4 * x + 2] = p & 0xFF;
-      row[4 * x + 3] = p >> 24;
-    }
-  }
-  return pixbuf;
 }
 
 namespace {
@@ -297,7 +279,6 @@ GtkPeer::~GtkPeer() {
   }
   if (container_) g_object_unref(container_);
   if (frame_) cairo_surface_destroy(frame_);
-  if (css_) g_object_unref(css_);
   if (!window_) {
     if (CWnd* parent = owner_.GetParent()) {
       if (GtkPeer* peer = PeerOf(*parent)) peer->ChildGeometryChanged();
@@ -352,26 +333,26 @@ void GtkPeer::ApplyControlLook() {
   if (css == cssText_) return;
   cssText_ = css;
   if (!css_) {
-    css_ = gtk_css_provider_new();
+    css_ = GObjectRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
     for (GtkWidget* widget : {container_, control_}) {
       if (!widget) continue;
-      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css_),
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css_.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     if (kind_ == WindowKind::ComboBox) {
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) {
-        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(css_),
+        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(css_.get()),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
       }
     }
     if (kind_ == WindowKind::PushButton || kind_ == WindowKind::CheckBox) {
       if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(control_))) {
-        gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(css_),
+        gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(css_.get()),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
       }
     }
   }
-  gtk_css_provider_load_from_data(css_, css.c_str(), -1, nullptr);
+  gtk_css_provider_load_from_data(css_.get(), css.c_str(), -1, nullptr);
 }
 
 // ---- painting
@@ -649,10 +630,7 @@ void GtkPeer::SetIcon(const Icon& icon) {
   if (!window_) return;
   const Bitmap* pixels = icon.pixels;
   if (!pixels) return;
-  if (GdkPixbuf* pixbuf = PixbufFrom(*pixels)) {
-    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
-    g_object_unref(pixbuf);
-  }
+  if (const auto pixbuf = PixbufFrom(*pixels)) gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
 }
 
 void GtkPeer::BeginMoveDrag() { Router().BeginMoveDrag(owner_, backend::CursorPosition()); }

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "ui/win32/Win32Peer.h"
-#include "ui/win32/Win32Text.h"
 
 namespace ui::win32 {
 

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "ui/PixelOps.h"
-#include "ui/win32/Win32Handles.h"
 #include "ui/win32/Win32Native.h"
 #include "ui/win32/Win32Peer.h"
-#include "ui/win32/Win32Text.h"
 
 namespace ui::win32 {
 namespace {

@@ -31,9 +31,9 @@ backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
 void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
   if (!frameBitmap_) return;
   using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
-  // Looked up at each use: the function is missing on the oldest systems the client ran on.
-  Module user32(L"user32.dll");
-  const auto update = user32.Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
+  // Looked up at run time (missing on the oldest systems the client ran on), once per process.
+  static const Module user32(L"user32.dll");
+  static const auto update = user32.Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
   if (!update) return;
   WindowDC screen(nullptr);
   MemoryDC memory(screen.get());
@@ -49,10 +49,9 @@ void Win32Peer::SetColourKey(Colour key) {
   const LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
   if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
   using SetLayeredWindowAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
-  Module user32(L"user32.dll");
-  if (const auto set = user32.Function<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes")) {
-    set(hwnd_, key, 255, LWA_COLORKEY);
-  }
+  static const Module user32(L"user32.dll");  // looked up once per process
+  static const auto set = user32.Function<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes");
+  if (set) set(hwnd_, key, 255, LWA_COLORKEY);
 }
 
 }  // namespace ui::win32

@@ -3,11 +3,17 @@
 // and the object behind an HWND of ours. Includes <windows.h>; backend files only.
 #include <windows.h>
 
+#include "sys/win32/Text.h"
+
 namespace ui {
 class CWnd;
 }
 
 namespace ui::win32 {
+
+// Code page 936 <-> UTF-16, shared with the other Windows backends (sys/win32/Text.h).
+using ::win32::Narrow;
+using ::win32::Wide;
 
 // The window's HWND, or null when it has none.
 HWND NativeHandle(const CWnd& window);

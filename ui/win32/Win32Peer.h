@@ -8,9 +8,16 @@
 #include <vector>
 
 #include "ui/WindowPeer.h"
-#include "ui/win32/Win32Handles.h"
+#include "sys/win32/Handles.h"
 
 namespace ui::win32 {
+
+// The Win32 owners are shared with the other Windows backends (sys/win32/Handles.h).
+using ::win32::GdiObject;
+using ::win32::MemoryDC;
+using ::win32::Module;
+using ::win32::SelectedObject;
+using ::win32::WindowDC;
 
 inline constexpr wchar_t kWindowClass[] = L"TamselWindow";  // our own windows
 inline constexpr wchar_t kDialogClass[] = L"TamselDialog";  // dialogs built from templates

@@ -8,7 +8,6 @@
 #include "ui/TrayIcon.h"
 #include "ui/Wnd.h"
 #include "ui/win32/Win32Native.h"
-#include "ui/win32/Win32Text.h"
 
 namespace ui {
 

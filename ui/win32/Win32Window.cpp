@@ -15,7 +15,6 @@
 #include "ui/win32/Win32DC.h"
 #include "ui/win32/Win32Native.h"
 #include "ui/win32/Win32Peer.h"
-#include "ui/win32/Win32Text.h"
 
 namespace ui::win32 {
 

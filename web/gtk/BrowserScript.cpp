@@ -6,6 +6,7 @@
 
 #include "base/Json.h"
 #include "sys/CodePage.h"
+#include "ui/gtk/GObjectRef.h"
 
 namespace web::gtk {
 namespace {
@@ -17,23 +18,14 @@ std::string TakeString(char* owned) {
   return text;
 }
 
-// A JSCValue reference owner.
-struct JsRef {
-  explicit JsRef(JSCValue* owned) : value(owned) {}
-  ~JsRef() {
-    if (value) g_object_unref(value);
-  }
-  JsRef(const JsRef&) = delete;
-  JsRef& operator=(const JsRef&) = delete;
-  JSCValue* value;
-};
+using JsRef = ui::gtk::GObjectRef<JSCValue>;
 
 std::string StringOf(JSCValue* value) { return TakeString(jsc_value_to_string(value)); }
 
 std::optional<std::string> StringProperty(JSCValue* object, const char* name) {
-  JsRef property(jsc_value_object_get_property(object, name));
-  if (!property.value || !jsc_value_is_string(property.value)) return std::nullopt;
-  return StringOf(property.value);
+  const auto property = JsRef::Adopt(jsc_value_object_get_property(object, name));
+  if (!property || !jsc_value_is_string(property.get())) return std::nullopt;
+  return StringOf(property.get());
 }
 
 std::string FramePathStatements(const std::vector<int>& path) {
@@ -179,13 +171,13 @@ std::optional<web::Value> FromTypedArgument(JSCValue* argument) {
   if (*type == "undefined") return web::Value();
   if (*type == "null") return web::Value::Null();
   if (*type == "object") return web::Value::Object();
-  JsRef v(jsc_value_object_get_property(argument, "v"));
-  if (!v.value) return std::nullopt;
-  if (*type == "string" && jsc_value_is_string(v.value)) return web::Value::String(sys::Utf8ToCp936(StringOf(v.value)));
-  if (*type == "bool" && jsc_value_is_boolean(v.value)) return web::Value::Bool(jsc_value_to_boolean(v.value));
-  if (*type == "double" && jsc_value_is_number(v.value)) return web::Value::Double(jsc_value_to_double(v.value));
-  if (*type == "int" && jsc_value_is_number(v.value)) {
-    const web::Value number = FromScript(v.value);
+  const auto v = JsRef::Adopt(jsc_value_object_get_property(argument, "v"));
+  if (!v) return std::nullopt;
+  if (*type == "string" && jsc_value_is_string(v.get())) return web::Value::String(sys::Utf8ToCp936(StringOf(v.get())));
+  if (*type == "bool" && jsc_value_is_boolean(v.get())) return web::Value::Bool(jsc_value_to_boolean(v.get()));
+  if (*type == "double" && jsc_value_is_number(v.get())) return web::Value::Double(jsc_value_to_double(v.get()));
+  if (*type == "int" && jsc_value_is_number(v.get())) {
+    const web::Value number = FromScript(v.get());
     if (number.Type() == web::ValueType::Int) return number;
   }
   return std::nullopt;
@@ -195,15 +187,15 @@ namespace {
 
 std::optional<std::vector<int>> IntArray(JSCValue* array) {
   if (!array || !jsc_value_is_array(array)) return std::nullopt;
-  JsRef length(jsc_value_object_get_property(array, "length"));
-  if (!length.value || !jsc_value_is_number(length.value)) return std::nullopt;
-  const int count = jsc_value_to_int32(length.value);
+  const auto length = JsRef::Adopt(jsc_value_object_get_property(array, "length"));
+  if (!length.get() || !jsc_value_is_number(length.get())) return std::nullopt;
+  const int count = jsc_value_to_int32(length.get());
   if (count < 0 || count > 64) return std::nullopt;
   std::vector<int> items;
   for (int i = 0; i < count; ++i) {
-    JsRef item(jsc_value_object_get_property_at_index(array, static_cast<guint>(i)));
-    if (!item.value || !jsc_value_is_number(item.value)) return std::nullopt;
-    items.push_back(jsc_value_to_int32(item.value));
+    const auto item = JsRef::Adopt(jsc_value_object_get_property_at_index(array, static_cast<guint>(i)));
+    if (!item.get() || !jsc_value_is_number(item.get())) return std::nullopt;
+    items.push_back(jsc_value_to_int32(item.get()));
   }
   return items;
 }
@@ -224,11 +216,11 @@ std::optional<FrameReport> ParseFrameReport(JSCValue* message) {
   const std::optional<std::string> url = StringProperty(message, "url");
   if (!url) return std::nullopt;
   report.url = *url;
-  JsRef top(jsc_value_object_get_property(message, "top"));
-  if (!top.value || !jsc_value_is_boolean(top.value)) return std::nullopt;
-  report.top = jsc_value_to_boolean(top.value);
-  JsRef path(jsc_value_object_get_property(message, "path"));
-  std::optional<std::vector<int>> indexes = IntArray(path.value);
+  const auto top = JsRef::Adopt(jsc_value_object_get_property(message, "top"));
+  if (!top.get() || !jsc_value_is_boolean(top.get())) return std::nullopt;
+  report.top = jsc_value_to_boolean(top.get());
+  const auto path = JsRef::Adopt(jsc_value_object_get_property(message, "path"));
+  std::optional<std::vector<int>> indexes = IntArray(path.get());
   if (!indexes) return std::nullopt;
   report.path = std::move(*indexes);
   return report;
@@ -240,15 +232,15 @@ std::optional<ExternalCall> ParseExternalCall(JSCValue* message) {
   const std::optional<std::string> method = StringProperty(message, "method");
   if (!method) return std::nullopt;
   call.method = *method;
-  JsRef args(jsc_value_object_get_property(message, "args"));
-  if (!args.value || !jsc_value_is_array(args.value)) return std::nullopt;
-  JsRef length(jsc_value_object_get_property(args.value, "length"));
-  if (!length.value || !jsc_value_is_number(length.value)) return std::nullopt;
-  const int count = jsc_value_to_int32(length.value);
+  const auto args = JsRef::Adopt(jsc_value_object_get_property(message, "args"));
+  if (!args.get() || !jsc_value_is_array(args.get())) return std::nullopt;
+  const auto length = JsRef::Adopt(jsc_value_object_get_property(args.get(), "length"));
+  if (!length.get() || !jsc_value_is_number(length.get())) return std::nullopt;
+  const int count = jsc_value_to_int32(length.get());
   if (count < 0) return std::nullopt;
   for (int i = 0; i < count; ++i) {
-    JsRef item(jsc_value_object_get_property_at_index(args.value, static_cast<guint>(i)));
-    std::optional<web::Value> argument = FromTypedArgument(item.value);
+    const auto item = JsRef::Adopt(jsc_value_object_get_property_at_index(args.get(), static_cast<guint>(i)));
+    std::optional<web::Value> argument = FromTypedArgument(item.get());
     if (!argument) return std::nullopt;
     call.arguments.push_back(std::move(*argument));
   }

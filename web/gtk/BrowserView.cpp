@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sys/CodePage.h"
+#include "ui/gtk/Guarded.h"
 #include "web/gtk/BrowserScript.h"
 #include "web/ExternalObject.h"
 
@@ -22,9 +23,7 @@ struct PendingCall {
   std::string error;  // UTF-8
 };
 
-void OnCallFinished(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::shared_ptr<PendingCall>> holder(static_cast<std::shared_ptr<PendingCall>*>(data));
-  PendingCall& call = **holder;
+void CallFinished(GObject* source, GAsyncResult* result, PendingCall& call) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
   call.done = true;
@@ -33,9 +32,15 @@ void OnCallFinished(GObject* source, GAsyncResult* result, gpointer data) {
     g_error_free(error);
     return;
   }
+  const auto owner = ui::gtk::GObjectRef<JSCValue>::Adopt(value);
   call.ok = true;
   call.value = FromScript(value);
-  if (value) g_object_unref(value);
+}
+
+void OnCallFinished(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::shared_ptr<PendingCall>> holder(static_cast<std::shared_ptr<PendingCall>*>(data));
+  PendingCall& call = **holder;
+  ui::gtk::Guarded([&] { CallFinished(source, result, call); });
 }
 
 gboolean OnCallTimeout(gpointer data) {
@@ -51,16 +56,15 @@ void FreePendingHolder(gpointer data) { delete static_cast<std::shared_ptr<Pendi
 bool RunScript(WebKitWebView* view, const std::string& body, GVariant* arguments, int timeoutMs, web::Value& value,
                std::string& error) {
   auto call = std::make_shared<PendingCall>();
-  GCancellable* cancellable = g_cancellable_new();
+  const auto cancellable = ui::gtk::GObjectRef<GCancellable>::Adopt(g_cancellable_new());
   webkit_web_view_call_async_javascript_function(view, body.c_str(), static_cast<gssize>(body.size()), arguments,
-                                                 nullptr, nullptr, cancellable, OnCallFinished,
+                                                 nullptr, nullptr, cancellable.get(), OnCallFinished,
                                                  new std::shared_ptr<PendingCall>(call));
   const guint timer = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(timeoutMs), OnCallTimeout,
                                          new std::shared_ptr<PendingCall>(call), FreePendingHolder);
   while (!call->done && !call->timedOut) g_main_context_iteration(nullptr, TRUE);
   if (!call->timedOut) g_source_remove(timer);
-  if (!call->done) g_cancellable_cancel(cancellable);
-  g_object_unref(cancellable);
+  if (!call->done) g_cancellable_cancel(cancellable.get());
   if (!call->done) {
     error = "The page did not answer in time";
     return false;
@@ -129,11 +133,9 @@ class ViewDocument : public web::Document,
       error = "The document is no longer loaded";
       return false;
     }
-    WebKitWebView* view = core->view;
-    g_object_ref(view);
-    const bool ok = RunScript(view, body, arguments, core->callTimeoutMs, value, error);
-    g_object_unref(view);
-    return ok;
+    // Kept alive through the nested main loop, where the browser may be destroyed.
+    const auto view = ui::gtk::GObjectRef<WebKitWebView>::Ref(core->view);
+    return RunScript(view.get(), body, arguments, core->callTimeoutMs, value, error);
   }
 
   bool Current(const ViewCore& core) const {
@@ -166,6 +168,30 @@ class ViewFrame : public web::Frame {
   std::vector<int> path_;
 };
 
+// Whether the response asks to be saved rather than shown (Content-Disposition: attachment).
+bool IsAttachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  webkit_download_cancel(download);  // throws nothing
+}
+
+// Every download of the views' context is cancelled as it starts (a link with a download
+// attribute, a script's): the client saves nothing a page sends. Connected once per context.
+void CancelDownloads(WebKitWebContext* context) {
+  static constexpr char kKey[] = "tamsel-downloads-cancelled";
+  if (!context || g_object_get_data(G_OBJECT(context), kKey)) return;
+  g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+  g_object_set_data(G_OBJECT(context), kKey, GINT_TO_POINTER(1));
+}
+
 bool HasPrefix(const std::vector<int>& path, const std::vector<int>& prefix) {
   return path.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
@@ -179,60 +205,59 @@ BrowserView::~BrowserView() {
   core_->view = nullptr;
   Disconnect();
   if (content_) {
-    webkit_user_content_manager_unregister_script_message_handler(content_, kExternalHandler);
-    webkit_user_content_manager_unregister_script_message_handler_in_world(content_, kFrameHandler, kPrivateWorld);
-    g_object_unref(content_);
+    webkit_user_content_manager_unregister_script_message_handler(content_.get(), kExternalHandler);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kFrameHandler,
+                                                                           kPrivateWorld);
   }
-  if (view_) {
-    // Out of its container first, then our own reference goes.
-    gtk_widget_destroy(GTK_WIDGET(view_));
-    g_object_unref(view_);
-  }
+  // Out of its container first; our own reference goes with the owner.
+  if (view_) gtk_widget_destroy(GTK_WIDGET(view_.get()));
 }
 
 void BrowserView::Disconnect() {
-  for (gulong id : viewHandlers_) g_signal_handler_disconnect(view_, id);
+  for (gulong id : viewHandlers_) g_signal_handler_disconnect(view_.get(), id);
   viewHandlers_.clear();
-  for (gulong id : contentHandlers_) g_signal_handler_disconnect(content_, id);
+  for (gulong id : contentHandlers_) g_signal_handler_disconnect(content_.get(), id);
   contentHandlers_.clear();
 }
 
 GtkWidget* BrowserView::Create() {
-  if (view_) return GTK_WIDGET(view_);
-  content_ = webkit_user_content_manager_new();
-  contentHandlers_.push_back(g_signal_connect(content_, "script-message-received::tamselFrame",
+  if (view_) return GTK_WIDGET(view_.get());
+  content_ = ui::gtk::GObjectRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+  contentHandlers_.push_back(g_signal_connect(content_.get(), "script-message-received::tamselFrame",
                                               G_CALLBACK(OnFrameMessage), this));
-  contentHandlers_.push_back(g_signal_connect(content_, "script-message-received::tamselExternal",
+  contentHandlers_.push_back(g_signal_connect(content_.get(), "script-message-received::tamselExternal",
                                               G_CALLBACK(OnExternalMessage), this));
-  if (!webkit_user_content_manager_register_script_message_handler_in_world(content_, kFrameHandler, kPrivateWorld) ||
-      !webkit_user_content_manager_register_script_message_handler(content_, kExternalHandler)) {
+  if (!webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kFrameHandler,
+                                                                             kPrivateWorld) ||
+      !webkit_user_content_manager_register_script_message_handler(content_.get(), kExternalHandler)) {
     return nullptr;
   }
-  GtkWidget* widget = webkit_web_view_new_with_user_content_manager(content_);
+  GtkWidget* widget = webkit_web_view_new_with_user_content_manager(content_.get());
   if (!widget) return nullptr;
-  view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(widget));
-  core_->view = view_;
-  viewHandlers_.push_back(g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this));
-  viewHandlers_.push_back(g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this));
-  viewHandlers_.push_back(g_signal_connect(view_, "script-dialog", G_CALLBACK(OnScriptDialog), this));
+  view_ = ui::gtk::GObjectRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(widget));
+  core_->view = view_.get();
+  CancelDownloads(webkit_web_view_get_context(view_.get()));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(OnDecidePolicy), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "context-menu", G_CALLBACK(OnContextMenu), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "script-dialog", G_CALLBACK(OnScriptDialog), this));
   InstallUserContent();
   return widget;
 }
 
 void BrowserView::InstallUserContent() {
   if (!content_) return;
-  webkit_user_content_manager_remove_all_scripts(content_);
-  webkit_user_content_manager_remove_all_style_sheets(content_);
+  webkit_user_content_manager_remove_all_scripts(content_.get());
+  webkit_user_content_manager_remove_all_style_sheets(content_.get());
   WebKitUserScript* frames = webkit_user_script_new_for_world(
       FrameReportScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
       kPrivateWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, frames);
+  webkit_user_content_manager_add_script(content_.get(), frames);
   webkit_user_script_unref(frames);
   if (!hostSettings_) return;
   WebKitUserStyleSheet* sheet =
       webkit_user_style_sheet_new(HostStyleSheet(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
                                   nullptr, nullptr);
-  webkit_user_content_manager_add_style_sheet(content_, sheet);
+  webkit_user_content_manager_add_style_sheet(content_.get(), sheet);
   webkit_user_style_sheet_unref(sheet);
   if (!external_) return;
   std::vector<std::string> names;
@@ -240,13 +265,13 @@ void BrowserView::InstallUserContent() {
   WebKitUserScript* external =
       webkit_user_script_new(ExternalScript(names).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, external);
+  webkit_user_content_manager_add_script(content_.get(), external);
   webkit_user_script_unref(external);
 }
 
 bool BrowserView::Navigate(std::string_view cp936Url) {
   if (!view_) return false;
-  webkit_web_view_load_uri(view_, sys::Cp936ToUtf8(cp936Url).c_str());
+  webkit_web_view_load_uri(view_.get(), sys::Cp936ToUtf8(cp936Url).c_str());
   return true;
 }
 
@@ -264,6 +289,29 @@ std::shared_ptr<web::Document> BrowserView::TopDocument() { return view_ ? MakeD
 
 gboolean BrowserView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer self) {
+  bool threw = true;
+  const gboolean handled = ui::gtk::GuardedOr(FALSE, [&] {
+    const gboolean answer = static_cast<BrowserView*>(self)->DecidePolicy(decision, type);
+    threw = false;
+    return answer;
+  });
+  if (!threw) return handled;
+  webkit_policy_decision_ignore(decision);  // a handler that threw refuses what was asked
+  return TRUE;
+}
+
+gboolean BrowserView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // The client has no downloads: what the view cannot show, or is sent to be saved, is
+    // ignored, in every frame (WebKit would otherwise save it without asking).
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response) &&
+        !IsAttachment(webkit_response_policy_decision_get_response(response))) {
+      return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -271,7 +319,7 @@ gboolean BrowserView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   web::BeforeNavigateEvent event{sys::Utf8ToCp936(uri ? uri : "")};
   // The owner may destroy the browser in its handler: only the decision is used afterwards.
-  static_cast<BrowserView*>(self)->events_.EngineBeforeNavigate(event);
+  events_.EngineBeforeNavigate(event);
   if (!event.cancel) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -279,10 +327,11 @@ gboolean BrowserView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
 
 gboolean BrowserView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                     gpointer self) {
-  return static_cast<BrowserView*>(self)->hostSettings_ ? TRUE : FALSE;
+  return static_cast<BrowserView*>(self)->hostSettings_ ? TRUE : FALSE;  // throws nothing
 }
 
 gboolean BrowserView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  // Throws nothing.
   if (!static_cast<BrowserView*>(self)->silent_) return FALSE;
   // Answered without showing anything. A page that asks before it is left is let go, as the
   // player cannot be asked.
@@ -293,33 +342,39 @@ gboolean BrowserView::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
 }
 
 void BrowserView::OnFrameMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto* self = static_cast<BrowserView*>(data);
+  ui::gtk::Guarded([&] { static_cast<BrowserView*>(data)->FrameMessage(result); });
+}
+
+void BrowserView::FrameMessage(WebKitJavascriptResult* result) {
   std::optional<FrameReport> report = ParseFrameReport(webkit_javascript_result_get_js_value(result));
   if (!report) return;
   web::FrameEvent event{sys::Utf8ToCp936(report->url), report->top,
-                        std::make_shared<ViewFrame>(self->core_, report->path)};
+                        std::make_shared<ViewFrame>(core_, report->path)};
   if (report->kind == FrameReport::Kind::Start) {
     // A new document in this frame: its own frames' documents are gone with the old one.
-    auto& generations = self->core_->generations;
+    auto& generations = core_->generations;
     for (auto it = generations.begin(); it != generations.end();) {
       it = HasPrefix(it->first, report->path) ? generations.erase(it) : std::next(it);
     }
     ++generations[report->path];
-    self->events_.EngineNavigateComplete(event);
+    events_.EngineNavigateComplete(event);
   } else {
-    self->events_.EngineDocumentComplete(event);
+    events_.EngineDocumentComplete(event);
   }
 }
 
 void BrowserView::OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto* self = static_cast<BrowserView*>(data);
+  ui::gtk::Guarded([&] { static_cast<BrowserView*>(data)->ExternalMessage(result); });
+}
+
+void BrowserView::ExternalMessage(WebKitJavascriptResult* result) {
   // Pages can post to the handler directly: only calls of a method of the object set now count.
-  if (!self->hostSettings_ || !self->external_) return;
+  if (!hostSettings_ || !external_) return;
   std::optional<ExternalCall> call = ParseExternalCall(webkit_javascript_result_get_js_value(result));
   if (!call) return;
-  const web::ExternalObject::Method* method = self->external_->FindByName(call->method);
+  const web::ExternalObject::Method* method = external_->FindByName(call->method);
   if (!method) return;
-  self->external_->Invoke(method->dispatchId, call->arguments);
+  external_->Invoke(method->dispatchId, call->arguments);
 }
 
 }  // namespace web::gtk

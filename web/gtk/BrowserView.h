@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/gtk/GObjectRef.h"
 #include "web/BrowserEngine.h"
 
 namespace web {
@@ -37,7 +38,7 @@ class BrowserView {
   // Makes the view; it stays owned here (the caller may put it in a container, which then
   // holds a reference of its own). Null when WebKit cannot make one.
   GtkWidget* Create();
-  GtkWidget* Widget() const { return GTK_WIDGET(view_); }
+  GtkWidget* Widget() const { return GTK_WIDGET(view_.get()); }
 
   bool Navigate(std::string_view cp936Url);
   void SetSilent(bool silent) { silent_ = silent; }
@@ -54,17 +55,20 @@ class BrowserView {
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self);
+  gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static void OnFrameMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static void OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  void FrameMessage(WebKitJavascriptResult* result);
+  void ExternalMessage(WebKitJavascriptResult* result);
   void InstallUserContent();
   void Disconnect();
 
   web::EngineEvents& events_;
   std::shared_ptr<ViewCore> core_ = std::make_shared<ViewCore>();
-  WebKitWebView* view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  ui::gtk::GObjectRef<WebKitWebView> view_;
+  ui::gtk::GObjectRef<WebKitUserContentManager> content_;
   std::vector<gulong> viewHandlers_;
   std::vector<gulong> contentHandlers_;
   web::ExternalObject* external_ = nullptr;

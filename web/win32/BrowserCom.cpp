@@ -3,29 +3,25 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Trace.h"
+
 namespace web::win32 {
 
-std::wstring WideFromCp936(std::string_view cp936) {
-  if (cp936.empty()) return {};
-  const int size = static_cast<int>(cp936.size());
-  const int length = MultiByteToWideChar(936, 0, cp936.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(936, 0, cp936.data(), size, wide.data(), length);
-  return wide;
+bool OleOnThisThread() {
+  thread_local const OleInit ole;  // uninitialised when the thread ends
+  return ole.Ok();
 }
 
-std::string Cp936FromWide(const wchar_t* wide, size_t length) {
-  if (!wide || length == 0) return {};
-  const int size = static_cast<int>(length);
-  const int bytes = WideCharToMultiByte(936, 0, wide, size, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string text(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(936, 0, wide, size, text.data(), bytes, nullptr, nullptr);
-  return text;
+void TraceComException() noexcept {
+  try {
+    trace::Event("exception").Utf8("boundary", "com").Write();
+  } catch (...) {  // nothing more can be said
+  }
 }
 
-std::string Cp936FromBstr(BSTR text) { return Cp936FromWide(text, text ? SysStringLen(text) : 0); }
+std::string Cp936FromBstr(BSTR text) {
+  return text ? ::win32::Narrow(std::wstring_view(text, SysStringLen(text))) : std::string();
+}
 
 web::Value ValueFromVariant(const VARIANT& in) {
   const VARIANT* variant = &in;
@@ -95,7 +91,7 @@ HRESULT ValueToVariant(const web::Value& value, VARIANT* variant) {
       V_R8(variant) = value.AsDouble();
       return S_OK;
     case web::ValueType::String: {
-      const std::wstring wide = WideFromCp936(value.AsString());
+      const std::wstring wide = ::win32::Wide(value.AsString());
       BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
       if (!text) return E_OUTOFMEMORY;
       V_VT(variant) = VT_BSTR;
@@ -118,7 +114,7 @@ std::string SystemMessage(HRESULT code) {
     if (buffer) LocalFree(buffer);
     return "FormatMessage Netive Error";
   }
-  std::string text = Cp936FromWide(buffer, length);
+  std::string text = ::win32::Narrow(std::wstring_view(buffer, length));
   LocalFree(buffer);
   return text;
 }

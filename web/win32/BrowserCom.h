@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "sys/win32/Text.h"
 #include "web/ScriptValue.h"
 
 namespace web::win32 {
@@ -71,7 +72,7 @@ class ComPtr {
 };
 
 // OLE on the calling thread for the owner's lifetime: in-place activation of the control needs
-// OLE, not only COM. Uninitialises only what it initialised.
+// OLE, not only COM. Uninitialises only what it initialised. The engines use OleOnThisThread.
 class OleInit {
  public:
   OleInit() : result_(OleInitialize(nullptr)) {}
@@ -85,6 +86,24 @@ class OleInit {
  private:
   HRESULT result_;
 };
+
+// OLE initialised on the calling (UI) thread for the rest of that thread's life, once: objects
+// of the control (a document a window holds) may outlive the last browser, and must be released
+// while OLE is still up. False when OLE cannot be initialised here.
+bool OleOnThisThread();
+
+// The exception barrier of every COM entry point of the browser host: an exception must not
+// unwind through the control's frames. It is caught and traced, and the control gets `failure`.
+void TraceComException() noexcept;
+template <typename F>
+HRESULT ComBarrier(HRESULT failure, F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    TraceComException();
+    return failure;
+  }
+}
 
 class Bstr {
  public:
@@ -117,10 +136,7 @@ class Variant {
   VARIANT value_;
 };
 
-// Code page 936 to UTF-16 and back (the client's narrow text is code page 936 whatever the
-// system's code page).
-std::wstring WideFromCp936(std::string_view cp936);
-std::string Cp936FromWide(const wchar_t* wide, size_t length);
+// A BSTR in the client's code page 936 (conversions: sys/win32/Text.h).
 std::string Cp936FromBstr(BSTR text);
 
 // A script value that arrived as a VARIANT (by reference or not) to the client's form.

@@ -16,7 +16,7 @@ class DispatchScript : public web::ScriptObject {
   explicit DispatchScript(ComPtr<IDispatch> script) : script_(std::move(script)) {}
 
   bool FindFunction(std::string_view name, int& id, std::string& error) override {
-    std::wstring wide = WideFromCp936(name);
+    std::wstring wide = ::win32::Wide(name);
     LPOLESTR names[] = {wide.data()};
     DISPID dispatchId = DISPID_UNKNOWN;
     const HRESULT hr = script_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &dispatchId);
@@ -35,7 +35,7 @@ class DispatchScript : public web::ScriptObject {
     for (size_t i = 0; i < arguments.size(); ++i) {
       VARIANT& slot = slots[arguments.size() - 1 - i];
       VariantInit(&slot);
-      const std::wstring wide = WideFromCp936(arguments[i]);
+      const std::wstring wide = ::win32::Wide(arguments[i]);
       V_BSTR(&slot) = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
       if (!V_BSTR(&slot)) {
         ok = false;

@@ -45,33 +45,42 @@ HRESULT ExternalDispatch::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
 HRESULT ExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
 
 HRESULT ExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-  if (!names || !ids || count == 0 || !names[0]) return E_INVALIDARG;
-  if (!external_) return E_NOTIMPL;
-  const std::wstring name = names[0];
-  for (const web::ExternalObject::Method& method : external_->Methods()) {
-    // Method names are ASCII, so their UTF-16 form is one unit per byte.
-    if (std::wstring(method.name.begin(), method.name.end()) == name) {
-      ids[0] = method.dispatchId;
-      return S_OK;
+  return ComBarrier(E_UNEXPECTED, [&]() -> HRESULT {
+    if (!names || !ids || count == 0 || !names[0]) return E_INVALIDARG;
+    if (!external_) return E_NOTIMPL;
+    const std::wstring name = names[0];
+    for (const web::ExternalObject::Method& method : external_->Methods()) {
+      // Method names are ASCII, so their UTF-16 form is one unit per byte.
+      if (std::wstring(method.name.begin(), method.name.end()) == name) {
+        ids[0] = method.dispatchId;
+        return S_OK;
+      }
     }
-  }
-  return E_NOTIMPL;
+    return E_NOTIMPL;
+  });
 }
 
-HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                                 UINT*) {
-  if (!external_) return S_OK;
-  web::Arguments arguments;
-  if (params && params->rgvarg) {
-    // The platform passes the last script argument first.
-    for (UINT i = params->cArgs; i > 0; --i) arguments.push_back(ValueFromVariant(params->rgvarg[i - 1]));
+HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+                                 EXCEPINFO* exception, UINT*) {
+  const HRESULT hr = ComBarrier(DISP_E_EXCEPTION, [&]() -> HRESULT {
+    if (!external_) return S_OK;
+    web::Arguments arguments;
+    if (params && params->rgvarg) {
+      // The platform passes the last script argument first.
+      for (UINT i = params->cArgs; i > 0; --i) arguments.push_back(ValueFromVariant(params->rgvarg[i - 1]));
+    }
+    const web::CallReply reply = external_->Invoke(static_cast<int>(id), arguments);
+    if (result && reply.value.Type() != web::ValueType::Undefined) {
+      VariantClear(result);
+      ValueToVariant(reply.value, result);
+    }
+    return reply.acted ? S_OK : S_FALSE;
+  });
+  if (hr == DISP_E_EXCEPTION && exception) {
+    *exception = EXCEPINFO{};
+    exception->scode = E_UNEXPECTED;  // the page's script sees a failed call
   }
-  const web::CallReply reply = external_->Invoke(static_cast<int>(id), arguments);
-  if (result && reply.value.Type() != web::ValueType::Undefined) {
-    VariantClear(result);
-    ValueToVariant(reply.value, result);
-  }
-  return reply.acted ? S_OK : S_FALSE;
+  return hr;
 }
 
 }  // namespace web::win32

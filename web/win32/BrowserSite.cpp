@@ -123,8 +123,10 @@ class BrowserSite::InPlaceSite final : public Face<IOleInPlaceSite, BrowserSite>
   HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT rect) override {
     if (!rect) return E_POINTER;
-    owner_.OnPosRectChange(*rect);
-    return S_OK;
+    return ComBarrier(E_UNEXPECTED, [&] {
+      owner_.OnPosRectChange(*rect);
+      return S_OK;
+    });
   }
 };
 
@@ -142,7 +144,8 @@ class BrowserSite::EventSink final : public Face<IDispatch, BrowserSite> {
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                    UINT*) override {
-    return owner_.OnEvent(id, params);
+    // The owner's handlers run here: the one place the control calls the client's code.
+    return ComBarrier(DISP_E_EXCEPTION, [&] { return owner_.OnEvent(id, params); });
   }
 };
 
@@ -258,11 +261,14 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
   switch (id) {
     case dispid::kBeforeNavigate2: {
       VARIANT* cancel = Argument(params, 6);
+      VARIANT_BOOL* answer =
+          cancel && V_VT(cancel) == (VT_BYREF | VT_BOOL) && V_BOOLREF(cancel) ? V_BOOLREF(cancel) : nullptr;
+      // Refused until the handler has decided: a handler that throws lets nothing through.
+      const VARIANT_BOOL given = answer ? *answer : VARIANT_FALSE;
+      if (answer) *answer = VARIANT_TRUE;
       bool cancelled = false;
       events_->SiteBeforeNavigate(DispatchArgument(params, 0), TextArgument(params, 1), cancelled);
-      if (cancelled && cancel && V_VT(cancel) == (VT_BYREF | VT_BOOL) && V_BOOLREF(cancel)) {
-        *V_BOOLREF(cancel) = VARIANT_TRUE;
-      }
+      if (answer) *answer = cancelled ? VARIANT_TRUE : given;
       return S_OK;
     }
     case dispid::kNavigateComplete2:

@@ -84,13 +84,18 @@ HRESULT UIController::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
 HRESULT UIController::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 
 HRESULT UIController::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
-  if (!params) return E_INVALIDARG;
-  if (id != dispid::kNavigateComplete2) return S_OK;
-  // NavigateComplete2(frame, URL): the frame, first in script order, is second in the array.
-  if (params->cArgs < 2 || !params->rgvarg || V_VT(&params->rgvarg[1]) != VT_DISPATCH) return E_INVALIDARG;
-  InstallOn(V_DISPATCH(&params->rgvarg[1]));
-  return S_OK;
+  return ComBarrier(DISP_E_EXCEPTION, [&]() -> HRESULT {
+    if (!params) return E_INVALIDARG;
+    if (id != dispid::kNavigateComplete2) return S_OK;
+    // NavigateComplete2(frame, URL): the frame, first in script order, is second in the array.
+    if (params->cArgs < 2 || !params->rgvarg || V_VT(&params->rgvarg[1]) != VT_DISPATCH) return E_INVALIDARG;
+    InstallOn(V_DISPATCH(&params->rgvarg[1]));
+    return S_OK;
+  });
 }
+
+// The UI-handler methods below run none of the client's code and throw nothing: they answer
+// with fixed values.
 
 HRESULT UIController::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) { return S_OK; }
 

@@ -43,7 +43,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   }
 
   bool Create(ui::CWnd& host) override {
-    if (site_ || !ole_.Ok()) return false;
+    if (site_ || !OleOnThisThread()) return false;
     HWND hwnd = ui::win32::NativeHandle(host);
     if (!hwnd) return false;
     site_ = ComPtr<BrowserSite>::Adopt(BrowserSite::New(this));
@@ -56,7 +56,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
 
   bool Navigate(std::string_view url) override {
     IWebBrowser2* browser = Browser();
-    return browser && SUCCEEDED(InvokeNavigate(browser, WideFromCp936(url).c_str()));
+    return browser && SUCCEEDED(InvokeNavigate(browser, ::win32::Wide(url).c_str()));
   }
 
   std::shared_ptr<web::Document> GetDocument() override {
@@ -122,7 +122,6 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     events_.EngineDocumentComplete(FrameEventFor(frame, url));
   }
 
-  OleInit ole_;
   web::EngineEvents& events_;
   ComPtr<BrowserSite> site_;
   UIController* controller_ = new UIController();

@@ -1,16 +1,20 @@
 // The browser host on WebKitGTK with real pages, under the private Xvfb of run-gui-test.sh: the
 // engine conformance cases through a driver, window.external in frames, page functions called
-// by name, per-frame completion, and the host settings a player sees (no context menu, no
-// scroll bars, no selection, no dialogs).
+// by name, per-frame completion, the host settings a player sees (no context menu, no scroll
+// bars, no selection, no dialogs), no downloads, and handlers that throw.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +145,7 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
 
   void OnBeforeNavigate(web::CWebBrowser&, web::BeforeNavigateEvent& event) override {
     events_.push_back({"before", event.url, false});
+    if (!throwOn_.empty() && event.url.find(throwOn_) != std::string::npos) throw std::runtime_error("handler failed");
   }
   void OnNavigateComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
     events_.push_back({"navigated", event.url, event.topLevel});
@@ -179,6 +184,7 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
   web::gtk::BrowserView* view_ = nullptr;
   std::vector<Event> events_;
   std::shared_ptr<web::Frame> lastFrame_;
+  std::string throwOn_;  // the owner's handler throws for an address with this in it
 };
 
 // The shared cases (marker, undrawn state, hooking, argument types, destroying inside
@@ -284,6 +290,26 @@ TEST_F(BrowserGtk, FramesCompleteBeforeTheirPageAndTheirDocumentIsTheFramesOwn) 
   EXPECT_TRUE(page.CallFunction("whoami", &result, nullptr)) << page.ErrorText();
   EXPECT_EQ(result, web::Value::String("child:/frame-child.html"));
   EXPECT_EQ(Call("whoami"), web::Value::String("top"));
+}
+
+TEST_F(BrowserGtk, AHandlerThatThrowsRefusesTheNavigationAndTheBrowserCarriesOn) {
+  Open("still.html");
+  throwOn_ = "throwhere";
+  const std::string target = Pages::Url("blank.html?throwhere");
+  ASSERT_TRUE(browser_.Navigate(target));
+  ASSERT_TRUE(RunUntil([&] {
+    for (const Event& e : events_) {
+      if (e.kind == "before" && e.url == target) return true;
+    }
+    return false;
+  }));
+  RunFor(500);
+  for (const Event& e : events_) EXPECT_FALSE(e.kind != "before" && e.url == target) << e.kind;
+  EXPECT_EQ(Call("page"), web::Value::String("still"));
+
+  throwOn_.clear();
+  ASSERT_TRUE(browser_.Navigate(Pages::Url("blank.html?after")));
+  EXPECT_TRUE(RunUntil([&] { return Completed(Pages::Url("blank.html?after"), true); }));
 }
 
 TEST_F(BrowserGtk, ScriptDialogsAreAnsweredWithoutShowingOnceSilent) {
@@ -447,6 +473,89 @@ class GtkDriver final : public web::conformance::EngineDriver {
       if (!driver->Created()) return nullptr;
       return driver;
     });
+
+
+// The client has no downloads: a response sent to be saved is neither saved nor shown, whether
+// the top document or a frame asks for it, and a link's download is cancelled. The pages come
+// from a server of the test's own, which sends the attachment header.
+TEST_F(BrowserGtk, NothingAPageSendsIsSavedAndAttachmentsAreNotShown) {
+  // The download folder is a fresh one of this run (run-gui-test.sh gives a private
+  // XDG_CONFIG_HOME); where none is configured WebKit would save into the home folder.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (!config || std::string(config) != g_get_user_config_dir()) GTEST_SKIP() << "needs run-gui-test.sh";
+  const std::filesystem::path downloads = std::filesystem::path(config) / "downloads";
+  std::filesystem::create_directories(downloads);
+  std::ofstream(std::filesystem::path(config) / "user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
+  g_reload_user_special_dirs_cache();
+  ASSERT_EQ(std::string(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)), downloads.string());
+
+  std::atomic<int> served{0};
+  httplib::Server server;
+  server.Get("/save.txt", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Disposition", "attachment; filename=\"save.txt\"");
+    response.set_content("saved", "text/plain");
+    ++served;
+  });
+  server.Get("/data.txt", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content("data", "text/plain");
+    ++served;
+  });
+  const auto page = [&server](const char* path, const std::string& body) {
+    server.Get(path, [body](const httplib::Request&, httplib::Response& response) {
+      response.set_content("<!doctype html><html><body>" + body + "</body></html>", "text/html");
+    });
+  };
+  page("/start.html", "<script>function page() { return 'start'; }</script>");
+  page("/frame.html", "<iframe src=\"/save.txt\"></iframe><script>function page() { return 'frame'; }</script>");
+  page("/link.html",
+       "<a id=\"a\" href=\"/data.txt\" download=\"data.txt\">data</a><script>function page() { return 'link'; }"
+       "window.addEventListener('load', function () { document.getElementById('a').click(); });</script>");
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread thread([&server] { server.listen_after_bind(); });
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+  struct Case {
+    const char* name;
+    const char* first;  // the page the browser is on
+    const char* then;   // where it is sent next: null to stay
+    const char* page;   // what the page says afterwards
+  };
+  const Case cases[] = {
+      {"top-level attachment", "/start.html", "/save.txt", "start"},
+      {"attachment in a frame", "/frame.html", nullptr, "frame"},
+      {"link with a download attribute", "/link.html", nullptr, "link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    served = 0;
+    events_.clear();
+    ASSERT_TRUE(browser_.Navigate(base + c.first));
+    ASSERT_TRUE(RunUntil([&] { return Completed(base + c.first, true); }));
+    if (c.then) {
+      ASSERT_TRUE(browser_.Navigate(base + c.then));
+    }
+    // Asked for: served, or (a link's download, cancelled as it starts) at least navigated to.
+    ASSERT_TRUE(RunUntil([&] {
+      for (const Event& e : events_) {
+        if (e.kind == "before" && e.url.find("/data.txt") != std::string::npos) return true;
+      }
+      return served > 0;
+    }));
+    RunFor(1500);  // a download of a few bytes would be written by now
+    EXPECT_TRUE(std::filesystem::is_empty(downloads)) << std::filesystem::directory_iterator(downloads)->path();
+    for (const auto& entry : std::filesystem::directory_iterator(downloads)) std::filesystem::remove_all(entry.path());
+    for (const Event& e : events_) {
+      EXPECT_FALSE(e.kind != "before" && (e.url.find("/save.txt") != std::string::npos ||
+                                          e.url.find("/data.txt") != std::string::npos))
+          << e.kind << " " << e.url;
+    }
+    EXPECT_EQ(Call("page"), web::Value::String(c.page));  // still on the page that asked
+  }
+  server.stop();
+  thread.join();
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,15 @@ class RecordingEvents : public web::win32::SiteEvents {
   std::vector<std::string> before;
 };
 
+// An owner whose handler fails on one address.
+class ThrowingEvents : public RecordingEvents {
+ public:
+  void SiteBeforeNavigate(IDispatch* frame, const std::string& url, bool& cancel) override {
+    RecordingEvents::SiteBeforeNavigate(frame, url, cancel);
+    if (url.find("throw") != std::string::npos) throw std::runtime_error("handler failed");
+  }
+};
+
 class ComTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(ole_.Ok()); }
@@ -191,6 +201,30 @@ TEST_F(ComTest, TheOwnerCancelsANavigationToTheMarker) {
   // Without the marker the control goes ahead (and, here, fails to load it).
   ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/other"), S_OK);
   ASSERT_TRUE(PumpUntil([&] {
+    web::win32::Bstr now;
+    site->Browser()->get_LocationURL(now.Receive());
+    return web::win32::Cp936FromBstr(now.get()) == "http://127.0.0.1:9/other";
+  }));
+  site->Close();
+}
+
+// An exception from the owner's handler stops at the site: the control is answered with a
+// failure, the navigation it asked about is refused, and the control carries on.
+TEST_F(ComTest, AHandlerThatThrowsRefusesTheNavigationAndTheControlCarriesOn) {
+  HostWindow host;
+  ThrowingEvents events;
+  ComPtr<web::win32::BrowserSite> site = OpenSite(host.Child(), &events);
+  ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"about:blank"), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 1; }));
+  web::win32::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/throw");
+  ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 2; }));
+  Pump(300);
+  web::win32::Bstr location;
+  ASSERT_EQ(site->Browser()->get_LocationURL(location.Receive()), S_OK);
+  EXPECT_EQ(web::win32::Cp936FromBstr(location.get()), "about:blank");
+
+  ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/other"), S_OK);
+  EXPECT_TRUE(PumpUntil([&] {
     web::win32::Bstr now;
     site->Browser()->get_LocationURL(now.Receive());
     return web::win32::Cp936FromBstr(now.get()) == "http://127.0.0.1:9/other";
@@ -378,6 +412,9 @@ class ExternalTest : public ::testing::Test {
     table_.AddMethod("answer", 102, [](const web::Arguments&) {
       return web::CallReply{web::Value::String("\xD6\xD0"), true};
     });
+    table_.AddMethod("fails", 103, [](const web::Arguments&) -> web::CallReply {
+      throw std::runtime_error("handler failed");
+    });
     object_ = new web::win32::ExternalDispatch(&table_);
   }
   void TearDown() override { object_->Detach(); }
@@ -394,6 +431,20 @@ class ExternalTest : public ::testing::Test {
   web::win32::ExternalDispatch* object_ = nullptr;
   std::vector<web::Arguments> calls_;
 };
+
+// A page's call whose handler throws fails in the page; the exception stops at Invoke.
+TEST_F(ExternalTest, AHandlerThatThrowsFailsTheCallAndTheObjectKeepsWorking) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXCEPINFO exception{};
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(object_->Invoke(103, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &exception, nullptr),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, E_UNEXPECTED);
+  EXPECT_EQ(V_VT(&result), VT_EMPTY);
+  EXPECT_EQ(object_->Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(calls_.size(), 1u);
+}
 
 TEST_F(ExternalTest, NamesAreLookedUpExactly) {
   struct Case {

@@ -208,4 +208,15 @@ class ControlDriver final : public web::conformance::EngineDriver {
       return driver;
     });
 
+
+// A document or frame a window holds may be released after the last browser has gone: OLE stays
+// initialised on the UI thread for the rest of the thread's life, not per browser.
+TEST_F(BrowserEngine, OleStaysUpOnTheUiThreadAfterTheLastBrowserGoes) {
+  ASSERT_TRUE(browser_.Navigate("about:blank"));
+  browser_.DestroyWindow();  // the only browser of this thread; its engine goes with it
+  const HRESULT hr = OleInitialize(nullptr);
+  EXPECT_EQ(hr, S_FALSE);  // already initialised on this thread
+  if (SUCCEEDED(hr)) OleUninitialize();
+}
+
 }  // namespace
