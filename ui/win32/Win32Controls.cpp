@@ -1,6 +1,7 @@
 // The Win32 peer's platform-control operations: check state, static pictures, combo boxes.
 #include <windows.h>
 
+#include "ui/win32/Win32Native.h"
 #include "ui/win32/Win32Peer.h"
 
 namespace ui::win32 {

@@ -155,7 +155,7 @@ class ControlDriver final : public web::conformance::EngineDriver {
     if (parts.controller->GetExternal(&raw) != S_OK || !raw) return web::conformance::ExternalOutcome::kNoExternal;
     web::win32::ComPtr<IDispatch> page = web::win32::ComPtr<IDispatch>::Adopt(raw);
 
-    std::wstring name = web::win32::WideFromCp936(method);
+    std::wstring name = ::win32::Wide(method);
     LPOLESTR names[] = {name.data()};
     DISPID id = 0;
     if (page->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id) != S_OK) {
