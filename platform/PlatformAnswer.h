@@ -1,6 +1,7 @@
 #pragma once
 // Reading the platform's JSON answers, one function per query type. They work on the body
 // bytes alone (no HTTP), so the fuzz target and the tests call them directly.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +13,13 @@ namespace platform {
 
 enum class QueryType { UserName = 1, GmChatUrl = 2, LogoutUrl = 3, CurrentServerName = 4, AllServers = 5 };
 
-// Nesting deeper than this is no platform answer; jsoncpp's own limit (1000) lets a hostile
-// body recurse far enough to matter on a small thread stack.
+// Nesting deeper than this is no platform answer (a value inside the 64th container is too deep).
 inline constexpr int kAnswerNestingLimit = 64;
+
+// A server list holds at most this many entries; later elements are not read. Real lists have a
+// few hundred servers and the largest we test has 10,000; without a cap a 4 MB answer of
+// `[0,0,...]` would become two million entries.
+inline constexpr std::size_t kMaxServerEntries = 20000;
 
 // A result, or none with the reason (for the trace).
 template <typename T>
@@ -24,11 +29,12 @@ struct Answer {
 };
 
 // Types 1, 3, 4, 5 need `errno` to be a JSON string whose leading integer (read like atoi) is
-// 0; type 2 does not consult it. Texts are converted to code page 936.
+// 0; type 2 does not consult it. Texts are converted to code page 936. A reader that runs out
+// of memory gives no result ("out of memory"); none throws.
 Answer<std::string> ReadUserName(std::string_view body);            // empty when data.user_name is missing
 Answer<std::string> ReadGmChatUrl(std::string_view body);           // data.gsurl
 Answer<std::string> ReadLogoutUrl(std::string_view body);           // data.logout_url
 Answer<std::string> ReadCurrentServerName(std::string_view body);   // data.server_name
-Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body);  // data.allserver[], in order
+Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body);  // data.allserver[], in order, at most kMaxServerEntries
 
 }  // namespace platform
