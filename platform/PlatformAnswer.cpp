@@ -27,6 +27,13 @@ class Document {
   // any value as root, anything after the first value ignored, strict JSON otherwise, and the
   // nesting limit (checked while taking the first value, and by the parser as a backstop).
   bool Parse(std::string_view body) {
+    // Nearly every answer is plain JSON, read here in one pass. Success means no comments,
+    // nothing after the value, and at most 63 levels of containers (this depth limit admits one
+    // level fewer than the one below), so no value deeper than the limit: exactly what the
+    // lenient path would have read.
+    if (parser_.allocate(body.size(), kAnswerNestingLimit) != simdjson::SUCCESS) throw std::bad_alloc();
+    if (parser_.parse(body.data(), body.size(), true).get(root_) == simdjson::SUCCESS) return true;
+
     auto value = TakeFirstValue(body, kAnswerNestingLimit, simdjson::SIMDJSON_PADDING);
     if (!value) return false;
     bytes_ = std::move(value->bytes);

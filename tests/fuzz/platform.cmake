@@ -4,3 +4,11 @@ add_executable(fuzz_platform_answer ${CMAKE_CURRENT_LIST_DIR}/fuzz_platform_answ
 target_link_libraries(fuzz_platform_answer PRIVATE tamsel_core)
 target_compile_options(fuzz_platform_answer PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(fuzz_platform_answer PRIVATE -fsanitize=fuzzer,address,undefined)
+
+# Differential: the client's simdjson readers against the jsoncpp readers they replaced.
+add_executable(fuzz_platform_answer_diff ${CMAKE_CURRENT_LIST_DIR}/fuzz_platform_answer_diff.cpp
+                                         ${CMAKE_CURRENT_LIST_DIR}/LegacyPlatformAnswer.cpp)
+target_include_directories(fuzz_platform_answer_diff PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(fuzz_platform_answer_diff PRIVATE tamsel_core tamsel::jsoncpp)
+target_compile_options(fuzz_platform_answer_diff PRIVATE -fsanitize=fuzzer,address,undefined)
+target_link_options(fuzz_platform_answer_diff PRIVATE -fsanitize=fuzzer,address,undefined)
