@@ -41,7 +41,7 @@ scripts/with-devserver.sh --devserver "$build/tamsel-devserver" -- bash -c '
   "$bench" --benchmark_filter="BM_ReadAllServers10k|BM_ParseOnly10k" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/query-reader.json" 2>/dev/null
   hyperfine -N --warmup 5 --runs 40 --export-json "$out/query-hyperfine.json" \
-    "curl -s -o /dev/null $url" "$bench --once" >/dev/null
+    "curl -s -o /dev/null $url" "$bench --fetch-once" "$bench --once" >/dev/null
 ' bench "$build/bench_platform_query" "$out" "$reps"
 
 # ---- package read at start-up, against inflate + decode ---------------------------------
@@ -95,31 +95,39 @@ rows = []  # figure, floor, measured, ratio, aim
 answer_bytes = int(open(os.path.join(out, "answer-bytes")).read().strip())
 h = json.load(open(os.path.join(out, "query-hyperfine.json")))["results"]
 curl = next(r for r in h if r["command"].startswith("curl"))
-query = next(r for r in h if "--once" in r["command"])
-ratio = query["median"] / curl["median"]
-rows.append(("type 5 query, 10,000 servers (%.2f MB), one process each (hyperfine median)" % (answer_bytes / 1e6),
-             "curl %.1f ms" % (curl["median"] * 1e3), "%.1f ms" % (query["median"] * 1e3), "%.2f" % ratio, "<= 1.2"))
+fetch = next(r for r in h if "--fetch-once" in r["command"])
+query = next(r for r in h if r["command"].endswith("--once"))
+cpu = lambda r: (r["user"] + r["system"]) * 1e3
+def proc_row(name, r):
+    return (name, "curl %.1f ms wall, %.1f ms CPU" % (curl["median"] * 1e3, cpu(curl)),
+            "%.1f ms wall, %.1f ms CPU" % (r["median"] * 1e3, cpu(r)),
+            "%.2f (CPU %.2f)" % (r["median"] / curl["median"], cpu(r) / cpu(curl)))
+rows.append(proc_row("type 5 query, 10,000 servers (%.2f MB), one process each (hyperfine)" % (answer_bytes / 1e6), query) + ("<= 1.2",))
+rows.append(proc_row("  the same program fetching only (breakdown)", fetch) + ("-",))
 
+# In-process figures use CPU time: single-threaded work that waits for nothing, on a machine
+# whose other tenants stretch wall times.
+cpu_ms = lambda b: b["cpu_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
 reader = gbench("query-reader.json")
 read = reader["BM_ReadAllServers10k"]
 parse = reader["BM_ParseOnly10k"]
-mbps = answer_bytes / (ms(read) / 1e3) / 1e6
-rows.append(("answer reader alone (ReadAllServers, 10,000 servers)",
-             "parser alone %.2f ms (%.0f MB/s)" % (ms(parse), answer_bytes / (ms(parse) / 1e3) / 1e6),
-             "%.2f ms (%.0f MB/s)" % (ms(read), mbps), "%.2f" % (ms(read) / ms(parse)), ">= 500 MB/s"))
+mbps = lambda b: answer_bytes / (cpu_ms(b) / 1e3) / 1e6
+rows.append(("answer reader alone (ReadAllServers, 10,000 servers), CPU",
+             "parser alone %.2f ms (%.0f MB/s)" % (cpu_ms(parse), mbps(parse)),
+             "%.2f ms (%.0f MB/s)" % (cpu_ms(read), mbps(read)), "%.2f" % (cpu_ms(read) / cpu_ms(parse)), ">= 500 MB/s"))
 
 package = gbench("package.json")
 client, floor = package["BM_ClientStartupRead"], package["BM_FloorInflateAndDecode"]
-rows.append(("package read at start-up (sample skin)", "zlib + libpng %.2f ms" % ms(floor),
-             "%.2f ms" % ms(client), "%.2f" % (ms(client) / ms(floor)), "<= 1.2"))
+rows.append(("package read at start-up (sample skin), CPU", "zlib + libpng %.2f ms" % cpu_ms(floor),
+             "%.2f ms" % cpu_ms(client), "%.2f" % (cpu_ms(client) / cpu_ms(floor)), "<= 1.2"))
 
 render = gbench("render.json")
 if render:
     r, f = render["BM_RenderLayeredWindow"], render["BM_FloorPremultiplyAndCopy"]
-    rows.append(("layered render 1243x784, GTK", "premultiply + copy %.2f ms" % ms(f), "%.2f ms" % ms(r),
+    rows.append(("layered render 1243x784, GTK, wall", "premultiply + copy %.2f ms" % ms(f), "%.2f ms" % ms(r),
                  "%.2f" % (ms(r) / ms(f)), "-"))
 else:
-    rows.append(("layered render 1243x784, GTK", "-", "no display", "-", "-"))
+    rows.append(("layered render 1243x784, GTK, wall", "-", "no display", "-", "-"))
 
 size_note = "stripped static Launcher.exe"
 for preset in ("win64", "win32"):

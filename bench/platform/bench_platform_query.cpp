@@ -5,6 +5,7 @@
 //                                            libcurl fetch of the same URL
 //   bench_platform_query --print-url         the signed type 5 URL (for the curl command)
 //   bench_platform_query --once              one whole type 5 query (for hyperfine)
+//   bench_platform_query --fetch-once        one bare libcurl fetch of the same answer
 //
 // TAMSEL_DEVSERVER_URL names a tamsel-devserver told to answer type 5 with 10000 servers
 // (bench/platform/run.sh does all of this).
@@ -116,6 +117,11 @@ int main(int argc, char** argv) {
     config::SkinConfig config = BenchConfig();
     const auto result = platform::CPlatformQuery(config).QueryAllServers();
     return result.value && result.value->size() == kServers ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--fetch-once") == 0) {
+    // The same process doing only a bare libcurl fetch of the answer: what a process that
+    // fetches and does not read costs, for the breakdown of --once.
+    return CurlFetch(SignedUrl()).empty() ? 1 : 0;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
