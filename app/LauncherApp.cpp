@@ -1,9 +1,8 @@
 #include "app/LauncherApp.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
+#include "app/PackageFailureBox.h"
 #include "base/Trace.h"
 #include "res/Texts.h"
 #include "sys/Files.h"
@@ -21,7 +20,6 @@ LauncherApp& LauncherApp::Instance() {
 void LauncherApp::SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
 bool LauncherApp::InitInstance() {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   if (!sys::InitializeNetworking()) {
     trace::Event("startup").Utf8("step", "network").Utf8("failure", "init").Write();
     ui::MessageBox(nullptr, res::kNetworkInitFailed, "Launcher");
@@ -51,8 +49,9 @@ void LauncherApp::RemoveUpdateLeftovers() {
 }
 
 bool LauncherApp::LoadPackage() {
-  return package_.OpenPackage() && package_.LoadIni("config/cg.txt") && package_.ReadConfig() &&
-         package_.LoadBackgroundImage("config/main1.png", launcherBackground_);
+  return ShowPackageFailure(package_.OpenPackage()) && ShowPackageFailure(package_.LoadIni("config/cg.txt")) &&
+         ShowPackageFailure(package_.ReadConfig()) &&
+         ShowPackageFailure(package_.LoadBackgroundImage("config/main1.png", launcherBackground_));
 }
 
 void LauncherApp::RunWindows() {

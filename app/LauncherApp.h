@@ -41,7 +41,7 @@ class LauncherApp : public ui::CWinApp {
 
   std::vector<std::string> arguments_;
   config::CSkinPackage package_;
-  std::shared_ptr<const ui::Bitmap> launcherBackground_;
+  std::shared_ptr<const base::Bitmap> launcherBackground_;
   CGameDialog* gameDialog_ = nullptr;
   std::string gameUrl_;
 };

@@ -6,14 +6,12 @@
 #include "base/Trace.h"
 #include "config/MemoryZip.h"
 #include "config/SkinImage.h"
-#include "res/Texts.h"
 #include "sys/ExecutableFile.h"
-#include "ui/MessageBox.h"
 
 namespace config {
 namespace {
 
-void StartupFailure(const char* text) { ui::MessageBox(nullptr, text, res::kStartupFailedCaption); }
+PackageResult Failed(PackageFailure failure, std::string member = {}) { return {failure, std::move(member)}; }
 
 const char kGlobal[] = "global";
 
@@ -32,60 +30,55 @@ struct CSkinPackage::Mapping {
 CSkinPackage::CSkinPackage() : ini_(std::make_unique<Ini>()), archive_(std::make_unique<MemoryZip>()) {}
 CSkinPackage::~CSkinPackage() = default;
 
-bool CSkinPackage::OpenPackage() { return OpenPackageAt(sys::ExecutablePath()); }
+PackageResult CSkinPackage::OpenPackage() { return OpenPackageAt(sys::ExecutablePath()); }
 
-bool CSkinPackage::OpenPackageAt(const std::string& path) {
-  if (mapping_) return false;  // opened once per run
+PackageResult CSkinPackage::OpenPackageAt(const std::string& path) {
+  if (mapping_) return Failed(PackageFailure::AlreadyOpen);  // opened once per run
   auto mapping = std::make_unique<Mapping>();
   switch (mapping->file.Open(path)) {
     case sys::MapResult::Ok: break;
     case sys::MapResult::MappingFailed:
       trace::Event("startup").Utf8("step", "package").Utf8("failure", "mapping").Write();
-      StartupFailure(res::kCreateMapFileFail);
-      return false;
+      return Failed(PackageFailure::MappingFailed);
     case sys::MapResult::OpenFailed:
     case sys::MapResult::ViewFailed:
       trace::Event("startup").Utf8("step", "package").Utf8("failure", "open").Write();
-      return false;
+      return Failed(PackageFailure::OpenFailed);
   }
-  if (!OpenPackageBytes(mapping->file.Data(), mapping->file.Size())) return false;
-  mapping_ = std::move(mapping);  // the archive reads from these bytes for the rest of the run
-  return true;
+  PackageResult opened = OpenPackageBytes(mapping->file.Data(), mapping->file.Size());
+  if (opened) mapping_ = std::move(mapping);  // the archive reads from these bytes for the rest of the run
+  return opened;
 }
 
-bool CSkinPackage::OpenPackageBytes(const std::uint8_t* data, std::size_t size) {
-  if (archive_->IsOpen()) return false;
+PackageResult CSkinPackage::OpenPackageBytes(const std::uint8_t* data, std::size_t size) {
+  if (archive_->IsOpen()) return Failed(PackageFailure::AlreadyOpen);
   const std::optional<ImageLayout> layout = LocateImageEnd(data, size);
   if (!layout || layout->imageEnd >= size) {
     trace::Event("startup").Utf8("step", "package").Utf8("failure", "nothing appended").Write();
-    StartupFailure(res::kNoPackageAppended);
-    return false;
+    return Failed(PackageFailure::NothingAppended);
   }
   layout_ = *layout;
   packageSize_ = size - layout->imageEnd;
   if (!archive_->Open(data + layout->imageEnd, static_cast<std::size_t>(packageSize_))) {
     trace::Event("startup").Utf8("step", "package").Utf8("failure", "not an archive").Write();
-    StartupFailure(res::kOpenZipFailed);
-    return false;
+    return Failed(PackageFailure::NotAnArchive);
   }
   trace::Event("startup").Utf8("step", "package").Int("start", static_cast<std::int64_t>(layout_.imageEnd))
       .Int("size", static_cast<std::int64_t>(packageSize_)).Write();
-  return true;
+  return {};
 }
 
-bool CSkinPackage::LoadIni(const std::string& name) {
+PackageResult CSkinPackage::LoadIni(const std::string& name) {
   std::vector<std::uint8_t> text;
   if (archive_->Read(name, text) != MemberStatus::Ok) {
     trace::Event("startup").Utf8("step", "ini").Text("member", name).Utf8("failure", "missing").Write();
-    StartupFailure(res::kReadIniFailed);
-    return false;
+    return Failed(PackageFailure::IniMissing, name);
   }
   if (!LoadIniData(reinterpret_cast<const char*>(text.data()), text.size())) {
     trace::Event("startup").Utf8("step", "ini").Text("member", name).Utf8("failure", "rejected").Write();
-    StartupFailure(res::kLoadIniFailed);
-    return false;
+    return Failed(PackageFailure::IniRejected, name);
   }
-  return true;
+  return {};
 }
 
 bool CSkinPackage::LoadIniData(const char* data, std::size_t size) {
@@ -106,7 +99,7 @@ std::string CSkinPackage::Text(const char* section, const char* key, std::size_t
   return base::CutToCapacity(GetText(section, key, defaultValue), capacity);
 }
 
-bool CSkinPackage::ReadConfig() {
+PackageResult CSkinPackage::ReadConfig() {
   namespace cap = capacity;
   SkinConfig& c = config_;
   gameHeader_ = Text(kGlobal, "gameheader", cap::kGameHeader);
@@ -167,7 +160,7 @@ bool CSkinPackage::ReadConfig() {
     gamePictures_.clear();
     gameButtons_.clear();
     trace::Event("startup").Utf8("step", "config").Utf8("failure", "linkCount below 1").Write();
-    return false;
+    return Failed(PackageFailure::NoLinks);
   }
 
   for (int n = 1; n <= linkCount; ++n) {
@@ -232,33 +225,34 @@ bool CSkinPackage::ReadConfig() {
   }
   trace::Event("startup").Utf8("step", "config").Int("links", linkCount).Int("pictures", picCount)
       .Int("buttons", gameButtonCount).Write();
-  return true;
+  return {};
 }
 
-std::optional<ui::Bitmap> CSkinPackage::DecodeMember(const std::string& name, PixelFormatRule rule) {
+PackageResult CSkinPackage::DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image) {
   std::vector<std::uint8_t> bytes;
   if (archive_->Read(name, bytes) != MemberStatus::Ok) {
     trace::Event("image").Text("member", name).Utf8("failure", "missing").Write();
-    StartupFailure(res::kReadImageFailed);
-    return std::nullopt;
+    return Failed(PackageFailure::ImageMissing, name);
   }
-  std::optional<ui::Bitmap> decoded = DecodePng(bytes.data(), bytes.size(), rule);
-  if (!decoded) trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
-  return decoded;
-}
-
-bool CSkinPackage::LoadSkinImage(const std::string& name, ui::Bitmap& image) {
-  std::optional<ui::Bitmap> decoded = DecodeMember(name, PixelFormatRule::PlatformBitmap);
-  if (!decoded) return false;
+  std::optional<base::Bitmap> decoded = DecodePng(bytes.data(), bytes.size(), rule);
+  if (!decoded) {
+    trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
+    return Failed(PackageFailure::ImageUndecodable, name);
+  }
   image = std::move(*decoded);
-  return true;
+  return {};
 }
 
-bool CSkinPackage::LoadBackgroundImage(const std::string& name, std::shared_ptr<const ui::Bitmap>& image) {
-  std::optional<ui::Bitmap> decoded = DecodeMember(name, PixelFormatRule::AlwaysBgra32);
-  if (!decoded) return false;
-  image = std::make_shared<const ui::Bitmap>(std::move(*decoded));
-  return true;
+PackageResult CSkinPackage::LoadSkinImage(const std::string& name, base::Bitmap& image) {
+  return DecodeMember(name, PixelFormatRule::PlatformBitmap, image);
+}
+
+PackageResult CSkinPackage::LoadBackgroundImage(const std::string& name,
+                                                std::shared_ptr<const base::Bitmap>& image) {
+  base::Bitmap decoded;
+  PackageResult result = DecodeMember(name, PixelFormatRule::AlwaysBgra32, decoded);
+  if (result) image = std::make_shared<const base::Bitmap>(std::move(decoded));
+  return result;
 }
 
 }  // namespace config

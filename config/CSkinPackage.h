@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "config/PackageFailure.h"
 #include "config/PackageLocation.h"
 #include "config/SkinConfig.h"
 #include "config/SkinImage.h"
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace config {
 
@@ -23,25 +24,25 @@ class CSkinPackage {
   CSkinPackage(const CSkinPackage&) = delete;
   CSkinPackage& operator=(const CSkinPackage&) = delete;
 
-  // Opens the package appended to the running executable. False after a failure, whose
-  // message box (if it has one) has been shown.
-  bool OpenPackage();
+  // Each step reports which failure happened (FailureText gives what the player is shown).
+  // Opens the package appended to the running executable.
+  PackageResult OpenPackage();
   // The same for an executable at `path`: the packaging tool and tests read packages this way.
-  bool OpenPackageAt(const std::string& path);
+  PackageResult OpenPackageAt(const std::string& path);
   // The same over an executable image already in memory, which must outlive the package.
-  bool OpenPackageBytes(const std::uint8_t* data, std::size_t size);
+  PackageResult OpenPackageBytes(const std::uint8_t* data, std::size_t size);
   // Reads member `name` into the INI document.
-  bool LoadIni(const std::string& name);
+  PackageResult LoadIni(const std::string& name);
   // Loads INI text into the document without a message; false when the reader rejects it.
   bool LoadIniData(const char* data, std::size_t size);
-  // Reads every configuration key. False when linkCount is below 1.
-  bool ReadConfig();
+  // Reads every configuration key. Fails (NoLinks) when linkCount is below 1.
+  PackageResult ReadConfig();
 
-  // Decodes a PNG member. A missing member shows "读取图片失败"; a bad picture fails silently.
-  bool LoadSkinImage(const std::string& name, ui::Bitmap& image);
-  // The launcher background, decoded to 32-bit BGRA with alpha. Fails like LoadSkinImage, and
-  // also (silently) when the member is not a picture.
-  bool LoadBackgroundImage(const std::string& name, std::shared_ptr<const ui::Bitmap>& image);
+  // Decodes a PNG member: ImageMissing when the member cannot be read, ImageUndecodable when it
+  // is not a picture we decode.
+  PackageResult LoadSkinImage(const std::string& name, base::Bitmap& image);
+  // The launcher background, decoded to 32-bit BGRA with alpha. Fails like LoadSkinImage.
+  PackageResult LoadBackgroundImage(const std::string& name, std::shared_ptr<const base::Bitmap>& image);
 
   const SkinConfig& Config() const { return config_; }
   SkinConfig& MutableConfig() { return config_; }  // skey and the GM chat button change at run time
@@ -65,8 +66,7 @@ class CSkinPackage {
  private:
   struct Ini;
   std::string Text(const char* section, const char* key, std::size_t capacity, const char* defaultValue = "") const;
-  // A picture member decoded; a missing member shows "读取图片失败", a bad picture is silent.
-  std::optional<ui::Bitmap> DecodeMember(const std::string& name, PixelFormatRule rule);
+  PackageResult DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image);
 
   std::unique_ptr<Ini> ini_;
   struct Mapping;

@@ -31,7 +31,7 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 struct Job {
   MemoryReader reader;
   PixelFormatRule rule;
-  ui::Bitmap bitmap;
+  base::Bitmap bitmap;
   std::vector<png_bytep> rows;
 };
 
@@ -87,7 +87,7 @@ bool Decode(Job* job) {
 
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  job->bitmap = ui::Bitmap(static_cast<int>(width), static_cast<int>(height), plan.bitsPerPixel, plan.hasAlpha);
+  job->bitmap = base::Bitmap(static_cast<int>(width), static_cast<int>(height), plan.bitsPerPixel, plan.hasAlpha);
   if (png_get_rowbytes(png, info) > job->bitmap.Stride()) png_error(png, "unexpected row size");
   if (plan.keepPalette) {
     png_colorp palette = nullptr;
@@ -107,15 +107,15 @@ bool Decode(Job* job) {
 
 }  // namespace
 
-std::optional<ui::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, PixelFormatRule rule) {
+std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, PixelFormatRule rule) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return std::nullopt;
   Job job{{data, size, 0}, rule, {}, {}};
   if (!Decode(&job)) return std::nullopt;
   return std::move(job.bitmap);
 }
 
-ui::Bitmap CutBitmap(const ui::Bitmap& source, int x, int y, int width, int height) {
-  ui::Bitmap cut(width, height, source.BitsPerPixel(), source.HasAlpha());
+base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height) {
+  base::Bitmap cut(width, height, source.BitsPerPixel(), source.HasAlpha());
   cut.Palette() = source.Palette();
   for (int row = 0; row < cut.Height(); ++row) {
     const int sy = y + row;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 
 namespace config {
 
@@ -20,11 +20,11 @@ enum class PixelFormatRule {
 };
 
 // No result for anything that is not a PNG libpng can decode, or larger than 16384 pixels on a side.
-std::optional<ui::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
+std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
                                     PixelFormatRule rule = PixelFormatRule::PlatformBitmap);
 
 // A new bitmap of width x height holding the rectangle at (x, y) of `source`, in the source's
 // format (alpha bytes and palette included). Parts of the rectangle outside the source are zero.
-ui::Bitmap CutBitmap(const ui::Bitmap& source, int x, int y, int width, int height);
+base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height);
 
 }  // namespace config

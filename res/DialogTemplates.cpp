@@ -1,12 +1,14 @@
 // The client's dialog templates, one description for every backend. Texts are code page 936
 // (the UTF-8 form is in the comment beside each).
-#include "ui/DialogTemplate.h"
+#include "res/Resources.h"
 #include "ui/Messages.h"
 
-namespace ui {
+namespace res {
 namespace {
 
-using namespace style;
+using namespace ui::style;
+using ui::ControlClass;
+using ui::DialogTemplate;
 
 constexpr const char* kSongTi = "\xCB\xCE\xCC\xE5";  // 宋体
 
@@ -49,11 +51,11 @@ const DialogTemplate kTemplates[] = {
 
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(int id) {
+const ui::DialogTemplate* FindDialogTemplate(int id) {
   for (const DialogTemplate& t : kTemplates) {
     if (t.id == id) return &t;
   }
   return nullptr;
 }
 
-}  // namespace ui
+}  // namespace res

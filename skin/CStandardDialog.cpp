@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "base/FixedText.h"
+#include "res/Resources.h"
 #include "ui/WindowPeer.h"
 
 namespace skin {
 
 CStandardDialog::CStandardDialog(int templateId, ui::Colour keyColour, ui::CWnd* parent)
-    : CDialog(templateId, parent), keyColour_(keyColour) {}
+    : CDialog(res::FindDialogTemplate(templateId), parent), keyColour_(keyColour) {}
 
 CStandardDialog::~CStandardDialog() { DestroyWindow(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "res/Resources.h"
 #include "skin/LayeredGeometry.h"
 #include "ui/FrameDC.h"
 #include "ui/PixelOps.h"
@@ -10,9 +11,9 @@
 
 namespace skin {
 
-CTranslucentDialog::CTranslucentDialog(int templateId, std::shared_ptr<const ui::Bitmap> background,
+CTranslucentDialog::CTranslucentDialog(int templateId, std::shared_ptr<const base::Bitmap> background,
                                        ui::CWnd* parent)
-    : CDialog(templateId, parent), background_(std::move(background)) {}
+    : CDialog(res::FindDialogTemplate(templateId), parent), background_(std::move(background)) {}
 
 CTranslucentDialog::~CTranslucentDialog() {
   // The companion's window goes with this window (it is owned); then the object.
@@ -50,7 +51,6 @@ int CTranslucentDialog::OnCreate(ui::CreateStruct& create) {
 
 bool CTranslucentDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  blend_ = {0, 0, 255, 1};
   SetUpChildren();
   RenderLayered();
   return true;

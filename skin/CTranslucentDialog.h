@@ -11,23 +11,15 @@
 #include "skin/CStandardDialog.h"
 #include "skin/CTranslucentWnd.h"
 #include "skin/IRenderListener.h"
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 #include "ui/Dialog.h"
 
 namespace skin {
 
-// The platform's blend function record of a per-pixel-alpha update.
-struct BlendFunction {
-  std::uint8_t blendOp = 0;          // source over
-  std::uint8_t blendFlags = 0;
-  std::uint8_t sourceConstantAlpha = 0;
-  std::uint8_t alphaFormat = 0;      // 1: the source has per-pixel alpha
-};
-
 class CTranslucentDialog : public ui::CDialog, public IRenderListener {
  public:
   // `background` must be loaded: the window's size is the picture's.
-  CTranslucentDialog(int templateId, std::shared_ptr<const ui::Bitmap> background, ui::CWnd* parent = nullptr);
+  CTranslucentDialog(int templateId, std::shared_ptr<const base::Bitmap> background, ui::CWnd* parent = nullptr);
   ~CTranslucentDialog() override;
 
   // Rebuilds the whole buffer from the picture and the visible children and pushes it.
@@ -44,7 +36,6 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
 
   CStandardDialog* Companion() const { return companion_.get(); }
   const std::vector<CTranslucentWnd*>& TranslucentChildren() const { return children_; }
-  const BlendFunction& Blend() const { return blend_; }
   bool IsBatching() const { return batching_; }
 
  protected:
@@ -63,8 +54,7 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
   void OnLButtonDown(unsigned modifiers, ui::Point client) override;
 
  private:
-  BlendFunction blend_;
-  std::shared_ptr<const ui::Bitmap> background_;
+  std::shared_ptr<const base::Bitmap> background_;
   bool dragAnywhere_ = true;
   bool centerOnCreate_ = true;
   bool batching_ = false;
@@ -73,7 +63,7 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
   // What the last push was made of.
   bool pushedOnce_ = false;
   bool childrenPaintedLast_ = false;
-  std::shared_ptr<const ui::Bitmap> pushedBackground_;
+  std::shared_ptr<const base::Bitmap> pushedBackground_;
 };
 
 }  // namespace skin

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "skin/IRenderListener.h"
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 #include "ui/Wnd.h"
 
 namespace skin {
@@ -37,7 +37,7 @@ class CTranslucentWnd : public ui::CWnd {
   void OnEnable(bool enabled) override;
 
  protected:
-  std::vector<std::unique_ptr<ui::Bitmap>> stateImages_;
+  std::vector<std::unique_ptr<base::Bitmap>> stateImages_;
 
  private:
   IRenderListener* renderListener_ = nullptr;  // not owned

@@ -17,8 +17,8 @@ void CxSkinButton::PreCreateWindow(ui::CreateStruct& create) {
   create.style |= ui::style::kButtonOwnerDraw;
 }
 
-void CxSkinButton::ApplyImages(ui::Bitmap normal, ui::Bitmap down, ui::Bitmap over, ui::Bitmap disabled,
-                               ui::Bitmap focus, ui::Bitmap mask, int fitMode, bool drawEdges, int focusMargin) {
+void CxSkinButton::ApplyImages(base::Bitmap normal, base::Bitmap down, base::Bitmap over, base::Bitmap disabled,
+                               base::Bitmap focus, base::Bitmap mask, int fitMode, bool drawEdges, int focusMargin) {
   normalImage_ = std::move(normal);
   downImage_ = std::move(down);
   overImage_ = std::move(over);
@@ -168,7 +168,7 @@ bool CxSkinButton::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t l
 
 bool CxSkinButton::OnEraseBkgnd(ui::CDC& /*dc*/) { return true; }
 
-void CxSkinButton::DrawImage(ui::CDC& dc, const ui::Bitmap& image, const ui::Rect& rect) const {
+void CxSkinButton::DrawImage(ui::CDC& dc, const base::Bitmap& image, const ui::Rect& rect) const {
   if (image.Empty() || rect.IsEmpty()) return;
   const int bw = image.Width();
   const int bh = image.Height();
@@ -182,8 +182,8 @@ void CxSkinButton::DrawImage(ui::CDC& dc, const ui::Bitmap& image, const ui::Rec
     }
     return;
   }
-  const ui::Bitmap masked = maskImage_.Empty() ? ui::Bitmap() : ApplyMask(image, maskImage_);
-  const ui::Bitmap& source = maskImage_.Empty() ? image : masked;
+  const base::Bitmap masked = maskImage_.Empty() ? base::Bitmap() : ApplyMask(image, maskImage_);
+  const base::Bitmap& source = maskImage_.Empty() ? image : masked;
   if (fitMode_ == 1) {
     dc.StretchBitmap(source, rect);
     return;

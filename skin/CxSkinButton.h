@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "skin/SkinButtonLogic.h"
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 #include "ui/Button.h"
 
 namespace skin {
@@ -24,8 +24,8 @@ class CxSkinButton : public ui::CButton {
   // Takes over the given images (an empty bitmap is "none"). fitMode: 0 own size, 1 stretched,
   // 2 tiled (clamped to 0..2); focusMargin below 0 becomes 0. A mask gives the button the
   // outline of its non-magenta pixels and, in fit mode 0, the mask's size.
-  void ApplyImages(ui::Bitmap normal, ui::Bitmap down, ui::Bitmap over, ui::Bitmap disabled, ui::Bitmap focus,
-                   ui::Bitmap mask, int fitMode, bool drawEdges, int focusMargin);
+  void ApplyImages(base::Bitmap normal, base::Bitmap down, base::Bitmap over, base::Bitmap disabled, base::Bitmap focus,
+                   base::Bitmap mask, int fitMode, bool drawEdges, int focusMargin);
   // The address opened on click, with every ";" turned into "&".
   void SetLinkUrl(std::string_view url);
   const std::string& LinkUrl() const { return linkUrl_; }
@@ -58,7 +58,7 @@ class CxSkinButton : public ui::CButton {
 
  private:
   void Apply(const ButtonEffects& effects);
-  void DrawImage(ui::CDC& dc, const ui::Bitmap& image, const ui::Rect& rect) const;
+  void DrawImage(ui::CDC& dc, const base::Bitmap& image, const ui::Rect& rect) const;
   bool IsOverClient(ui::Point client) const;
   void UncheckGroupPeers();
 
@@ -66,7 +66,7 @@ class CxSkinButton : public ui::CButton {
   int toggleKind_ = kPlainButton;
   ButtonState state_;
   bool tipCreated_ = false;
-  ui::Bitmap normalImage_, downImage_, disabledImage_, maskImage_, overImage_, focusImage_;
+  base::Bitmap normalImage_, downImage_, disabledImage_, maskImage_, overImage_, focusImage_;
   bool disabledShowsNormal_ = false;
   std::int16_t focusMargin_ = 0;
   ui::Colour captionColour_;

@@ -40,7 +40,7 @@ LookPlan PlanLook(const LookInput& in) {
   return plan;
 }
 
-ui::Region RegionFromMask(const ui::Bitmap& mask, std::uint32_t keyColour) {
+ui::Region RegionFromMask(const base::Bitmap& mask, std::uint32_t keyColour) {
   ui::Region region;
   const int width = mask.Width();
   const int height = mask.Height();
@@ -64,8 +64,8 @@ ui::Region RegionFromMask(const ui::Bitmap& mask, std::uint32_t keyColour) {
   return region;
 }
 
-ui::Bitmap ApplyMask(const ui::Bitmap& image, const ui::Bitmap& mask) {
-  ui::Bitmap out(image.Width(), image.Height(), 32, true);
+base::Bitmap ApplyMask(const base::Bitmap& image, const base::Bitmap& mask) {
+  base::Bitmap out(image.Width(), image.Height(), 32, true);
   for (int y = 0; y < image.Height(); ++y) {
     for (int x = 0; x < image.Width(); ++x) {
       const std::uint32_t pixel = image.Bgra(x, y);

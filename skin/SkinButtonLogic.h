@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 #include "ui/Geometry.h"
 #include "ui/Region.h"
 
@@ -54,12 +54,12 @@ inline constexpr std::uint32_t kMaskKeyColour = 0xFF00FF;  // magenta, as 0x00BB
 // Every maximal run of pixels in a row whose colour is not exactly `keyColour` becomes a one
 // pixel high rectangle; rows are visited from the bottom row up, pixels left to right. An image
 // with no such pixel gives an empty region.
-ui::Region RegionFromMask(const ui::Bitmap& mask, std::uint32_t keyColour = kMaskKeyColour);
+ui::Region RegionFromMask(const base::Bitmap& mask, std::uint32_t keyColour = kMaskKeyColour);
 
 // The image with alpha from a black-and-white mask: opaque where the mask is black, transparent
 // where it is white (grey levels in between), so that drawing it shows the image where the
 // mask is black and the previous content where it is white.
-ui::Bitmap ApplyMask(const ui::Bitmap& image, const ui::Bitmap& mask);
+base::Bitmap ApplyMask(const base::Bitmap& image, const base::Bitmap& mask);
 
 // ---- the press, hover and capture machine
 

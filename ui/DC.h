@@ -38,12 +38,12 @@ inline constexpr unsigned kNoClip = 0x100;
 enum class Edge { Raised, Sunken };
 
 // An icon resource of the executable (128 is the program's icon).
+// An icon of the executable: its resource id (the Win32 backend loads it from the executable's
+// resources) and its pixels (32-bit with alpha) for backends that draw icons themselves.
 struct Icon {
-  int resourceId = 128;
+  int resourceId = 0;
+  const Bitmap* pixels = nullptr;
 };
-// The icon's pixels (32-bit with alpha), for backends that draw icons themselves; null for an
-// unknown icon.
-const Bitmap* IconPixels(const Icon& icon);
 
 class CDC {
  public:

@@ -11,7 +11,10 @@
 
 namespace ui {
 
-CDialog::CDialog(int templateId, CWnd* parent) : templateId_(templateId), parentAtConstruction_(parent) {}
+CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
+    : template_(dialogTemplate), parentAtConstruction_(parent) {}
+
+int CDialog::TemplateId() const { return template_ ? template_->id : 0; }
 
 CDialog::~CDialog() {
   DestroyWindow();
@@ -36,7 +39,7 @@ CreateStruct DialogCreateStruct(const DialogTemplate& dialog, CWnd* owner) {
 }  // namespace
 
 bool CDialog::Create(CWnd* parent) {
-  const DialogTemplate* dialog = FindDialogTemplate(templateId_);
+  const DialogTemplate* dialog = template_;
   if (!dialog || IsWindow()) return false;
   modal_ = false;
   ending_ = false;
@@ -44,7 +47,7 @@ bool CDialog::Create(CWnd* parent) {
 }
 
 int CDialog::DoModal() {
-  const DialogTemplate* dialog = FindDialogTemplate(templateId_);
+  const DialogTemplate* dialog = template_;
   if (!dialog || IsWindow()) return -1;
   CWnd* owner = parentAtConstruction_;
   modal_ = true;
@@ -75,7 +78,7 @@ void CDialog::EndDialog(int result) {
 }
 
 bool CDialog::BuildFromTemplate() {
-  const DialogTemplate* dialog = FindDialogTemplate(templateId_);
+  const DialogTemplate* dialog = template_;
   if (dialog && Peer()) {
     for (const ControlTemplate& control : dialog->controls) {
       std::unique_ptr<CWnd> item;

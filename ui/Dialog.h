@@ -11,9 +11,12 @@
 
 namespace ui {
 
+struct DialogTemplate;
+
 class CDialog : public CWnd {
  public:
-  explicit CDialog(int templateId, CWnd* parent = nullptr);
+  // `dialogTemplate` (the application's resources provide them) must outlive the dialog.
+  explicit CDialog(const DialogTemplate* dialogTemplate, CWnd* parent = nullptr);
   ~CDialog() override;
 
   // Runs the dialog until EndDialog; returns EndDialog's result, or -1 when the window could
@@ -24,7 +27,7 @@ class CDialog : public CWnd {
   // Ends a modal dialog (its loop returns `result`) or hides a modeless one.
   virtual void EndDialog(int result);
   bool IsModal() const { return modal_; }
-  int TemplateId() const { return templateId_; }
+  int TemplateId() const;
 
   // Handlers a dialog class overrides.
   virtual bool OnInitDialog();  // true: the framework gives the first control the focus
@@ -48,7 +51,7 @@ class CDialog : public CWnd {
   std::unique_ptr<CWnd> ReleaseItem(CWnd* item);
 
  private:
-  int templateId_;
+  const DialogTemplate* template_;
   CWnd* parentAtConstruction_;
   bool modal_ = false;
   bool ending_ = false;

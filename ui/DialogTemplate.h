@@ -30,9 +30,6 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 
-// The executable's templates (res/DialogTemplates.cpp); null for an unknown id.
-const DialogTemplate* FindDialogTemplate(int id);
-
 // Pixels per 4 horizontal and per 8 vertical dialog units for a template font, the way the
 // platform's dialog manager measures them (average character width, character height).
 Size DialogBaseUnits(std::string_view fontFace, int pointSize);

@@ -55,7 +55,7 @@ void FrameDC::DrawText(std::string_view /*cp936*/, const Rect& /*rect*/, unsigne
                        const FontSpec& /*font*/, Colour /*colour*/) {}
 
 void FrameDC::DrawIcon(const Icon& icon, Point at) {
-  if (const Bitmap* pixels = IconPixels(icon)) DrawBitmapAt(*pixels, at);
+  if (const Bitmap* pixels = icon.pixels) DrawBitmapAt(*pixels, at);
 }
 
 void FrameDC::DrawFocusRect(const Rect& rect) {

@@ -202,14 +202,9 @@ class CWnd {
   virtual bool OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result);
 
   // ---- framework internals, used by backends and the portable bases
-  struct Internals;
   void AttachPeer(std::unique_ptr<backend::WindowPeer> peer);
   std::unique_ptr<backend::WindowPeer> DetachPeer();
   void NoteDestroyed();  // the native window is gone (the backend calls it once)
-  void NoteStyle(std::uint32_t style, std::uint32_t exStyle) {
-    style_ = style;
-    exStyle_ = exStyle;
-  }
   const std::shared_ptr<CWnd*>& AliveToken() const { return alive_; }
   Rect& LastTracedRect() { return lastTracedRect_; }
 

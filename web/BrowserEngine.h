@@ -1,6 +1,6 @@
 #pragma once
 // The contract between the browser window classes (CWebBrowser, CWebBrowserEx) and an engine
-// backend: the WebBrowser control (ui/win32/Browser*), WebKitGTK (ui/gtk/Browser*) or the
+// backend: the WebBrowser control (web/win32/Browser*), WebKitGTK (web/gtk/Browser*) or the
 // headless fake for unit tests (ui/headless/Browser*). One engine per browser window; all of
 // it runs on the user-interface thread.
 #include <memory>

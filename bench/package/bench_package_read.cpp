@@ -153,8 +153,8 @@ bool DecodeBgra(PngJob* job) {
 void BM_ClientStartupRead(benchmark::State& state) {
   for (auto _ : state) {
     config::CSkinPackage package;
-    std::shared_ptr<const ui::Bitmap> background;
-    ui::Bitmap logo;
+    std::shared_ptr<const base::Bitmap> background;
+    base::Bitmap logo;
     const bool ok = package.OpenPackageAt(g_exe) && package.LoadIni("config/cg.txt") && package.ReadConfig() &&
                     package.LoadBackgroundImage("config/main1.png", background) &&
                     package.LoadSkinImage("config/logo.png", logo);

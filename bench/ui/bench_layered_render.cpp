@@ -20,11 +20,11 @@
 
 namespace {
 
-std::shared_ptr<const ui::Bitmap> g_picture;
+std::shared_ptr<const base::Bitmap> g_picture;
 
 class Picture : public skin::CTranslucentDialog {
  public:
-  explicit Picture(std::shared_ptr<const ui::Bitmap> picture) : CTranslucentDialog(129, std::move(picture)) {}
+  explicit Picture(std::shared_ptr<const base::Bitmap> picture) : CTranslucentDialog(129, std::move(picture)) {}
   ~Picture() override { DestroyWindow(); }
   std::unique_ptr<skin::CStandardDialog> MakeCompanion() override { return nullptr; }
   void SetUpChildren() override {}
@@ -79,7 +79,7 @@ class BenchApp : public ui::CWinApp {
       std::fprintf(stderr, "bench: cannot read %s/main1.png\n", folder.c_str());
       return false;
     }
-    g_picture = std::make_shared<const ui::Bitmap>(std::move(*picture));
+    g_picture = std::make_shared<const base::Bitmap>(std::move(*picture));
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

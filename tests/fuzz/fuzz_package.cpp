@@ -7,13 +7,6 @@
 #include <vector>
 
 #include "config/CSkinPackage.h"
-#include "ui/MessageBox.h"
-
-namespace ui::backend {
-MsgBoxAnswer ShowMessageBox(const CWnd*, std::string_view, std::string_view, MsgBoxButtons) {
-  return MsgBoxAnswer::Ok;
-}
-}  // namespace ui::backend
 
 namespace {
 
@@ -39,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config::CSkinPackage package;
   if (!package.OpenPackageBytes(bytes.data(), bytes.size())) return 0;
   if (!package.LoadIni("config/cg.txt") || !package.ReadConfig()) return 0;
-  std::shared_ptr<const ui::Bitmap> background;
+  std::shared_ptr<const base::Bitmap> background;
   package.LoadBackgroundImage("config/main1.png", background);
-  ui::Bitmap logo;
+  base::Bitmap logo;
   package.LoadSkinImage("config/logo.png", logo);
   return 0;
 }

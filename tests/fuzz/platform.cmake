@@ -1,7 +1,7 @@
 # Platform answers (included by tests/fuzz/CMakeLists.txt): the JSON readers of the five query
 # types over arbitrary bytes, without HTTP.
 add_executable(fuzz_platform_answer ${CMAKE_CURRENT_LIST_DIR}/fuzz_platform_answer.cpp)
-target_link_libraries(fuzz_platform_answer PRIVATE tamsel_core)
+target_link_libraries(fuzz_platform_answer PRIVATE tamsel_platform)
 target_compile_options(fuzz_platform_answer PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(fuzz_platform_answer PRIVATE -fsanitize=fuzzer,address,undefined)
 
@@ -9,6 +9,6 @@ target_link_options(fuzz_platform_answer PRIVATE -fsanitize=fuzzer,address,undef
 add_executable(fuzz_platform_answer_diff ${CMAKE_CURRENT_LIST_DIR}/fuzz_platform_answer_diff.cpp
                                          ${CMAKE_CURRENT_LIST_DIR}/LegacyPlatformAnswer.cpp)
 target_include_directories(fuzz_platform_answer_diff PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(fuzz_platform_answer_diff PRIVATE tamsel_core tamsel::jsoncpp)
+target_link_libraries(fuzz_platform_answer_diff PRIVATE tamsel_platform tamsel::jsoncpp)
 target_compile_options(fuzz_platform_answer_diff PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(fuzz_platform_answer_diff PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "res/Resources.h"
 #include "base/Trace.h"
 #include "tests/ui/HeadlessFixture.h"
 #include "ui/App.h"
@@ -44,9 +45,9 @@ TEST(DialogUnits, MapLikeThePlatform) {
 }
 
 TEST(DialogTemplates, TheClientsDialogsExist) {
-  for (int id : {102, 107, 129, 235}) EXPECT_NE(ui::FindDialogTemplate(id), nullptr) << id;
-  EXPECT_EQ(ui::FindDialogTemplate(1), nullptr);
-  const ui::DialogTemplate* panel = ui::FindDialogTemplate(235);
+  for (int id : {102, 107, 129, 235}) EXPECT_NE(res::FindDialogTemplate(id), nullptr) << id;
+  EXPECT_EQ(res::FindDialogTemplate(1), nullptr);
+  const ui::DialogTemplate* panel = res::FindDialogTemplate(235);
   ASSERT_EQ(panel->controls.size(), 6u);
   EXPECT_EQ(panel->cx, 219);
   EXPECT_EQ(panel->cy, 44);
@@ -54,7 +55,7 @@ TEST(DialogTemplates, TheClientsDialogsExist) {
 
 class ServerPanel : public ui::CDialog {
  public:
-  ServerPanel() : CDialog(235) {}
+  ServerPanel() : CDialog(res::FindDialogTemplate(235)) {}
   bool OnInitDialog() override {
     ++inits;
     return CDialog::OnInitDialog();
@@ -90,7 +91,7 @@ TEST_F(Framework, DialogBuildsItsControlsFromTheTemplate) {
 
 class Confirm : public ui::CDialog {
  public:
-  Confirm() : CDialog(235) {}
+  Confirm() : CDialog(res::FindDialogTemplate(235)) {}
   bool PreTranslateMessage(ui::Message& message) override {
     // Enter never acts as OK here, as in the client's panels.
     if (message.id == ui::msg::kKeyDown && message.wParam == ui::key::kReturn) return false;
@@ -126,7 +127,7 @@ TEST_F(Framework, ModalDialogDisablesItsOwnerMeanwhile) {
   ASSERT_TRUE(owner.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 100, 100}, nullptr));
   class Child : public ui::CDialog {
    public:
-    explicit Child(ui::CWnd* parent) : CDialog(235, parent) {}
+    explicit Child(ui::CWnd* parent) : CDialog(res::FindDialogTemplate(235), parent) {}
   } dialog(&owner);
   bool ownerEnabledDuring = true;
   ui::headless::SetIdleHandler([&] {
@@ -276,7 +277,7 @@ TEST_F(Framework, HotKeyAndTrayReachTheirWindowThroughTheQueue) {
   EXPECT_EQ(window.hotKeys, (std::vector<int>{0}));
 
   ui::TrayIcon tray;
-  ASSERT_TRUE(tray.Add(window, 128, ui::msg::kUser + 500, ui::Icon{128}, "tip"));
+  ASSERT_TRUE(tray.Add(window, 128, ui::msg::kUser + 500, res::AppIcon(), "tip"));
   EXPECT_TRUE(ui::headless::TrayIconShown(128));
   ui::headless::ClickTray(128, ui::msg::kRButtonUp);
   ui::headless::RunPending();

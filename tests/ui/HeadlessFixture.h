@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 #include "ui/headless/HeadlessUi.h"
 
 namespace uitest {
@@ -19,8 +19,8 @@ class Headless : public ::testing::Test {
 };
 
 // A 32-bit picture with alpha of one straight BGRA colour.
-inline ui::Bitmap Solid(int width, int height, std::uint32_t bgra) {
-  ui::Bitmap bitmap(width, height, 32, true);
+inline base::Bitmap Solid(int width, int height, std::uint32_t bgra) {
+  base::Bitmap bitmap(width, height, 32, true);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) bitmap.SetRawPixel(x, y, bgra);
   }

@@ -82,9 +82,9 @@ TEST(SkinButtonLook, PrecedenceAndFallbacks) {
 }
 
 // A mask from rows of characters: '#' opaque (black), 'm' magenta, 'g' a colour one step away.
-ui::Bitmap Mask(const std::vector<const char*>& rows) {
+base::Bitmap Mask(const std::vector<const char*>& rows) {
   const int width = static_cast<int>(std::string(rows[0]).size());
-  ui::Bitmap bitmap(width, static_cast<int>(rows.size()), 24, false);
+  base::Bitmap bitmap(width, static_cast<int>(rows.size()), 24, false);
   for (int y = 0; y < bitmap.Height(); ++y) {
     for (int x = 0; x < width; ++x) {
       std::uint32_t pixel = 0;  // black
@@ -116,13 +116,13 @@ TEST(SkinButtonMask, RowRunsFromTheBottomRowUp) {
 }
 
 TEST(SkinButtonMask, ImageWhereBlackOldContentWhereWhite) {
-  ui::Bitmap image(2, 1, 24, false);
+  base::Bitmap image(2, 1, 24, false);
   image.SetRawPixel(0, 0, 0x123456);
   image.SetRawPixel(1, 0, 0x654321);
-  ui::Bitmap mask(2, 1, 24, false);
+  base::Bitmap mask(2, 1, 24, false);
   mask.SetRawPixel(0, 0, 0x000000);
   mask.SetRawPixel(1, 0, 0xFFFFFF);
-  const ui::Bitmap out = ApplyMask(image, mask);
+  const base::Bitmap out = ApplyMask(image, mask);
   EXPECT_EQ(out.Bgra(0, 0), 0xFF123456u);
   EXPECT_EQ(out.Bgra(1, 0) >> 24, 0u);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "res/Resources.h"
 #include "skin/CxSkinButton.h"
 #include "sys/Browser.h"
 #include "tests/ui/HeadlessFixture.h"
@@ -206,7 +207,7 @@ TEST_F(SkinButton, ToggleAndRadioKinds) {
 TEST_F(SkinButton, MaskGivesTheOutlineAndTheSize) {
   skin::CxSkinButton button;
   Make(button, 0, {10, 10, 90, 90});
-  ui::Bitmap mask(3, 2, 24, false);
+  base::Bitmap mask(3, 2, 24, false);
   mask.SetRawPixel(1, 0, 0xFF00FF);
   mask.SetRawPixel(1, 1, 0xFF00FF);
   button.ApplyImages(uitest::Solid(3, 2, kNormal), {}, {}, {}, {}, std::move(mask), 0, false, -5);
@@ -219,7 +220,7 @@ TEST_F(SkinButton, MaskGivesTheOutlineAndTheSize) {
 
   skin::CxSkinButton blank;
   Make(blank, 0, {100, 10, 140, 30});
-  ui::Bitmap allKey(2, 2, 24, false);
+  base::Bitmap allKey(2, 2, 24, false);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) allKey.SetRawPixel(x, y, 0xFF00FF);
   blank.ApplyImages(uitest::Solid(2, 2, kNormal), {}, {}, {}, {}, std::move(allKey), 1, false, 0);
@@ -263,7 +264,7 @@ TEST_F(SkinButton, ToolTipTextAndTag) {
 // A dialog's push button taken over by a picture button keeps place, text and id.
 class Panel : public ui::CDialog {
  public:
-  Panel() : CDialog(235) {}
+  Panel() : CDialog(res::FindDialogTemplate(235)) {}
   bool OnInitDialog() override {
     change.SetCaptionColour(ui::Rgb(255, 225, 170));
     return change.SubclassDlgItem(1036, this) && CDialog::OnInitDialog();

@@ -16,8 +16,8 @@ using ui::headless::State;
 constexpr ui::Colour kKey = ui::Rgb(0, 0, 0);
 
 // A picture whose left third is fully transparent.
-std::shared_ptr<const ui::Bitmap> Picture(int width, int height) {
-  auto bitmap = std::make_shared<ui::Bitmap>(uitest::Solid(width, height, 0xC0406080));
+std::shared_ptr<const base::Bitmap> Picture(int width, int height) {
+  auto bitmap = std::make_shared<base::Bitmap>(uitest::Solid(width, height, 0xC0406080));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width / 3; ++x) bitmap->SetRawPixel(x, y, 0x00000000);
   }
@@ -46,7 +46,7 @@ class Badge : public skin::CTranslucentWnd {
 
 class Picture1 : public skin::CTranslucentDialog {
  public:
-  explicit Picture1(std::shared_ptr<const ui::Bitmap> picture, bool withCompanion = true)
+  explicit Picture1(std::shared_ptr<const base::Bitmap> picture, bool withCompanion = true)
       : CTranslucentDialog(129, std::move(picture)), withCompanion_(withCompanion) {}
   ~Picture1() override { DestroyWindow(); }
   std::unique_ptr<skin::CStandardDialog> MakeCompanion() override {
@@ -89,8 +89,6 @@ TEST_F(TranslucentDialog, CreatedCentredOnTheWorkAreaWithTheCompanionOverIt) {
   EXPECT_TRUE(dialog.GetStyle() & ui::style::kPopup);
   EXPECT_EQ(dialog.Pushes(), 1);  // the first render, after the children are set up
   EXPECT_EQ(dialog.setUps, 1);
-  EXPECT_EQ(dialog.Blend().sourceConstantAlpha, 255);
-  EXPECT_EQ(dialog.Blend().alphaFormat, 1);
   EXPECT_TRUE(State(*dialog.TheCompanion()).colourKeyed);
   EXPECT_EQ(State(*dialog.TheCompanion()).colourKey, kKey);
 }

@@ -14,7 +14,7 @@ struct Loaded {
   bool read = false;
   explicit Loaded(const std::string& text) {
     EXPECT_TRUE(package.LoadIniData(text.data(), text.size()));
-    read = package.ReadConfig();
+    read = static_cast<bool>(package.ReadConfig());
   }
 };
 

@@ -9,7 +9,7 @@ using fixtures::Png;
 
 namespace {
 
-std::optional<ui::Bitmap> Decode(const Png& png,
+std::optional<base::Bitmap> Decode(const Png& png,
                                  config::PixelFormatRule rule = config::PixelFormatRule::PlatformBitmap) {
   const auto bytes = fixtures::EncodePng(png);
   return config::DecodePng(bytes.data(), bytes.size(), rule);
@@ -82,17 +82,17 @@ TEST(CutBitmap, CopiesTheRectangleInTheSourceFormat) {
   }
   const auto source = Decode(sheet);
   ASSERT_TRUE(source.has_value());
-  const ui::Bitmap cut = config::CutBitmap(*source, 1, 1, 2, 2);
+  const base::Bitmap cut = config::CutBitmap(*source, 1, 1, 2, 2);
   EXPECT_EQ(cut.BitsPerPixel(), 32);
   EXPECT_TRUE(cut.HasAlpha());
   EXPECT_EQ(cut.RawPixel(0, 0), source->RawPixel(1, 1));
   EXPECT_EQ(cut.RawPixel(1, 1) >> 24, 10u * 20u) << "alpha bytes equal the source's";
-  const ui::Bitmap outside = config::CutBitmap(*source, 3, 2, 2, 2);
+  const base::Bitmap outside = config::CutBitmap(*source, 3, 2, 2, 2);
   EXPECT_EQ(outside.RawPixel(0, 0), source->RawPixel(3, 2));
   EXPECT_EQ(outside.RawPixel(1, 1), 0u) << "beyond the source is zero, not a read outside it";
 
   const auto palette = Decode({2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {10, 20, 30, 40, 50, 60}, {}});
-  const ui::Bitmap paletteCut = config::CutBitmap(*palette, 0, 0, 2, 1);
+  const base::Bitmap paletteCut = config::CutBitmap(*palette, 0, 0, 2, 1);
   EXPECT_EQ(paletteCut.BitsPerPixel(), 4);
   EXPECT_EQ(paletteCut.Bgra(0, 0), palette->Bgra(0, 0));
   EXPECT_EQ(paletteCut.Bgra(1, 0), palette->Bgra(1, 0));

@@ -1,8 +1,10 @@
-// Opening the package appended to an executable, and the start-up failure messages.
+// Opening the package appended to an executable, and the start-up failure messages (the package
+// reports, the application object shows).
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "app/PackageFailureBox.h"
 #include "config/CSkinPackage.h"
 #include "config/MemoryZip.h"
 #include "res/Texts.h"
@@ -32,7 +34,7 @@ class SkinPackageTest : public ::testing::Test {
   void SetUp() override { ui::headless::ClearMessageBoxCalls(); }
 
   // Writes image + appended bytes and opens it as the client does at start-up.
-  bool OpenWith(const Bytes& appended, config::CSkinPackage& package) {
+  config::PackageResult OpenWith(const Bytes& appended, config::CSkinPackage& package) {
     const auto path = dir_.Path("Launcher.exe");
     fixtures::WriteFile(path, Concat(fixtures::OwnImage(), appended));
     return package.OpenPackageAt(path.string());
@@ -77,10 +79,10 @@ TEST_F(SkinPackageTest, StartupFailuresShowTheirMessage) {
     SCOPED_TRACE(c.name);
     ui::headless::ClearMessageBoxCalls();
     config::CSkinPackage package;
-    const bool opened = OpenWith(c.appended, package);
+    const bool opened = ShowPackageFailure(OpenWith(c.appended, package));
     EXPECT_EQ(opened, c.opens);
     if (opened) {
-      EXPECT_EQ(package.LoadIni("config/cg.txt"), c.iniLoads);
+      EXPECT_EQ(ShowPackageFailure(package.LoadIni("config/cg.txt")), c.iniLoads);
     }
     if (c.message) {
       EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
@@ -92,7 +94,9 @@ TEST_F(SkinPackageTest, StartupFailuresShowTheirMessage) {
 
 TEST_F(SkinPackageTest, MissingExecutableFailsSilently) {
   config::CSkinPackage package;
-  EXPECT_FALSE(package.OpenPackageAt(dir_.Path("absent.exe").string()));
+  const config::PackageResult result = package.OpenPackageAt(dir_.Path("absent.exe").string());
+  EXPECT_EQ(result.failure, config::PackageFailure::OpenFailed);
+  EXPECT_FALSE(ShowPackageFailure(result));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -144,18 +148,23 @@ TEST_F(SkinPackageTest, SkinImageMissingShowsOneMessage) {
                          z.Add("config/bad.png", fixtures::ToBytes("not a picture"));
                        }),
                        package));
-  ui::Bitmap image;
-  EXPECT_FALSE(package.LoadSkinImage("config/absent.png", image));
+  base::Bitmap image;
+  const config::PackageResult missing = package.LoadSkinImage("config/absent.png", image);
+  EXPECT_EQ(missing.failure, config::PackageFailure::ImageMissing);
+  EXPECT_EQ(missing.member, "config/absent.png");
+  EXPECT_FALSE(ShowPackageFailure(missing));
   EXPECT_EQ(Messages(), std::vector<std::string>{res::kReadImageFailed});
   ui::headless::ClearMessageBoxCalls();
-  EXPECT_FALSE(package.LoadSkinImage("config/bad.png", image));  // undecodable: silent
-  std::shared_ptr<const ui::Bitmap> background;
-  EXPECT_FALSE(package.LoadBackgroundImage("config/bad.png", background));
+  EXPECT_FALSE(ShowPackageFailure(package.LoadSkinImage("config/bad.png", image)));  // undecodable: silent
+  std::shared_ptr<const base::Bitmap> background;
+  const config::PackageResult undecodable = package.LoadBackgroundImage("config/bad.png", background);
+  EXPECT_EQ(undecodable.failure, config::PackageFailure::ImageUndecodable);
+  EXPECT_FALSE(ShowPackageFailure(undecodable));
   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(SkinPackageTest, BackgroundOutlivesItsMemberBuffer) {
-  std::shared_ptr<const ui::Bitmap> background;
+  std::shared_ptr<const base::Bitmap> background;
   {
     config::CSkinPackage package;
     ASSERT_TRUE(OpenWith(Zip([](pack::ZipWriter& z) {

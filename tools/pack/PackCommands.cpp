@@ -12,6 +12,7 @@
 #include "config/CSkinPackage.h"
 #include "config/MemoryZip.h"
 #include "config/PackageLocation.h"
+#include "res/Texts.h"
 #include "sys/CodePage.h"
 #include "tools/pack/SkinCheck.h"
 #include "tools/pack/ZipWriter.h"
@@ -103,8 +104,15 @@ int BuildCommand(const std::string& skinDir, const std::string& exe, const std::
 
 int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
   config::CSkinPackage package;
-  // The same steps as the client's start-up; each failure's message box is printed to stderr.
-  if (!package.OpenPackageAt(exe)) {
+  // The same steps as the client's start-up; the message box a failure would show is printed.
+  const auto starts = [&](const config::PackageResult& result) {
+    if (const char* text = config::FailureText(result.failure)) {
+      err << "message box \"" << sys::Cp936ToUtf8(res::kStartupFailedCaption) << "\": " << sys::Cp936ToUtf8(text)
+          << "\n";
+    }
+    return static_cast<bool>(result);
+  };
+  if (!starts(package.OpenPackageAt(exe))) {
     err << exe << ": the client would not start (no readable package)\n";
     return 1;
   }
@@ -114,9 +122,9 @@ int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
     log << "  " << m.name << "  " << m.size << " bytes" << (m.method == 8 ? " (deflated " : " (stored ")
         << m.compressedSize << ")\n";
   }
-  bool starts = package.LoadIni("config/cg.txt") && package.ReadConfig();
-  std::shared_ptr<const ui::Bitmap> background;
-  if (starts) {
+  bool started = starts(package.LoadIni("config/cg.txt")) && starts(package.ReadConfig());
+  std::shared_ptr<const base::Bitmap> background;
+  if (started) {
     const config::SkinConfig& c = package.Config();
     log << "configuration: title \"" << sys::Cp936ToUtf8(c.title) << "\", " << package.Links().size()
         << " links, " << package.Menus().size() << " menus, " << package.GamePictures().size()
@@ -124,10 +132,10 @@ int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
         << (c.firstUrl.size() > 2 ? "game" : "launcher") << "\n";
     log << "platform: " << c.urlplatform << ", update server: " << c.server << ":" << c.port << ", version "
         << c.version << "\n";
-    starts = package.LoadBackgroundImage("config/main1.png", background);
+    started = starts(package.LoadBackgroundImage("config/main1.png", background));
     if (background) log << "background: " << background->Width() << "x" << background->Height() << "\n";
   }
-  if (!starts) {
+  if (!started) {
     err << exe << ": the client would not start with this package\n";
     return 1;
   }

@@ -114,7 +114,7 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
   }
 
   // Pictures the client reads.
-  std::map<std::string, std::optional<ui::Bitmap>> pictures;
+  std::map<std::string, std::optional<base::Bitmap>> pictures;
   auto needPicture = [&](const std::string& name, int line, const std::string& why) {
     const std::string path = skinDir + "/" + name;
     const std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
@@ -123,7 +123,7 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
       pictures[name] = std::nullopt;
       return;
     }
-    std::optional<ui::Bitmap> bitmap = config::DecodePng(bytes->data(), bytes->size());
+    std::optional<base::Bitmap> bitmap = config::DecodePng(bytes->data(), bytes->size());
     if (!bitmap) error(path, 0, "unreadable PNG (" + why + ")");
     pictures[name] = std::move(bitmap);
   };
@@ -167,7 +167,7 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
             key + " " + std::to_string(edges[i]) + " is not a game picture (1.." + std::to_string(picCount) + ")");
     }
   }
-  const std::optional<ui::Bitmap>& sheet = pictures["style.png"];
+  const std::optional<base::Bitmap>& sheet = pictures["style.png"];
   if (sheet) {
     for (int n = 1; n <= picCount; ++n) {
       const config::GamePicture& p = gamePictures[static_cast<std::size_t>(n - 1)];

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "res/Resources.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
 #include "skin/CTranslucentDialog.h"
@@ -45,7 +46,7 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::optional<ui::Bitmap> LoadPicture(const std::string& path, config::PixelFormatRule rule) {
+std::optional<base::Bitmap> LoadPicture(const std::string& path, config::PixelFormatRule rule) {
   const std::vector<std::uint8_t> bytes = ReadAll(path);
   if (bytes.empty()) return std::nullopt;
   return config::DecodePng(bytes.data(), bytes.size(), rule);
@@ -59,12 +60,12 @@ constexpr int kFirstTitleButton = 181;
 
 struct Skin {
   std::string folder;
-  std::shared_ptr<const ui::Bitmap> background;
-  ui::Bitmap sheet;
+  std::shared_ptr<const base::Bitmap> background;
+  base::Bitmap sheet;
   config::CSkinPackage package;  // for the sprite sheet's picture table
 };
 
-ui::Bitmap Frame(const Skin& skin, const config::GamePicture& p, int k) {
+base::Bitmap Frame(const Skin& skin, const config::GamePicture& p, int k) {
   return config::CutBitmap(skin.sheet, p.x, p.FrameTop(k), p.width, p.height);
 }
 
@@ -225,7 +226,7 @@ class DemoPicture : public skin::CTranslucentDialog {
     auto* companion = static_cast<DemoCompanion*>(Companion());
     // A transparent pixel of the picture (alpha 0) and an opaque one that no control covers.
     ui::Point transparent{-1, -1}, opaque{-1, -1}, covered{-1, -1};
-    const ui::Bitmap& picture = *skin_.background;
+    const base::Bitmap& picture = *skin_.background;
     for (int y = picture.Height() / 2; y < picture.Height() && (transparent.x < 0 || opaque.x < 0); y += 7) {
       for (int x = 0; x < picture.Width(); x += 5) {
         const std::uint32_t alpha = picture.Bgra(x, y) >> 24;
@@ -292,7 +293,7 @@ class FrameWindow : public ui::CWnd {
     dc.Line({c.right - 1, 0}, {c.right - 1, c.bottom - 1}, ui::Rgb(139, 111, 47), 4);
     dc.Line({0, 0}, {0, c.bottom - 1}, ui::Rgb(139, 111, 47), 4);
     dc.Line({0, c.bottom - 1}, {c.right - 1, c.bottom - 1}, ui::Rgb(139, 111, 47), 4);
-    dc.DrawIcon(ui::Icon{128}, {c.right / 2 - 16, c.bottom / 2 - 16});
+    dc.DrawIcon(res::AppIcon(), {c.right / 2 - 16, c.bottom / 2 - 16});
   }
   void OnLButtonDown(unsigned /*modifiers*/, ui::Point client) override {
     Emit("{\"event\":\"frame-click\",\"at\":" + PointJson(ClientToScreen(client)) + "}");
@@ -323,7 +324,7 @@ class DemoApp : public ui::CWinApp {
       Emit("{\"event\":\"error\",\"what\":\"the skin folder cannot be read\"}");
       return false;
     }
-    skin_.background = std::make_shared<const ui::Bitmap>(std::move(*background));
+    skin_.background = std::make_shared<const base::Bitmap>(std::move(*background));
     skin_.sheet = std::move(*sheet);
 
     const ui::Rect work = ui::GetWorkArea();

@@ -101,7 +101,7 @@ void GtkDC::DrawText(std::string_view cp936, const Rect& rect, unsigned format, 
 }
 
 void GtkDC::DrawIcon(const Icon& icon, Point at) {
-  if (const Bitmap* pixels = IconPixels(icon)) DrawBitmapAt(*pixels, at);
+  if (const Bitmap* pixels = icon.pixels) DrawBitmapAt(*pixels, at);
 }
 
 void GtkDC::DrawFocusRect(const Rect& rect) {

@@ -59,7 +59,7 @@ bool TrayIcon::Add(CWnd& owner, int id, unsigned callbackMessage, const Icon& ic
   impl->callbackMessage = callbackMessage;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   impl->icon = gtk_status_icon_new();
-  if (const Bitmap* pixels = IconPixels(icon)) {
+  if (const Bitmap* pixels = icon.pixels) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, pixels->Width(), pixels->Height());
     guchar* data = gdk_pixbuf_get_pixels(pixbuf);
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);

@@ -676,7 +676,7 @@ void GtkPeer::ApplyPendingShape() {
 
 void GtkPeer::SetIcon(const Icon& icon) {
   if (!window_) return;
-  const Bitmap* pixels = IconPixels(icon);
+  const Bitmap* pixels = icon.pixels;
   if (!pixels) return;
   if (GdkPixbuf* pixbuf = PixbufFrom(*pixels)) {
     gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);

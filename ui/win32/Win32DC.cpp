@@ -35,7 +35,7 @@ std::map<Colour, GdiObject<HBRUSH>>& Brushes() {
   return brushes;
 }
 
-// A DIB header for a bitmap laid out as ui::Bitmap keeps it (rows top-down), with its palette.
+// A DIB header for a bitmap laid out as base::Bitmap keeps it (rows top-down), with its palette.
 struct DibInfo {
   BITMAPINFOHEADER header{};
   RGBQUAD palette[256]{};

@@ -18,7 +18,7 @@
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
-#include "ui/gtk/BrowserView.h"
+#include "web/gtk/BrowserView.h"
 #include "web/CWebBrowserEx.h"
 #include "web/CWebPage.h"
 #include "web/ExternalObject.h"
@@ -101,7 +101,7 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
     ASSERT_TRUE(owner_.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
     ASSERT_TRUE(browser_.Create("", kChildVisible, {0, 0, 800, 600}, &owner_, 150));
     browser_.SetEventSink(this);
-    view_ = gtkweb::ViewOf(browser_.Engine());
+    view_ = web::gtk::ViewOf(browser_.Engine());
     ASSERT_NE(view_, nullptr);
   }
 
@@ -177,7 +177,7 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
 
   ui::CWnd owner_;
   web::CWebBrowserEx browser_;
-  gtkweb::BrowserView* view_ = nullptr;
+  web::gtk::BrowserView* view_ = nullptr;
   std::vector<Event> events_;
   std::shared_ptr<web::Frame> lastFrame_;
 };

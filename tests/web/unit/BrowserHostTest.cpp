@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/Messages.h"
-#include "ui/headless/HeadlessBrowser.h"
+#include "web/headless/HeadlessBrowser.h"
 #include "ui/headless/HeadlessUi.h"
 #include "web/CWebBrowserEx.h"
 #include "web/CWebPage.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-using ui::headless::FakeBrowser;
-using ui::headless::FakeDocument;
+using web::headless::FakeBrowser;
+using web::headless::FakeDocument;
 
 constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
 

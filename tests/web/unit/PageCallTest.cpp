@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/headless/HeadlessBrowser.h"
+#include "web/headless/HeadlessBrowser.h"
 #include "web/CWebPage.h"
 #include "web/ParameterList.h"
 #include "tests/web/ValuePrinter.h"
 
 namespace {
 
-using ui::headless::FakeDocument;
+using web::headless::FakeDocument;
 
 std::vector<std::string> Split(const char* text) {
   if (!text) return {};
@@ -143,7 +143,7 @@ TEST_F(PageCall, UnknownFunctionRecordsTheLookupFailureText) {
   ASSERT_TRUE(page_.AttachDocument(document_));
   char parameters[] = "1,2";
   EXPECT_FALSE(page_.CallFunction("Join", nullptr, parameters));
-  EXPECT_EQ(page_.ErrorText(), std::string("JSCall Error:\n") + ui::headless::kUnknownNameText);
+  EXPECT_EQ(page_.ErrorText(), std::string("JSCall Error:\n") + web::headless::kUnknownNameText);
   EXPECT_TRUE(document_->Calls().empty());
 }
 

@@ -15,11 +15,11 @@
 
 #include "tests/web/ValuePrinter.h"
 #include "tests/web/win32/FakeFrame.h"
-#include "ui/win32/BrowserAutomation.h"
-#include "ui/win32/BrowserCom.h"
-#include "ui/win32/BrowserExternal.h"
-#include "ui/win32/BrowserSite.h"
-#include "ui/win32/BrowserUIController.h"
+#include "web/win32/BrowserAutomation.h"
+#include "web/win32/BrowserCom.h"
+#include "web/win32/BrowserExternal.h"
+#include "web/win32/BrowserSite.h"
+#include "web/win32/BrowserUIController.h"
 #include "web/ExternalObject.h"
 
 // Fakes implement COM interfaces, which are released through Release, never deleted through a
@@ -28,7 +28,7 @@
 
 namespace {
 
-using win32web::ComPtr;
+using web::win32::ComPtr;
 
 void Pump(DWORD milliseconds) {
   const DWORD end = GetTickCount() + milliseconds;
@@ -108,7 +108,7 @@ class HostWindow {
 };
 
 // The owner's side of the site's events.
-class RecordingEvents : public win32web::SiteEvents {
+class RecordingEvents : public web::win32::SiteEvents {
  public:
   void SiteBeforeNavigate(IDispatch*, const std::string& url, bool& cancel) override {
     before.push_back(url);
@@ -124,32 +124,32 @@ class ComTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(ole_.Ok()); }
 
   // A site holding a control, open in a fresh host.
-  ComPtr<win32web::BrowserSite> OpenSite(HWND host, RecordingEvents* events = nullptr) {
-    auto site = ComPtr<win32web::BrowserSite>::Adopt(win32web::BrowserSite::New(events ? events : &ignored_));
+  ComPtr<web::win32::BrowserSite> OpenSite(HWND host, RecordingEvents* events = nullptr) {
+    auto site = ComPtr<web::win32::BrowserSite>::Adopt(web::win32::BrowserSite::New(events ? events : &ignored_));
     EXPECT_EQ(site->Open(host), S_OK);
     return site;
   }
 
-  win32web::OleInit ole_;
+  web::win32::OleInit ole_;
   RecordingEvents ignored_;
 };
 
 // The controller is freed by its last Release once detached; the tests hold one reference.
 struct ControllerRef {
-  ControllerRef() : controller(new win32web::UIController()) { controller->AddRef(); }
+  ControllerRef() : controller(new web::win32::UIController()) { controller->AddRef(); }
   ~ControllerRef() {
     controller->Detach();
     controller->Release();
   }
   ControllerRef(const ControllerRef&) = delete;
   ControllerRef& operator=(const ControllerRef&) = delete;
-  win32web::UIController* operator->() const { return controller; }
-  win32web::UIController* controller;
+  web::win32::UIController* operator->() const { return controller; }
+  web::win32::UIController* controller;
 };
 
 TEST_F(ComTest, SiteCreatesTheControlInPlaceInsideTheHostAndSizesTheHostForWidthAndHeight) {
   HostWindow host;
-  ComPtr<win32web::BrowserSite> site = OpenSite(host.Child());
+  ComPtr<web::win32::BrowserSite> site = OpenSite(host.Child());
   ASSERT_NE(site->Browser(), nullptr);
   HWND control = GetWindow(host.Child(), GW_CHILD);
   ASSERT_NE(control, nullptr);
@@ -159,17 +159,17 @@ TEST_F(ComTest, SiteCreatesTheControlInPlaceInsideTheHostAndSizesTheHostForWidth
   EXPECT_EQ(rect.bottom - rect.top, 300);
 
   // Width and Height as the game window keeps its browser undrawn: the host window follows.
-  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kWidth, 0), S_OK);
-  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kHeight, 0), S_OK);
+  EXPECT_EQ(web::win32::PutIntProperty(site->Browser(), web::win32::dispid::kWidth, 0), S_OK);
+  EXPECT_EQ(web::win32::PutIntProperty(site->Browser(), web::win32::dispid::kHeight, 0), S_OK);
   GetClientRect(host.Child(), &rect);
   EXPECT_EQ(rect.right, 0);
   EXPECT_EQ(rect.bottom, 0);
-  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kWidth, 320), S_OK);
-  EXPECT_EQ(win32web::PutIntProperty(site->Browser(), win32web::dispid::kHeight, 200), S_OK);
+  EXPECT_EQ(web::win32::PutIntProperty(site->Browser(), web::win32::dispid::kWidth, 320), S_OK);
+  EXPECT_EQ(web::win32::PutIntProperty(site->Browser(), web::win32::dispid::kHeight, 200), S_OK);
   GetClientRect(host.Child(), &rect);
   EXPECT_EQ(rect.right, 320);
   EXPECT_EQ(rect.bottom, 200);
-  EXPECT_EQ(win32web::PutBoolProperty(site->Browser(), win32web::dispid::kSilent, true), S_OK);
+  EXPECT_EQ(web::win32::PutBoolProperty(site->Browser(), web::win32::dispid::kSilent, true), S_OK);
   site->Close();
   EXPECT_EQ(site->Browser(), nullptr);
 }
@@ -177,23 +177,23 @@ TEST_F(ComTest, SiteCreatesTheControlInPlaceInsideTheHostAndSizesTheHostForWidth
 TEST_F(ComTest, TheOwnerCancelsANavigationToTheMarker) {
   HostWindow host;
   RecordingEvents events;
-  ComPtr<win32web::BrowserSite> site = OpenSite(host.Child(), &events);
-  ASSERT_EQ(win32web::InvokeNavigate(site->Browser(), L"about:blank"), S_OK);
+  ComPtr<web::win32::BrowserSite> site = OpenSite(host.Child(), &events);
+  ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"about:blank"), S_OK);
   ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 1; }));
-  ASSERT_EQ(win32web::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/enter?gamemarker=1&skey=9"), S_OK);
+  ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/enter?gamemarker=1&skey=9"), S_OK);
   ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 2; }));
   EXPECT_EQ(events.before[1], "http://127.0.0.1:9/enter?gamemarker=1&skey=9");
   Pump(300);
-  win32web::Bstr location;
+  web::win32::Bstr location;
   ASSERT_EQ(site->Browser()->get_LocationURL(location.Receive()), S_OK);
-  EXPECT_EQ(win32web::Cp936FromBstr(location.get()), "about:blank");
+  EXPECT_EQ(web::win32::Cp936FromBstr(location.get()), "about:blank");
 
   // Without the marker the control goes ahead (and, here, fails to load it).
-  ASSERT_EQ(win32web::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/other"), S_OK);
+  ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/other"), S_OK);
   ASSERT_TRUE(PumpUntil([&] {
-    win32web::Bstr now;
+    web::win32::Bstr now;
     site->Browser()->get_LocationURL(now.Receive());
-    return win32web::Cp936FromBstr(now.get()) == "http://127.0.0.1:9/other";
+    return web::win32::Cp936FromBstr(now.get()) == "http://127.0.0.1:9/other";
   }));
   site->Close();
 }
@@ -261,7 +261,7 @@ TEST_F(ComTest, GetExternalHandsOutTheObjectOnlyWhenOneIsSet) {
   EXPECT_EQ(external, nullptr);
 
   web::ExternalObject table;
-  auto* object = new win32web::ExternalDispatch(&table);
+  auto* object = new web::win32::ExternalDispatch(&table);
   controller->SetExternal(object);
   ASSERT_EQ(controller->GetExternal(&external), S_OK);
   EXPECT_EQ(external, object);
@@ -296,20 +296,20 @@ TEST_F(ComTest, EventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigate
     return v;
   };
 
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {}, false), E_INVALIDARG);
-  EXPECT_EQ(invoke(win32web::dispid::kDocumentComplete, {}, false), E_INVALIDARG);
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {}), E_INVALIDARG);
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {frameArgument(frame1)}), E_INVALIDARG);
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, url}), E_INVALIDARG);  // frame not an object
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {frameArgument(frame1), url}), E_INVALIDARG);  // reversed
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {}, false), E_INVALIDARG);
+  EXPECT_EQ(invoke(web::win32::dispid::kDocumentComplete, {}, false), E_INVALIDARG);
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {}), E_INVALIDARG);
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {frameArgument(frame1)}), E_INVALIDARG);
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, url}), E_INVALIDARG);  // frame not an object
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {frameArgument(frame1), url}), E_INVALIDARG);  // reversed
   EXPECT_TRUE(first.installed.empty());
   EXPECT_EQ(FakeFrameDocumentRequests(frame1), 0);
 
-  EXPECT_EQ(invoke(win32web::dispid::kBeforeNavigate2, {url}), S_OK);  // other events: nothing
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(frame2)}), S_OK);
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
-  EXPECT_EQ(invoke(win32web::dispid::kNavigateComplete2, {url, frameArgument(withoutDocument)}), S_OK);
+  EXPECT_EQ(invoke(web::win32::dispid::kBeforeNavigate2, {url}), S_OK);  // other events: nothing
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(frame2)}), S_OK);
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
+  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(withoutDocument)}), S_OK);
 
   IDocHostUIHandler* face = controller.controller;
   EXPECT_EQ(first.installed, (std::vector<IDocHostUIHandler*>{face, face}));
@@ -324,8 +324,8 @@ TEST_F(ComTest, EventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigate
 
 TEST_F(ComTest, HookingAgainDisconnectsFromTheFirstBrowser) {
   HostWindow host1, host2;
-  ComPtr<win32web::BrowserSite> site1 = OpenSite(host1.Child());
-  ComPtr<win32web::BrowserSite> site2 = OpenSite(host2.Child());
+  ComPtr<web::win32::BrowserSite> site1 = OpenSite(host1.Child());
+  ComPtr<web::win32::BrowserSite> site2 = OpenSite(host2.Child());
   ControllerRef controller;
   ASSERT_EQ(controller->Connect(site1->Browser()), S_OK);
   const DWORD firstCookie = controller->Cookie();
@@ -353,7 +353,7 @@ TEST_F(ComTest, HookingAgainDisconnectsFromTheFirstBrowser) {
   V_VT(&args[1]) = VT_DISPATCH;
   V_DISPATCH(&args[1]) = site2->Browser();
   DISPPARAMS params{args, nullptr, 2, 0};
-  EXPECT_EQ(controller->Invoke(win32web::dispid::kNavigateComplete2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+  EXPECT_EQ(controller->Invoke(web::win32::dispid::kNavigateComplete2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
                                nullptr, nullptr),
             S_OK);
 
@@ -378,7 +378,7 @@ class ExternalTest : public ::testing::Test {
     table_.AddMethod("answer", 102, [](const web::Arguments&) {
       return web::CallReply{web::Value::String("\xD6\xD0"), true};
     });
-    object_ = new win32web::ExternalDispatch(&table_);
+    object_ = new web::win32::ExternalDispatch(&table_);
   }
   void TearDown() override { object_->Detach(); }
 
@@ -391,7 +391,7 @@ class ExternalTest : public ::testing::Test {
   }
 
   web::ExternalObject table_;
-  win32web::ExternalDispatch* object_ = nullptr;
+  web::win32::ExternalDispatch* object_ = nullptr;
   std::vector<web::Arguments> calls_;
 };
 

@@ -15,10 +15,10 @@
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
-#include "ui/win32/BrowserCom.h"
-#include "ui/win32/BrowserSite.h"
-#include "ui/win32/BrowserUIController.h"
-#include "ui/win32/BrowserWin32.h"
+#include "web/win32/BrowserCom.h"
+#include "web/win32/BrowserSite.h"
+#include "web/win32/BrowserUIController.h"
+#include "web/win32/BrowserWin32.h"
 #include "ui/win32/Win32Native.h"
 #include "web/CWebBrowserEx.h"
 #include "web/ExternalObject.h"
@@ -45,7 +45,7 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     ASSERT_TRUE(owner_.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
     ASSERT_TRUE(browser_.Create("", kChildVisible, {10, 20, 410, 320}, &owner_, 150));
     browser_.SetEventSink(this);
-    parts_ = win32web::PartsOf(browser_.Engine());
+    parts_ = web::win32::PartsOf(browser_.Engine());
     ASSERT_NE(parts_.site, nullptr);
     ASSERT_NE(parts_.controller, nullptr);
   }
@@ -62,14 +62,14 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
   }
 
   std::string Location() {
-    win32web::Bstr location;
+    web::win32::Bstr location;
     parts_.site->Browser()->get_LocationURL(location.Receive());
-    return win32web::Cp936FromBstr(location.get());
+    return web::win32::Cp936FromBstr(location.get());
   }
 
   ui::CWnd owner_;
   web::CWebBrowserEx browser_;
-  win32web::EngineParts parts_;
+  web::win32::EngineParts parts_;
   std::vector<std::string> before_;
 };
 

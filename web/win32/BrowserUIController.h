@@ -11,9 +11,9 @@
 #include <mshtmhst.h>
 #include <ocidl.h>
 
-#include "ui/win32/BrowserCom.h"
+#include "web/win32/BrowserCom.h"
 
-namespace win32web {
+namespace web::win32 {
 
 // DOCHOSTUIFLAG_DIALOG | NO3DBORDER | SCROLL_NO | THEME | USE_WINDOWLESS_SELECTCONTROL: no text
 // selection as in a dialog, no 3-D border, no scroll bars, themed controls, windowless lists.
@@ -88,4 +88,4 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
 };
 #pragma GCC diagnostic pop
 
-}  // namespace win32web
+}  // namespace web::win32

@@ -16,7 +16,7 @@ namespace web {
 class ExternalObject;
 }
 
-namespace gtkweb {
+namespace web::gtk {
 
 // What documents and frames handed out keep of the view: they may outlive it (and then fail).
 struct ViewCore {
@@ -75,10 +75,10 @@ class BrowserView {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace gtkweb
+}  // namespace web::gtk
 
-namespace gtkweb {
+namespace web::gtk {
 // The view behind a browser window's engine (tests set the call time-out through it); null
 // for an engine of another kind.
 BrowserView* ViewOf(web::BrowserEngine* engine);
-}  // namespace gtkweb
+}  // namespace web::gtk

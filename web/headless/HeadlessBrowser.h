@@ -18,7 +18,7 @@ namespace web {
 class CWebBrowser;
 }
 
-namespace ui::headless {
+namespace web::headless {
 
 // A page's document: global functions the test defines.
 class FakeDocument : public web::Document, public std::enable_shared_from_this<FakeDocument> {
@@ -100,4 +100,4 @@ class FakeBrowser : public web::BrowserEngine {
   bool silent_ = false;
 };
 
-}  // namespace ui::headless
+}  // namespace web::headless

@@ -15,7 +15,7 @@
 
 #include "web/ScriptValue.h"
 
-namespace gtkweb {
+namespace web::gtk {
 
 inline constexpr char kPrivateWorld[] = "tamsel";
 inline constexpr char kExternalHandler[] = "tamselExternal";  // page world
@@ -70,4 +70,4 @@ struct ExternalCall {
 };
 std::optional<ExternalCall> ParseExternalCall(JSCValue* message);
 
-}  // namespace gtkweb
+}  // namespace web::gtk

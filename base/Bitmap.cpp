@@ -1,6 +1,6 @@
-#include "ui/Bitmap.h"
+#include "base/Bitmap.h"
 
-namespace ui {
+namespace base {
 
 Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool hasAlpha)
     : width_(width > 0 ? width : 0),
@@ -61,4 +61,4 @@ std::uint32_t Bitmap::Bgra(int x, int y) const {
   return e.blue | (e.green << 8) | (e.red << 16) | 0xFF000000u;
 }
 
-}  // namespace ui
+}  // namespace base

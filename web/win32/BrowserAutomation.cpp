@@ -1,11 +1,11 @@
 // The members of the control's automation interface the client calls, invoked through its
 // IDispatch by their dispatch ids.
-#include "ui/win32/BrowserAutomation.h"
+#include "web/win32/BrowserAutomation.h"
 
-#include "ui/win32/BrowserCom.h"
-#include "ui/win32/BrowserSite.h"
+#include "web/win32/BrowserCom.h"
+#include "web/win32/BrowserSite.h"
 
-namespace win32web {
+namespace web::win32 {
 namespace {
 
 HRESULT PutProperty(IDispatch* browser, DISPID id, VARIANT& value) {
@@ -60,4 +60,4 @@ HRESULT PutBoolProperty(IDispatch* browser, DISPID id, bool value) {
   return PutProperty(browser, id, argument);
 }
 
-}  // namespace win32web
+}  // namespace web::win32

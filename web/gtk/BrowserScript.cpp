@@ -1,4 +1,4 @@
-#include "ui/gtk/BrowserScript.h"
+#include "web/gtk/BrowserScript.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include "base/Json.h"
 #include "sys/CodePage.h"
 
-namespace gtkweb {
+namespace web::gtk {
 namespace {
 
 // Takes a string JSC allocated with GLib.
@@ -255,4 +255,4 @@ std::optional<ExternalCall> ParseExternalCall(JSCValue* message) {
   return call;
 }
 
-}  // namespace gtkweb
+}  // namespace web::gtk

@@ -1,9 +1,9 @@
-#include "ui/win32/BrowserCom.h"
+#include "web/win32/BrowserCom.h"
 
 #include <cmath>
 #include <limits>
 
-namespace win32web {
+namespace web::win32 {
 
 std::wstring WideFromCp936(std::string_view cp936) {
   if (cp936.empty()) return {};
@@ -123,4 +123,4 @@ std::string SystemMessage(HRESULT code) {
   return text;
 }
 
-}  // namespace win32web
+}  // namespace web::win32

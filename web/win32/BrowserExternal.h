@@ -9,13 +9,13 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include "ui/win32/BrowserCom.h"
+#include "web/win32/BrowserCom.h"
 
 namespace web {
 class ExternalObject;
 }
 
-namespace win32web {
+namespace web::win32 {
 
 // COM objects go through Release, never through a delete of an interface pointer, so the
 // interfaces' non-virtual destructors are as intended.
@@ -51,4 +51,4 @@ class ExternalDispatch final : public IDispatch {
 };
 #pragma GCC diagnostic pop
 
-}  // namespace win32web
+}  // namespace web::win32

@@ -1,13 +1,13 @@
-#include "ui/gtk/BrowserView.h"
+#include "web/gtk/BrowserView.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "sys/CodePage.h"
-#include "ui/gtk/BrowserScript.h"
+#include "web/gtk/BrowserScript.h"
 #include "web/ExternalObject.h"
 
-namespace gtkweb {
+namespace web::gtk {
 namespace {
 
 // ---- synchronous calls of page script
@@ -322,4 +322,4 @@ void BrowserView::OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptR
   self->external_->Invoke(method->dispatchId, call->arguments);
 }
 
-}  // namespace gtkweb
+}  // namespace web::gtk

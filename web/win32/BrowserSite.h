@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "ui/win32/BrowserCom.h"
+#include "web/win32/BrowserCom.h"
 
-namespace win32web {
+namespace web::win32 {
 
 class SiteEvents {
  public:
@@ -87,4 +87,4 @@ inline constexpr DISPID kHeight = 209;
 inline constexpr DISPID kSilent = 551;
 }  // namespace dispid
 
-}  // namespace win32web
+}  // namespace web::win32

@@ -4,7 +4,7 @@
 
 #include "web/BrowserEngine.h"
 
-namespace win32web {
+namespace web::win32 {
 
 class BrowserSite;
 class UIController;
@@ -17,4 +17,4 @@ struct EngineParts {
 };
 EngineParts PartsOf(web::BrowserEngine* engine);
 
-}  // namespace win32web
+}  // namespace web::win32

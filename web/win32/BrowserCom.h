@@ -12,7 +12,7 @@
 
 #include "web/ScriptValue.h"
 
-namespace win32web {
+namespace web::win32 {
 
 // A counted interface pointer: one reference held, released on reset and destruction.
 template <class T>
@@ -132,4 +132,4 @@ HRESULT ValueToVariant(const web::Value& value, VARIANT* variant);
 // "FormatMessage Netive Error" when the system has none.
 std::string SystemMessage(HRESULT code);
 
-}  // namespace win32web
+}  // namespace web::win32

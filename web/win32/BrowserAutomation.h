@@ -4,11 +4,11 @@
 #include <windows.h>
 #include <oaidl.h>
 
-namespace win32web {
+namespace web::win32 {
 
 HRESULT InvokeNavigate(IDispatch* browser, const wchar_t* url);
 HRESULT GetDocumentProperty(IDispatch* browser, IDispatch** document);
 HRESULT PutIntProperty(IDispatch* browser, DISPID id, LONG value);
 HRESULT PutBoolProperty(IDispatch* browser, DISPID id, bool value);
 
-}  // namespace win32web
+}  // namespace web::win32

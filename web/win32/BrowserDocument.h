@@ -9,11 +9,11 @@
 
 #include "web/BrowserEngine.h"
 
-namespace win32web {
+namespace web::win32 {
 
 // The document behind a document's IDispatch; null for a null pointer.
 std::shared_ptr<web::Document> DocumentFromDispatch(IDispatch* document);
 // A browser or frame object as an event names it.
 std::shared_ptr<web::Frame> FrameFromDispatch(IDispatch* frame);
 
-}  // namespace win32web
+}  // namespace web::win32

@@ -1,4 +1,4 @@
-#include "ui/win32/BrowserSite.h"
+#include "web/win32/BrowserSite.h"
 
 #include <exdispid.h>
 
@@ -6,7 +6,7 @@
 // interfaces' non-virtual destructors are as intended.
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-namespace win32web {
+namespace web::win32 {
 namespace {
 
 // The IUnknown of every interface object is the site's.
@@ -277,4 +277,4 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
   }
 }
 
-}  // namespace win32web
+}  // namespace web::win32

@@ -1,10 +1,10 @@
-#include "ui/win32/BrowserUIController.h"
+#include "web/win32/BrowserUIController.h"
 
 #include <mshtml.h>
 
-#include "ui/win32/BrowserSite.h"
+#include "web/win32/BrowserSite.h"
 
-namespace win32web {
+namespace web::win32 {
 
 HRESULT UIController::Connect(IWebBrowser2* browser) {
   if (browser_) Disconnect();
@@ -144,4 +144,4 @@ HRESULT UIController::FilterDataObject(IDataObject*, IDataObject** filtered) {
   return E_NOTIMPL;
 }
 
-}  // namespace win32web
+}  // namespace web::win32

@@ -1,11 +1,11 @@
 #include <memory>
 
 #include "ui/Wnd.h"
-#include "ui/headless/HeadlessBrowser.h"
+#include "web/headless/HeadlessBrowser.h"
 #include "web/CWebBrowser.h"
 #include "web/CWebUIController.h"
 
-namespace ui::headless {
+namespace web::headless {
 
 class FakeScript : public web::ScriptObject {
  public:
@@ -123,12 +123,12 @@ std::optional<web::CallReply> FakeBrowser::CallExternal(std::string_view name, c
   return external->Invoke(method->dispatchId, arguments);
 }
 
-}  // namespace ui::headless
+}  // namespace web::headless
 
 namespace web::backend {
 
 std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
-  return std::make_unique<ui::headless::FakeBrowser>(events);
+  return std::make_unique<web::headless::FakeBrowser>(events);
 }
 
 }  // namespace web::backend

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "ui/Wnd.h"
-#include "ui/gtk/BrowserView.h"
+#include "web/gtk/BrowserView.h"
 #include "ui/gtk/GtkNative.h"
 #include "web/CWebUIController.h"
 
-namespace gtkweb {
+namespace web::gtk {
 namespace {
 
 class GtkBrowserEngine : public web::BrowserEngine {
@@ -73,12 +73,12 @@ BrowserView* ViewOf(web::BrowserEngine* engine) {
   return gtkEngine ? &gtkEngine->View() : nullptr;
 }
 
-}  // namespace gtkweb
+}  // namespace web::gtk
 
 namespace web::backend {
 
 std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
-  return std::make_unique<gtkweb::GtkBrowserEngine>(events);
+  return std::make_unique<web::gtk::GtkBrowserEngine>(events);
 }
 
 }  // namespace web::backend

@@ -1,4 +1,4 @@
-#include "ui/win32/BrowserDocument.h"
+#include "web/win32/BrowserDocument.h"
 
 #include <exdisp.h>
 #include <mshtml.h>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/win32/BrowserCom.h"
+#include "web/win32/BrowserCom.h"
 
-namespace win32web {
+namespace web::win32 {
 namespace {
 
 class DispatchScript : public web::ScriptObject {
@@ -110,4 +110,4 @@ std::shared_ptr<web::Frame> FrameFromDispatch(IDispatch* frame) {
   return std::make_shared<DispatchFrame>(ComPtr<IDispatch>(frame));
 }
 
-}  // namespace win32web
+}  // namespace web::win32

@@ -1,6 +1,6 @@
 // The browser engine of the Windows build: the WebBrowser control hosted in place in the
 // browser's host window by the site object, with the UI controller's COM object.
-#include "ui/win32/BrowserWin32.h"
+#include "web/win32/BrowserWin32.h"
 
 #include <exdisp.h>
 
@@ -8,16 +8,16 @@
 #include <memory>
 
 #include "ui/Wnd.h"
-#include "ui/win32/BrowserAutomation.h"
-#include "ui/win32/BrowserCom.h"
-#include "ui/win32/BrowserDocument.h"
-#include "ui/win32/BrowserExternal.h"
-#include "ui/win32/BrowserSite.h"
-#include "ui/win32/BrowserUIController.h"
+#include "web/win32/BrowserAutomation.h"
+#include "web/win32/BrowserCom.h"
+#include "web/win32/BrowserDocument.h"
+#include "web/win32/BrowserExternal.h"
+#include "web/win32/BrowserSite.h"
+#include "web/win32/BrowserUIController.h"
 #include "ui/win32/Win32Native.h"
 #include "web/CWebUIController.h"
 
-namespace win32web {
+namespace web::win32 {
 namespace {
 
 // The same COM object, whichever interface pointers name it.
@@ -137,12 +137,12 @@ EngineParts PartsOf(web::BrowserEngine* engine) {
   return win32Engine ? win32Engine->Parts() : EngineParts{};
 }
 
-}  // namespace win32web
+}  // namespace web::win32
 
 namespace web::backend {
 
 std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
-  return std::make_unique<win32web::Win32BrowserEngine>(events);
+  return std::make_unique<web::win32::Win32BrowserEngine>(events);
 }
 
 }  // namespace web::backend

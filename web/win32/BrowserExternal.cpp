@@ -1,10 +1,10 @@
-#include "ui/win32/BrowserExternal.h"
+#include "web/win32/BrowserExternal.h"
 
 #include <string>
 
 #include "web/ExternalObject.h"
 
-namespace win32web {
+namespace web::win32 {
 
 void ExternalDispatch::Detach() {
   if (detached_) return;
@@ -74,4 +74,4 @@ HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
   return reply.acted ? S_OK : S_FALSE;
 }
 
-}  // namespace win32web
+}  // namespace web::win32

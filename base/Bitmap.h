@@ -1,0 +1,51 @@
+#pragma once
+// A device-independent bitmap in memory, laid out as a Windows DIB so that the Win32 backend can
+// hand it to GDI as it stands: rows top-down, each row padded to 4 bytes; 32-bit pixels are
+// blue, green, red, alpha (straight, not premultiplied); 24-bit pixels blue, green, red;
+// 1-, 4- and 8-bit pixels are palette indices (most significant bits first).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace base {
+
+struct PaletteEntry {
+  std::uint8_t blue, green, red, reserved;
+};
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height, int bitsPerPixel, bool hasAlpha);
+
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int BitsPerPixel() const { return bitsPerPixel_; }
+  bool HasAlpha() const { return hasAlpha_; }
+  std::size_t Stride() const { return stride_; }
+
+  std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * stride_; }
+  const std::uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * stride_; }
+  std::vector<std::uint8_t>& Pixels() { return pixels_; }
+  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  std::vector<PaletteEntry>& Palette() { return palette_; }
+  const std::vector<PaletteEntry>& Palette() const { return palette_; }
+
+  // The raw value of one pixel: a palette index, or the packed B|G<<8|R<<16|A<<24.
+  std::uint32_t RawPixel(int x, int y) const;
+  void SetRawPixel(int x, int y, std::uint32_t value);
+  // The pixel as straight-alpha BGRA (palette resolved; alpha 255 where the format has none).
+  std::uint32_t Bgra(int x, int y) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int bitsPerPixel_ = 32;
+  bool hasAlpha_ = false;
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::vector<PaletteEntry> palette_;
+};
+
+}  // namespace base
