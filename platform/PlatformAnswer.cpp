@@ -20,19 +20,29 @@ constexpr char kNoData[] = "data missing";
 constexpr char kNoField[] = "field missing";
 constexpr char kNoMemory[] = "out of memory";
 
+static_assert(kAnswerPadding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past a body");
+
+// A body, and whether kAnswerPadding bytes after it may be read.
+struct Body {
+  std::string_view bytes;
+  bool padded;
+};
+
 // One parsed answer: the parser owns the document the root refers to.
 class Document {
  public:
   // The reader's features as the platform's answers have always been read: comments allowed,
   // any value as root, anything after the first value ignored, strict JSON otherwise, and the
   // nesting limit (checked while taking the first value, and by the parser as a backstop).
-  bool Parse(std::string_view body) {
+  bool Parse(Body input) {
+    const std::string_view body = input.bytes;
     // Nearly every answer is plain JSON, read here in one pass. Success means no comments,
     // nothing after the value, and at most 63 levels of containers (this depth limit admits one
     // level fewer than the one below), so no value deeper than the limit: exactly what the
     // lenient path would have read.
     if (parser_.allocate(body.size(), kAnswerNestingLimit) != simdjson::SUCCESS) throw std::bad_alloc();
-    if (parser_.parse(body.data(), body.size(), true).get(root_) == simdjson::SUCCESS) return true;
+    // A padded body is read where it is; any other is copied into a padded buffer first.
+    if (parser_.parse(body.data(), body.size(), !input.padded).get(root_) == simdjson::SUCCESS) return true;
 
     auto value = TakeFirstValue(body, kAnswerNestingLimit, simdjson::SIMDJSON_PADDING);
     if (!value) return false;
@@ -113,7 +123,7 @@ std::optional<std::string_view> DataText(const Envelope& envelope, std::string_v
 bool DataIsObject(const Envelope& envelope) { return envelope.data && envelope.data->is_object(); }
 
 // Types 2, 3 and 4: (the success test), then one text of `data`.
-Answer<std::string> ReadDataText(std::string_view body, std::string_view field, bool successTest) {
+Answer<std::string> ReadDataText(Body body, std::string_view field, bool successTest) {
   Document document;
   if (!document.Parse(body)) return {std::nullopt, kNotJson};
   const Envelope envelope = ReadEnvelope(document.Root());
@@ -134,9 +144,7 @@ Answer<T> Guarded(Read read) {
   }
 }
 
-}  // namespace
-
-Answer<std::string> ReadUserName(std::string_view body) {
+Answer<std::string> UserName(Body body) {
   return Guarded<std::string>([&]() -> Answer<std::string> {
     Document document;
     if (!document.Parse(body)) return {std::nullopt, kNotJson};
@@ -148,17 +156,17 @@ Answer<std::string> ReadUserName(std::string_view body) {
   });
 }
 
-Answer<std::string> ReadGmChatUrl(std::string_view body) {
+Answer<std::string> GmChatUrl(Body body) {
   return Guarded<std::string>([&] { return ReadDataText(body, "gsurl", false); });
 }
-Answer<std::string> ReadLogoutUrl(std::string_view body) {
+Answer<std::string> LogoutUrl(Body body) {
   return Guarded<std::string>([&] { return ReadDataText(body, "logout_url", true); });
 }
-Answer<std::string> ReadCurrentServerName(std::string_view body) {
+Answer<std::string> CurrentServerName(Body body) {
   return Guarded<std::string>([&] { return ReadDataText(body, "server_name", true); });
 }
 
-Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) {
+Answer<std::vector<ServerEntry>> AllServers(Body body) {
   return Guarded<std::vector<ServerEntry>>([&]() -> Answer<std::vector<ServerEntry>> {
     Document document;
     if (!document.Parse(body)) return {std::nullopt, kNotJson};
@@ -199,5 +207,19 @@ Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) {
     return {std::move(servers), nullptr};
   });
 }
+
+}  // namespace
+
+Answer<std::string> ReadUserName(std::string_view body) { return UserName({body, false}); }
+Answer<std::string> ReadGmChatUrl(std::string_view body) { return GmChatUrl({body, false}); }
+Answer<std::string> ReadLogoutUrl(std::string_view body) { return LogoutUrl({body, false}); }
+Answer<std::string> ReadCurrentServerName(std::string_view body) { return CurrentServerName({body, false}); }
+Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) { return AllServers({body, false}); }
+
+Answer<std::string> ReadUserName(PaddedBody body) { return UserName({body.bytes, true}); }
+Answer<std::string> ReadGmChatUrl(PaddedBody body) { return GmChatUrl({body.bytes, true}); }
+Answer<std::string> ReadLogoutUrl(PaddedBody body) { return LogoutUrl({body.bytes, true}); }
+Answer<std::string> ReadCurrentServerName(PaddedBody body) { return CurrentServerName({body.bytes, true}); }
+Answer<std::vector<ServerEntry>> ReadAllServers(PaddedBody body) { return AllServers({body.bytes, true}); }
 
 }  // namespace platform

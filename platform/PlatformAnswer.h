@@ -37,4 +37,17 @@ Answer<std::string> ReadLogoutUrl(std::string_view body);           // data.logo
 Answer<std::string> ReadCurrentServerName(std::string_view body);   // data.server_name
 Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body);  // data.allserver[], in order, at most kMaxServerEntries
 
+// The same readers over a body after which kAnswerPadding more bytes may be read, whatever
+// they hold (a receive buffer with that much spare capacity): the parser then reads the body
+// where it is instead of copying it first. CPlatformQuery keeps its buffer so.
+inline constexpr std::size_t kAnswerPadding = 64;
+struct PaddedBody {
+  std::string_view bytes;
+};
+Answer<std::string> ReadUserName(PaddedBody body);
+Answer<std::string> ReadGmChatUrl(PaddedBody body);
+Answer<std::string> ReadLogoutUrl(PaddedBody body);
+Answer<std::string> ReadCurrentServerName(PaddedBody body);
+Answer<std::vector<ServerEntry>> ReadAllServers(PaddedBody body);
+
 }  // namespace platform

@@ -124,6 +124,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Compare("type 3", legacy::ReadLogoutUrl(body), ReadLogoutUrl(body), body);
   Compare("type 4", legacy::ReadCurrentServerName(body), ReadCurrentServerName(body), body);
   Compare("type 5", legacy::ReadAllServers(body), ReadAllServers(body), body);
+  // The query's path reads the body where it is, with spare bytes after it whose content must
+  // not matter: fill them with what would continue a number, a string or a container.
+  std::string padded(body);
+  padded.append(platform::kAnswerPadding, '9');
+  for (std::size_t i = body.size(); i < padded.size(); i += 3) padded[i] = i % 2 ? '"' : ']';
+  const PaddedBody inPlace{std::string_view(padded.data(), body.size())};
+  const auto listInPlace = ReadAllServers(inPlace);
+  const auto list = ReadAllServers(body);
+  if (listInPlace.value.has_value() != list.value.has_value() || (list.value && !Same(*list.value, *listInPlace.value)) ||
+      ReadUserName(inPlace).value != ReadUserName(body).value) {
+    std::fprintf(stderr, "in-place read differs\n");
+    __builtin_trap();
+  }
+
   // Both reader sets share the text conversion, which converts character by character through
   // a cache: it must give what converting the whole text through the system gives.
   const std::string_view text = body.substr(0, body.find('\0'));
