@@ -1,11 +1,12 @@
-# Third-party libraries as imported targets tamsel::<name>.
+# Third-party libraries as imported targets tamsel::<name>. The client reads JSON with simdjson;
+# jsoncpp is for the tools and tests only.
 # Linux: Debian's -dev packages through pkg-config.
 # Windows: static libraries cross-built by scripts/build-win-deps.sh into the prefix the
 # toolchain file puts on CMAKE_FIND_ROOT_PATH.
 
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
-  foreach(spec "zlib:zlib" "minizip:minizip" "png:libpng" "jsoncpp:jsoncpp"
+  foreach(spec "zlib:zlib" "minizip:minizip" "png:libpng" "simdjson:simdjson" "jsoncpp:jsoncpp"
                "sodium:libsodium" "md:libmd" "curl:libcurl")
     string(REPLACE ":" ";" parts "${spec}")
     list(GET parts 0 name)
@@ -21,8 +22,8 @@ if(NOT WIN32)
 else()
   # Static archives only: libz-mingw-w64-dev also puts an import library on the default path,
   # and a DLL dependency would break the one-file executable.
-  foreach(spec "zlib:libz.a" "minizip:libminizip.a" "png:libpng16.a" "jsoncpp:libjsoncpp.a"
-               "sodium:libsodium.a")
+  foreach(spec "zlib:libz.a" "minizip:libminizip.a" "png:libpng16.a" "simdjson:libsimdjson.a"
+               "jsoncpp:libjsoncpp.a" "sodium:libsodium.a")
     string(REPLACE ":" ";" parts "${spec}")
     list(GET parts 0 name)
     list(GET parts 1 file)
@@ -34,7 +35,7 @@ else()
   find_path(TAMSEL_DEPS_INCLUDE zlib.h REQUIRED PATHS ${TAMSEL_DEPS_PREFIX}/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   find_path(SIMPLEINI_INCLUDE_DIR SimpleIni.h REQUIRED PATHS ${TAMSEL_DEPS_PREFIX}/include NO_DEFAULT_PATH
             NO_CMAKE_FIND_ROOT_PATH)
-  foreach(name zlib minizip png jsoncpp sodium)
+  foreach(name zlib minizip png simdjson jsoncpp sodium)
     set_target_properties(tamsel::${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${TAMSEL_DEPS_INCLUDE})
   endforeach()
   set_property(TARGET tamsel::minizip APPEND PROPERTY INTERFACE_LINK_LIBRARIES tamsel::zlib)

@@ -21,6 +21,10 @@ class AnswerReceiver final : public sys::HttpReceiver {
 
   bool OnBody(const char* data, std::size_t size) override {
     if (answer_.body.size() + size > kMaxAnswerBytes) return false;
+    // Room for the largest answer at once: address space only until written, where growing by
+    // doubling would copy a large answer about twice over into freshly faulted pages.
+    // The spare bytes after it let the reader parse the body in place.
+    if (answer_.body.capacity() < kMaxAnswerBytes + kAnswerPadding) answer_.body.reserve(kMaxAnswerBytes + kAnswerPadding);
     answer_.body.append(data, size);
     return true;
   }
@@ -89,9 +93,9 @@ const char* CPlatformQuery::StatusFailureText(QueryType type) {
 }
 
 template <typename T>
-QueryResult<T> CPlatformQuery::Run(QueryType type, Answer<T> (*read)(std::string_view)) const {
+QueryResult<T> CPlatformQuery::Run(QueryType type, Answer<T> (*read)(PaddedBody)) const {
   const std::string url = BuildSignedUrl(type);
-  const FetchedAnswer fetched = FetchAnswer(url);
+  FetchedAnswer fetched = FetchAnswer(url);
   // The URL carries the digest, never the signing key itself.
   trace::Event event("query");
   event.Int("type", static_cast<int>(type)).Text("url", url);
@@ -108,7 +112,11 @@ QueryResult<T> CPlatformQuery::Run(QueryType type, Answer<T> (*read)(std::string
       event.Utf8("outcome", "status failure").Text("error", result.statusFailureText);
       break;
     case FetchOutcome::Body: {
-      Answer<T> answer = read(fetched.body);
+      // An empty or tiny body may have skipped the receive buffer's reservation.
+      if (fetched.body.capacity() - fetched.body.size() < kAnswerPadding) {
+        fetched.body.reserve(fetched.body.size() + kAnswerPadding);
+      }
+      Answer<T> answer = read(PaddedBody{fetched.body});
       if (answer.value) {
         event.Utf8("outcome", "result").Int("count", static_cast<std::int64_t>(CountOf(*answer.value)));
         result.value = std::move(answer.value);
@@ -122,14 +130,24 @@ QueryResult<T> CPlatformQuery::Run(QueryType type, Answer<T> (*read)(std::string
   return result;
 }
 
-QueryResult<std::string> CPlatformQuery::QueryUserName() const { return Run(QueryType::UserName, &ReadUserName); }
-QueryResult<std::string> CPlatformQuery::QueryGmChatUrl() const { return Run(QueryType::GmChatUrl, &ReadGmChatUrl); }
-QueryResult<std::string> CPlatformQuery::QueryLogoutUrl() const { return Run(QueryType::LogoutUrl, &ReadLogoutUrl); }
+// The readers over the receive buffer, which keeps their padding (see FetchAnswer).
+using ReadText = Answer<std::string> (*)(PaddedBody);
+using ReadList = Answer<std::vector<ServerEntry>> (*)(PaddedBody);
+
+QueryResult<std::string> CPlatformQuery::QueryUserName() const {
+  return Run(QueryType::UserName, static_cast<ReadText>(&ReadUserName));
+}
+QueryResult<std::string> CPlatformQuery::QueryGmChatUrl() const {
+  return Run(QueryType::GmChatUrl, static_cast<ReadText>(&ReadGmChatUrl));
+}
+QueryResult<std::string> CPlatformQuery::QueryLogoutUrl() const {
+  return Run(QueryType::LogoutUrl, static_cast<ReadText>(&ReadLogoutUrl));
+}
 QueryResult<std::string> CPlatformQuery::QueryCurrentServerName() const {
-  return Run(QueryType::CurrentServerName, &ReadCurrentServerName);
+  return Run(QueryType::CurrentServerName, static_cast<ReadText>(&ReadCurrentServerName));
 }
 QueryResult<std::vector<ServerEntry>> CPlatformQuery::QueryAllServers() const {
-  return Run(QueryType::AllServers, &ReadAllServers);
+  return Run(QueryType::AllServers, static_cast<ReadList>(&ReadAllServers));
 }
 
 void CPlatformQuery::AdoptServerKey(std::string_view gameUrl) {

@@ -61,7 +61,7 @@ class CPlatformQuery {
 
  private:
   template <typename T>
-  QueryResult<T> Run(QueryType type, Answer<T> (*read)(std::string_view)) const;
+  QueryResult<T> Run(QueryType type, Answer<T> (*read)(PaddedBody)) const;
 
   config::SkinConfig& config_;
 };

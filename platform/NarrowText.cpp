@@ -1,17 +1,108 @@
 #include "platform/NarrowText.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "base/FixedText.h"
 #include "sys/CodePage.h"
 
 namespace platform {
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts `text`, or 0 when it is not one
+// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut off).
+std::size_t SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Conversions of single characters already made on this thread. A server list converts tens of
+// thousands of short texts drawn from a few hundred characters; converting through the system
+// costs a call (and on Linux a conversion state) per text, this a table look-up per character.
+// The system conversion stays the only authority: every entry is its answer for that character,
+// and UTF-8 to code page 936 depends on nothing but the character itself.
+class CharacterCache {
+ public:
+  // The conversion of one well-formed sequence of 2 to 4 bytes.
+  std::string_view Convert(std::string_view sequence) {
+    std::uint32_t key = 0;
+    std::memcpy(&key, sequence.data(), sequence.size());
+    Slot& slot = slots_[(key * 2654435761u) >> (32 - kBits)];
+    if (slot.key != key) {
+      const std::string converted = sys::Utf8ToCp936(sequence);
+      // Longer than a slot holds: a replacement of several marks; cut to what fits, which is
+      // still far more than a character can need in the text's capacity.
+      slot.key = key;
+      slot.length = static_cast<std::uint8_t>(std::min(converted.size(), sizeof slot.bytes));
+      std::memcpy(slot.bytes, converted.data(), slot.length);
+    }
+    return std::string_view(slot.bytes, slot.length);
+  }
+
+ private:
+  static constexpr int kBits = 10;
+  struct Slot {
+    std::uint32_t key = 0;  // the sequence's bytes; 0 is no sequence of 2 or more bytes
+    std::uint8_t length = 0;
+    char bytes[11] = {};  // at most one mark per byte of a sequence, or two bytes of code page 936
+  };
+  Slot slots_[1u << kBits];
+};
+
+}  // namespace
 
 std::string Utf8ToNarrow(std::string_view utf8) {
   utf8 = utf8.substr(0, utf8.find('\0'));
-  // Plain ASCII reads the same in both encodings; server lists are mostly that.
-  bool ascii = true;
-  for (const char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return base::CutToCapacity(utf8, kAnswerTextCapacity);
-  return base::CutToCapacity(sys::Utf8ToCp936(utf8), kAnswerTextCapacity);
+  // Plain ASCII reads the same in both encodings; server lists are mostly that. (One branch-free
+  // pass: this runs for every text of a 10,000-server list.)
+  unsigned char bits = 0;
+  for (const char c : utf8) bits |= static_cast<unsigned char>(c);
+  if (bits < 0x80) return base::CutToCapacity(utf8, kAnswerTextCapacity);
+
+  // The converted text is cut to the capacity anyway: convert only as far as the cut can reach
+  // (a double-byte character at the end needs one byte beyond it).
+  thread_local CharacterCache cache;
+  char narrow[kAnswerTextCapacity + 16];
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < utf8.size() && used <= kAnswerTextCapacity;) {
+    std::size_t run = i;
+    while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+    const std::size_t ascii = std::min(run - i, kAnswerTextCapacity + 1 - used);
+    std::memcpy(narrow + used, utf8.data() + i, ascii);
+    used += ascii;
+    i += ascii;
+    if (i >= utf8.size() || used > kAnswerTextCapacity || i < run) break;
+    const std::size_t length = SequenceLength(utf8.substr(i));
+    // Text that is not well-formed UTF-8 goes to the system conversion whole, as it always did.
+    if (length == 0) return base::CutToCapacity(sys::Utf8ToCp936(utf8), kAnswerTextCapacity);
+    const std::string_view converted = cache.Convert(utf8.substr(i, length));
+    const std::size_t take = std::min(converted.size(), sizeof narrow - used);
+    std::memcpy(narrow + used, converted.data(), take);
+    used += take;
+    i += length;
+  }
+  return base::CutToCapacity(std::string_view(narrow, used), kAnswerTextCapacity);
 }
 
 }  // namespace platform

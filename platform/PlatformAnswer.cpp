@@ -1,128 +1,225 @@
 #include "platform/PlatformAnswer.h"
 
-#include <json/json.h>
+#include <simdjson.h>
 
-#include <exception>
-#include <memory>
+#include <algorithm>
+#include <new>
 
 #include "base/FixedText.h"
+#include "platform/JsonFirstValue.h"
 #include "platform/NarrowText.h"
 
 namespace platform {
 namespace {
 
+using simdjson::dom::element;
+
 constexpr char kNotJson[] = "unparsable answer";
 constexpr char kFailedSuccessTest[] = "errno not 0";
 constexpr char kNoData[] = "data missing";
 constexpr char kNoField[] = "field missing";
+constexpr char kNoMemory[] = "out of memory";
 
-// The reader's features as the platform's answers have always been read: comments allowed,
-// any value as root, trailing text ignored; plus a nesting limit.
-std::optional<Json::Value> Parse(std::string_view body) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  builder["allowComments"] = true;
-  builder["allowTrailingCommas"] = false;
-  builder["strictRoot"] = false;
-  builder["allowDroppedNullPlaceholders"] = false;
-  builder["allowNumericKeys"] = false;
-  builder["allowSingleQuotes"] = false;
-  builder["failIfExtra"] = false;
-  builder["rejectDupKeys"] = false;
-  builder["allowSpecialFloats"] = false;
-  builder["skipBom"] = false;
-  builder["stackLimit"] = kAnswerNestingLimit;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  try {
-    // The nesting limit is enforced by an exception.
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr)) return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
+static_assert(kAnswerPadding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past a body");
+
+// A body, and whether kAnswerPadding bytes after it may be read.
+struct Body {
+  std::string_view bytes;
+  bool padded;
+};
+
+// One parsed answer: the parser owns the document the root refers to.
+class Document {
+ public:
+  // The reader's features as the platform's answers have always been read: comments allowed,
+  // any value as root, anything after the first value ignored, strict JSON otherwise, and the
+  // nesting limit (checked while taking the first value, and by the parser as a backstop).
+  bool Parse(Body input) {
+    const std::string_view body = input.bytes;
+    // Nearly every answer is plain JSON, read here in one pass. Success means no comments,
+    // nothing after the value, and at most 63 levels of containers (this depth limit admits one
+    // level fewer than the one below), so no value deeper than the limit: exactly what the
+    // lenient path would have read.
+    if (parser_.allocate(body.size(), kAnswerNestingLimit) != simdjson::SUCCESS) throw std::bad_alloc();
+    // A padded body is read where it is; any other is copied into a padded buffer first.
+    if (parser_.parse(body.data(), body.size(), !input.padded).get(root_) == simdjson::SUCCESS) return true;
+
+    auto value = TakeFirstValue(body, kAnswerNestingLimit, simdjson::SIMDJSON_PADDING);
+    if (!value) return false;
+    bytes_ = std::move(value->bytes);
+    if (parser_.allocate(value->size, kAnswerNestingLimit + 1) != simdjson::SUCCESS) throw std::bad_alloc();
+    return parser_.parse(bytes_.get(), value->size, false).get(root_) == simdjson::SUCCESS;
   }
-  return root;
+  element Root() const { return root_; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  simdjson::dom::parser parser_;
+  element root_;
+};
+
+// The members of an object, duplicates resolved as the answers were always read: the last one
+// of a name counts.
+template <std::size_t N>
+bool LastMembers(element object, const std::string_view (&names)[N], element (&found)[N], bool (&present)[N]) {
+  simdjson::dom::object members;
+  if (object.get_object().get(members) != simdjson::SUCCESS) return false;
+  for (std::size_t k = 0; k < N; ++k) present[k] = false;
+  for (const simdjson::dom::key_value_pair member : members) {
+    for (std::size_t k = 0; k < N; ++k) {
+      if (member.key == names[k]) {
+        found[k] = member.value;
+        present[k] = true;
+        break;
+      }
+    }
+  }
+  return true;
 }
 
-// The member `name` of `object` when `object` is an object and the member is there.
-// (jsoncpp asserts, by exception, when a non-object is indexed by name.)
-const Json::Value* Member(const Json::Value& object, const char* name) {
-  if (!object.isObject()) return nullptr;
-  return object.find(name, name + std::char_traits<char>::length(name));
+std::optional<std::string_view> StringOf(element value) {
+  std::string_view text;
+  if (value.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+  return text;
 }
 
-const Json::Value* StringMember(const Json::Value& object, const char* name) {
-  const Json::Value* member = Member(object, name);
-  return member && member->isString() ? member : nullptr;
+// The root's `errno` and `data`.
+struct Envelope {
+  bool isObject = false;
+  std::optional<std::string_view> errnoText;
+  std::optional<element> data;
+};
+
+Envelope ReadEnvelope(element root) {
+  static constexpr std::string_view kNames[] = {"errno", "data"};
+  element found[2];
+  bool present[2];
+  Envelope envelope;
+  envelope.isObject = LastMembers(root, kNames, found, present);
+  if (!envelope.isObject) return envelope;
+  if (present[0]) envelope.errnoText = StringOf(found[0]);
+  if (present[1]) envelope.data = found[1];
+  return envelope;
 }
 
-// The raw bytes of a JSON string, up to a NUL as a C string would end there.
-std::string RawText(const Json::Value& text) {
-  const char* begin = nullptr;
-  const char* end = nullptr;
-  text.getString(&begin, &end);
-  const std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
-  return std::string(bytes.substr(0, bytes.find('\0')));
+// `errno` must be a JSON string whose leading integer, read like atoi, is 0. The bytes count up
+// to a NUL, as a C string would end there.
+bool PassesSuccessTest(const Envelope& envelope) {
+  if (!envelope.errnoText) return false;
+  const std::string_view code = *envelope.errnoText;
+  return base::ParseIntLikeAtoi(code.substr(0, code.find('\0'))) == 0;
 }
 
-std::string Narrow(const Json::Value& text) {
-  const char* begin = nullptr;
-  const char* end = nullptr;
-  text.getString(&begin, &end);
-  return Utf8ToNarrow(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+// A string member of `data`, when `data` is an object.
+std::optional<std::string_view> DataText(const Envelope& envelope, std::string_view name) {
+  if (!envelope.data) return std::nullopt;
+  const std::string_view names[] = {name};
+  element found[1];
+  bool present[1];
+  if (!LastMembers(*envelope.data, names, found, present) || !present[0]) return std::nullopt;
+  return StringOf(found[0]);
 }
 
-bool PassesSuccessTest(const Json::Value& root) {
-  const Json::Value* code = StringMember(root, "errno");
-  return code && base::ParseIntLikeAtoi(RawText(*code)) == 0;
-}
+bool DataIsObject(const Envelope& envelope) { return envelope.data && envelope.data->is_object(); }
 
-// Types 3 and 4: success test, then one text of `data`.
-Answer<std::string> ReadDataText(std::string_view body, const char* field, bool successTest) {
-  const auto root = Parse(body);
-  if (!root) return {std::nullopt, kNotJson};
-  if (successTest && !PassesSuccessTest(*root)) return {std::nullopt, kFailedSuccessTest};
-  const Json::Value* data = Member(*root, "data");
-  if (!data || !data->isObject()) return {std::nullopt, kNoData};
-  const Json::Value* text = StringMember(*data, field);
+// Types 2, 3 and 4: (the success test), then one text of `data`.
+Answer<std::string> ReadDataText(Body body, std::string_view field, bool successTest) {
+  Document document;
+  if (!document.Parse(body)) return {std::nullopt, kNotJson};
+  const Envelope envelope = ReadEnvelope(document.Root());
+  if (successTest && !PassesSuccessTest(envelope)) return {std::nullopt, kFailedSuccessTest};
+  if (!DataIsObject(envelope)) return {std::nullopt, kNoData};
+  const auto text = DataText(envelope, field);
   if (!text) return {std::nullopt, kNoField};
-  return {Narrow(*text), nullptr};
+  return {Utf8ToNarrow(*text), nullptr};
+}
+
+// A reader that runs out of memory gives no result instead of throwing at its caller.
+template <typename T, typename Read>
+Answer<T> Guarded(Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    return {std::nullopt, kNoMemory};
+  }
+}
+
+Answer<std::string> UserName(Body body) {
+  return Guarded<std::string>([&]() -> Answer<std::string> {
+    Document document;
+    if (!document.Parse(body)) return {std::nullopt, kNotJson};
+    const Envelope envelope = ReadEnvelope(document.Root());
+    if (!PassesSuccessTest(envelope)) return {std::nullopt, kFailedSuccessTest};
+    // The success test alone decides: without the field the user name is empty.
+    const auto name = DataText(envelope, "user_name");
+    return {name ? Utf8ToNarrow(*name) : std::string(), nullptr};
+  });
+}
+
+Answer<std::string> GmChatUrl(Body body) {
+  return Guarded<std::string>([&] { return ReadDataText(body, "gsurl", false); });
+}
+Answer<std::string> LogoutUrl(Body body) {
+  return Guarded<std::string>([&] { return ReadDataText(body, "logout_url", true); });
+}
+Answer<std::string> CurrentServerName(Body body) {
+  return Guarded<std::string>([&] { return ReadDataText(body, "server_name", true); });
+}
+
+Answer<std::vector<ServerEntry>> AllServers(Body body) {
+  return Guarded<std::vector<ServerEntry>>([&]() -> Answer<std::vector<ServerEntry>> {
+    Document document;
+    if (!document.Parse(body)) return {std::nullopt, kNotJson};
+    const Envelope envelope = ReadEnvelope(document.Root());
+    if (!PassesSuccessTest(envelope)) return {std::nullopt, kFailedSuccessTest};
+    if (!DataIsObject(envelope)) return {std::nullopt, kNoData};
+    static constexpr std::string_view kListName[] = {"allserver"};
+    element listElement[1];
+    bool listPresent[1];
+    simdjson::dom::array list;
+    if (!LastMembers(*envelope.data, kListName, listElement, listPresent) || !listPresent[0] ||
+        listElement[0].get_array().get(list) != simdjson::SUCCESS) {
+      return {std::nullopt, kNoField};
+    }
+
+    std::vector<ServerEntry> servers;
+    servers.reserve(std::min(list.size(), kMaxServerEntries));
+    for (const element item : list) {
+      // Entries past the cap are not read: no real list comes near it.
+      if (servers.size() == kMaxServerEntries) break;
+      // An element that is not an object, or a field that is not a string, leaves texts empty.
+      ServerEntry& entry = servers.emplace_back();
+      static constexpr std::string_view kFields[] = {"server_name", "server_url", "server_number"};
+      element found[3];
+      bool present[3];
+      if (!LastMembers(item, kFields, found, present)) continue;
+      if (present[0]) {
+        if (const auto name = StringOf(found[0])) entry.name = Utf8ToNarrow(*name);
+      }
+      if (present[1]) {
+        if (const auto url = StringOf(found[1])) entry.url = Utf8ToNarrow(*url);
+      }
+      if (present[2]) {
+        // Taken byte for byte, up to a NUL.
+        if (const auto number = StringOf(found[2])) entry.number = std::string(number->substr(0, number->find('\0')));
+      }
+    }
+    return {std::move(servers), nullptr};
+  });
 }
 
 }  // namespace
 
-Answer<std::string> ReadUserName(std::string_view body) {
-  const auto root = Parse(body);
-  if (!root) return {std::nullopt, kNotJson};
-  if (!PassesSuccessTest(*root)) return {std::nullopt, kFailedSuccessTest};
-  // The success test alone decides: without the field the user name is empty.
-  const Json::Value* data = Member(*root, "data");
-  const Json::Value* name = data ? StringMember(*data, "user_name") : nullptr;
-  return {name ? Narrow(*name) : std::string(), nullptr};
-}
+Answer<std::string> ReadUserName(std::string_view body) { return UserName({body, false}); }
+Answer<std::string> ReadGmChatUrl(std::string_view body) { return GmChatUrl({body, false}); }
+Answer<std::string> ReadLogoutUrl(std::string_view body) { return LogoutUrl({body, false}); }
+Answer<std::string> ReadCurrentServerName(std::string_view body) { return CurrentServerName({body, false}); }
+Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) { return AllServers({body, false}); }
 
-Answer<std::string> ReadGmChatUrl(std::string_view body) { return ReadDataText(body, "gsurl", false); }
-Answer<std::string> ReadLogoutUrl(std::string_view body) { return ReadDataText(body, "logout_url", true); }
-Answer<std::string> ReadCurrentServerName(std::string_view body) { return ReadDataText(body, "server_name", true); }
-
-Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) {
-  const auto root = Parse(body);
-  if (!root) return {std::nullopt, kNotJson};
-  if (!PassesSuccessTest(*root)) return {std::nullopt, kFailedSuccessTest};
-  const Json::Value* data = Member(*root, "data");
-  if (!data || !data->isObject()) return {std::nullopt, kNoData};
-  const Json::Value* list = Member(*data, "allserver");
-  if (!list || !list->isArray()) return {std::nullopt, kNoField};
-
-  std::vector<ServerEntry> servers(list->size());
-  for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
-    // An element that is not an object, or a field that is not a string, leaves texts empty.
-    const Json::Value& element = (*list)[i];
-    ServerEntry& entry = servers[i];
-    if (const Json::Value* name = StringMember(element, "server_name")) entry.name = Narrow(*name);
-    if (const Json::Value* url = StringMember(element, "server_url")) entry.url = Narrow(*url);
-    if (const Json::Value* number = StringMember(element, "server_number")) entry.number = RawText(*number);
-  }
-  return {std::move(servers), nullptr};
-}
+Answer<std::string> ReadUserName(PaddedBody body) { return UserName({body.bytes, true}); }
+Answer<std::string> ReadGmChatUrl(PaddedBody body) { return GmChatUrl({body.bytes, true}); }
+Answer<std::string> ReadLogoutUrl(PaddedBody body) { return LogoutUrl({body.bytes, true}); }
+Answer<std::string> ReadCurrentServerName(PaddedBody body) { return CurrentServerName({body.bytes, true}); }
+Answer<std::vector<ServerEntry>> ReadAllServers(PaddedBody body) { return AllServers({body.bytes, true}); }
 
 }  // namespace platform

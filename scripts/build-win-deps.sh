@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows client's third-party libraries (zlib + minizip, jsoncpp,
-# libpng, libsodium, SimpleIni) as static MinGW-w64 libraries into a build-local prefix,
-# from Debian 12's own source packages so Windows and Linux builds use the same versions.
+# Cross-builds the Windows client's third-party libraries (zlib + minizip, simdjson,
+# jsoncpp (for the tests), libpng, libsodium, SimpleIni) as static MinGW-w64 libraries into a
+# build-local prefix, from Debian 12's own source packages so Windows and Linux builds use the same versions.
 #
 #   scripts/build-win-deps.sh <triplet> <prefix>
 #     triplet: x86_64-w64-mingw32 | i686-w64-mingw32
 #     prefix:  e.g. build/deps/x86_64-w64-mingw32 (relative paths are taken from the repo root)
 #
-# Result: <prefix>/include and <prefix>/lib (libz.a libminizip.a libjsoncpp.a libpng16.a
-# libpng.a libsodium.a libsimpleini.a) plus the CMake/pkg-config files the libraries
+# Result: <prefix>/include and <prefix>/lib (libz.a libminizip.a libsimdjson.a libjsoncpp.a
+# libpng16.a libpng.a libsodium.a libsimpleini.a) plus the CMake/pkg-config files the libraries
 # install. SimpleIni is Debian's header, compiled here as Debian does on Linux.
 # Consumers of the static libsodium must define SODIUM_STATIC=1, or sodium.h declares
 # everything dllimport.
@@ -26,6 +26,7 @@ shopt -s inherit_errexit
 # Debian 12 source package versions. Changing one (or anything in this file) rebuilds.
 pins=(
   "zlib=1:1.2.13.dfsg-1"
+  "simdjson=3.0.1-1"
   "libjsoncpp=1.9.5-4"
   "libpng1.6=1.6.39-2+deb12u5"
   "libsodium=1.0.18-1+deb12u1"
@@ -291,6 +292,16 @@ run "$triplet-ar" rcs "$stage/lib/libminizip.a" "$work/minizip/"*.o
 for f in crypt ioapi unzip zip mztools iowin32; do
   run install -m 644 "$mz/$f.h" "$stage/include/minizip/"
 done
+
+step "simdjson $(version_of simdjson)"
+# The amalgamated source, compiled directly like minizip: one file, no options to choose.
+# The header it comes with is the one Debian installs as /usr/include/simdjson.h.
+sj=$(unpack "$(pin_of simdjson)")
+mkdir -p "$work/simdjson"
+run ${launcher:+$launcher} "$cxx" -std=c++17 -O2 -DNDEBUG -I"$sj/singleheader" \
+  -c "$sj/singleheader/simdjson.cpp" -o "$work/simdjson/simdjson.o"
+run "$triplet-ar" rcs "$stage/lib/libsimdjson.a" "$work/simdjson/simdjson.o"
+run install -m 644 "$sj/singleheader/simdjson.h" "$stage/include/"
 
 step "jsoncpp $(version_of libjsoncpp)"
 j=$(unpack "$(pin_of libjsoncpp)")

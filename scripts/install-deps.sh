@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   # Linux client libraries
-  zlib1g-dev libminizip-dev libsimpleini-dev libjsoncpp-dev libpng-dev libcurl4-openssl-dev
+  zlib1g-dev libminizip-dev libsimpleini-dev libsimdjson-dev libjsoncpp-dev libpng-dev libcurl4-openssl-dev
   libmd-dev libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxext-dev libsodium-dev
   # tests and tools
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev

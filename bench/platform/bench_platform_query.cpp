@@ -1,14 +1,17 @@
 // Client-side cost of a platform query on loopback, against curl fetching the same answer.
 //
-//   bench_platform_query [benchmark flags]   Google Benchmark: signing, URL, parsing, the whole
-//                                            query and a bare libcurl fetch of the same URL
+//   bench_platform_query [benchmark flags]   Google Benchmark: signing, URL, reading the answer,
+//                                            the parser alone, the whole query and a bare
+//                                            libcurl fetch of the same URL
 //   bench_platform_query --print-url         the signed type 5 URL (for the curl command)
 //   bench_platform_query --once              one whole type 5 query (for hyperfine)
+//   bench_platform_query --fetch-once        one bare libcurl fetch of the same answer
 //
 // TAMSEL_DEVSERVER_URL names a tamsel-devserver told to answer type 5 with 10000 servers
 // (bench/platform/run.sh does all of this).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <simdjson.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +75,20 @@ void BM_ReadAllServers10k(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllServers10k)->Unit(benchmark::kMillisecond);
 
+// The reader's floor: the JSON parser alone over the same answer (its padded copy included),
+// building no entries and converting no text.
+void BM_ParseOnly10k(benchmark::State& state) {
+  const std::string body = CurlFetch(SignedUrl());
+  for (auto _ : state) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(body).get(root) != simdjson::SUCCESS) state.SkipWithError("not JSON");
+    benchmark::DoNotOptimize(root);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(body.size()));
+}
+BENCHMARK(BM_ParseOnly10k)->Unit(benchmark::kMillisecond);
+
 void BM_CurlFetch10k(benchmark::State& state) {
   const std::string url = SignedUrl();
   for (auto _ : state) benchmark::DoNotOptimize(CurlFetch(url));
@@ -100,6 +117,11 @@ int main(int argc, char** argv) {
     config::SkinConfig config = BenchConfig();
     const auto result = platform::CPlatformQuery(config).QueryAllServers();
     return result.value && result.value->size() == kServers ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--fetch-once") == 0) {
+    // The same process doing only a bare libcurl fetch of the answer: what a process that
+    // fetches and does not read costs, for the breakdown of --once.
+    return CurlFetch(SignedUrl()).empty() ? 1 : 0;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -34,8 +34,7 @@ std::size_t Utf8SequenceLength(const char* p, std::size_t left) {
   return length;
 }
 
-// iconv descriptor owner. A descriptor is not thread-safe, so each conversion opens its own;
-// conversions are rare (texts of answers and traces), never in a hot path.
+// iconv descriptor owner. A descriptor is not thread-safe, so each thread keeps its own.
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -85,7 +84,10 @@ std::string Cp936ToUtf8(std::string_view cp936) {
 }
 
 std::string Utf8ToCp936(std::string_view utf8) {
-  Converter converter("CP936", "UTF-8");
+  // A server list converts thousands of short texts in a row, and opening a descriptor costs
+  // several times more than converting one: one per thread, kept. UTF-8 to CP936 carries no
+  // shift state from one text to the next.
+  thread_local Converter converter("CP936", "UTF-8");
   return converter.Convert(utf8, "?", true);
 }
 

@@ -152,3 +152,29 @@ TEST(Utf8ToNarrow, ConvertsToCodePage936WithinTheFieldCapacity) {
   // A JSON text may hold NUL; the narrow text ends there, as a C string would.
   EXPECT_EQ(ReadUserName(R"({"errno":"0","data":{"user_name":"ab\u0000cd"}})").value, "ab");
 }
+
+TEST(Answer, TypeFiveReadsAtMostTheCapOfEntries) {
+  // A 4 MB answer of bare zeros: two million elements, hundreds of megabytes of entries uncapped.
+  std::string zeros = R"({"errno":"0","data":{"allserver":[0)";
+  zeros.reserve(4u << 20);
+  while (zeros.size() < (4u << 20) - 8) zeros += ",0";
+  zeros += "]}}";
+  const auto capped = ReadAllServers(zeros);
+  ASSERT_TRUE(capped.value);
+  EXPECT_EQ(capped.value->size(), kMaxServerEntries);
+
+  // A real list of 10,000 servers is read whole.
+  std::string list = R"({"errno":"0","data":{"allserver":[)";
+  for (int i = 1; i <= 10000; ++i) {
+    const std::string n = std::to_string(i);
+    if (i > 1) list += ",";
+    list += R"({"server_name":"S)" + n + R"(","server_url":"http://s)" + n + R"(.example/","server_number":")" + n + R"("})";
+  }
+  list += "]}}";
+  const auto real = ReadAllServers(list);
+  ASSERT_TRUE(real.value);
+  ASSERT_EQ(real.value->size(), 10000u);
+  EXPECT_EQ(real.value->back().name, "S10000");
+  EXPECT_EQ(real.value->back().url, "http://s10000.example/");
+  EXPECT_EQ(real.value->back().number, "10000");
+}

@@ -1,0 +1,149 @@
+// Differential fuzzing of the answer readers: the simdjson readers the client uses against the
+// jsoncpp readers they replaced, over the same bytes. Any difference stops the run, except the
+// one kind that is intended: bodies jsoncpp read although they are not JSON (numbers such as
+// `01`, `-` or `1.`, raw control characters or bytes that are not UTF-8 inside strings, a `\u`
+// escape that is half a surrogate pair) now give no result. The text conversion is checked
+// against the system's conversion of the whole text on the same bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "LegacyPlatformAnswer.h"
+#include "base/FixedText.h"
+#include "platform/NarrowText.h"
+#include "platform/PlatformAnswer.h"
+#include "sys/CodePage.h"
+
+namespace {
+
+constexpr std::string_view kNotJson = "unparsable answer";
+
+// Inputs where the old readers gave a result and the new ones, rightly, none; printed at exit
+// for the figures in docs/fuzzing.md.
+unsigned long g_laxOnly = 0;
+unsigned long g_inputs = 0;
+void PrintCounts() { std::fprintf(stderr, "differential: %lu inputs, %lu read only by the old readers\n", g_inputs, g_laxOnly); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number token outside JSON's grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsLaxNumber(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i == t.size() || !IsDigit(t[i])) return true;
+  if (t[i] == '0') {
+    ++i;
+  } else {
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (i == t.size() || !IsDigit(t[i])) return true;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i == t.size() || !IsDigit(t[i])) return true;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+  }
+  return i != t.size();
+}
+
+// Whether the body uses something jsoncpp tolerated and JSON does not have.
+bool UsesLaxJson(std::string_view body) {
+  bool inString = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(body[i]);
+    if (c >= 0x80) return true;  // possibly not UTF-8
+    if (inString) {
+      if (c < 0x20) return true;
+      if (c == '\\') {
+        if (i + 1 < body.size() && body[i + 1] == 'u') return true;  // possibly half a pair
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '-' || IsDigit(static_cast<char>(c))) {
+      std::size_t end = i;
+      while (end < body.size() && (IsDigit(body[end]) || body[end] == '-' || body[end] == '+' || body[end] == '.' ||
+                                   body[end] == 'e' || body[end] == 'E')) {
+        ++end;
+      }
+      if (IsLaxNumber(body.substr(i, end - i))) return true;
+      i = end - 1;
+    } else if (c == '.') {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Same(const std::string& a, const std::string& b) { return a == b; }
+bool Same(const std::vector<platform::ServerEntry>& legacy, const std::vector<platform::ServerEntry>& now) {
+  // The new reader stops at the cap; the old one read every element.
+  const std::size_t expected = std::min(legacy.size(), platform::kMaxServerEntries);
+  if (now.size() != expected) return false;
+  for (std::size_t i = 0; i < expected; ++i) {
+    if (legacy[i].name != now[i].name || legacy[i].url != now[i].url || legacy[i].number != now[i].number) return false;
+  }
+  return true;
+}
+
+template <typename T>
+void Compare(const char* reader, const platform::Answer<T>& legacy, const platform::Answer<T>& now,
+             std::string_view body) {
+  if (legacy.value && now.value && Same(*legacy.value, *now.value)) return;
+  if (!legacy.value && !now.value) return;
+  if (legacy.value && !now.value && now.problem == kNotJson && UsesLaxJson(body)) {
+    ++g_laxOnly;
+    return;
+  }
+  std::fprintf(stderr, "%s: old %s, new %s (%s)\n", reader, legacy.value ? "result" : "no result",
+               now.value ? "result" : "no result", now.problem ? now.problem : "-");
+  __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool registered = std::atexit(PrintCounts) == 0;
+  (void)registered;
+  ++g_inputs;
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  using namespace platform;
+  Compare("type 1", legacy::ReadUserName(body), ReadUserName(body), body);
+  Compare("type 2", legacy::ReadGmChatUrl(body), ReadGmChatUrl(body), body);
+  Compare("type 3", legacy::ReadLogoutUrl(body), ReadLogoutUrl(body), body);
+  Compare("type 4", legacy::ReadCurrentServerName(body), ReadCurrentServerName(body), body);
+  Compare("type 5", legacy::ReadAllServers(body), ReadAllServers(body), body);
+  // The query's path reads the body where it is, with spare bytes after it whose content must
+  // not matter: fill them with what would continue a number, a string or a container.
+  std::string padded(body);
+  padded.append(platform::kAnswerPadding, '9');
+  for (std::size_t i = body.size(); i < padded.size(); i += 3) padded[i] = i % 2 ? '"' : ']';
+  const PaddedBody inPlace{std::string_view(padded.data(), body.size())};
+  const auto listInPlace = ReadAllServers(inPlace);
+  const auto list = ReadAllServers(body);
+  if (listInPlace.value.has_value() != list.value.has_value() || (list.value && !Same(*list.value, *listInPlace.value)) ||
+      ReadUserName(inPlace).value != ReadUserName(body).value) {
+    std::fprintf(stderr, "in-place read differs\n");
+    __builtin_trap();
+  }
+
+  // Both reader sets share the text conversion, which converts character by character through
+  // a cache: it must give what converting the whole text through the system gives.
+  const std::string_view text = body.substr(0, body.find('\0'));
+  if (Utf8ToNarrow(body) != base::CutToCapacity(sys::Utf8ToCp936(text), kAnswerTextCapacity)) {
+    std::fprintf(stderr, "text conversion differs\n");
+    __builtin_trap();
+  }
+  return 0;
+}
