@@ -15,7 +15,8 @@
 #
 # Built once and reused: a stamp in the prefix records the pinned versions and the
 # hashes of this script and of SimpleIni.h; a matching stamp makes the script exit at
-# once, silently.
+# once, silently. A copy is kept per machine (~/.cache/tamsel/win-deps/<triplet>, or
+# TAMSEL_WIN_DEPS_CACHE) and taken by other clones whose stamp is the same.
 # The build happens in a scratch folder next to the prefix and replaces the prefix only
 # when everything succeeded, so an interrupted run never leaves a prefix that looks done.
 # Downloaded sources are cached in <prefix>/../src, shared by both triplets.
@@ -80,6 +81,17 @@ log=$parent/$name.log
 exec 8>"$parent/.$name.lock"
 flock 8
 stamp_matches && exit 0
+
+# A machine that built these once keeps a copy outside the clone, under the same stamp: a fresh
+# clone takes it instead of building again. The client's build uses only the archives and
+# headers, which do not depend on where the prefix lies.
+machine_copy=${TAMSEL_WIN_DEPS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}/tamsel/win-deps}/$triplet
+if [ -f "$machine_copy/.build-win-deps.stamp" ] &&
+   [ "$(cat "$machine_copy/.build-win-deps.stamp")" = "$expected_stamp" ]; then
+  rm -rf "$prefix.copy"
+  cp -a "$machine_copy" "$prefix.copy" && rm -rf "$prefix" && mv "$prefix.copy" "$prefix" && exit 0
+  rm -rf "$prefix.copy"
+fi
 
 : >"$log"
 current_step=
@@ -357,3 +369,12 @@ current_step="installing into $prefix"
 printf '%s\n' "$expected_stamp" >"$stage/.build-win-deps.stamp"
 rm -rf "$prefix"
 mv "$stage" "$prefix"
+# Kept for the next clone on this machine (best effort: a failure here changes nothing).
+if mkdir -p "$(dirname "$machine_copy")" 2>/dev/null; then
+  rm -rf "$machine_copy.new"
+  if cp -a "$prefix" "$machine_copy.new" 2>/dev/null; then
+    rm -rf "$machine_copy" && mv "$machine_copy.new" "$machine_copy" || rm -rf "$machine_copy.new"
+  else
+    rm -rf "$machine_copy.new"
+  fi
+fi
