@@ -7,6 +7,7 @@
 #include <functional>
 #include <regex>
 #include <sstream>
+#include <system_error>
 
 #include "config/CSkinPackage.h"
 #include "tests/support/Fixtures.h"
@@ -120,29 +121,38 @@ TEST_F(PackToolTest, PacksOnlyTheSkinsOwnVisibleFiles) {
   fixtures::WriteFile(skin_ / ".notes", fixtures::ToBytes("private"));
   fixtures::WriteFile(skin_ / "extra.txt", fixtures::ToBytes("unused"));
   fixtures::WriteFile(dir_.Path("outside.txt"), fixtures::ToBytes("the operator's other files"));
-  fs::create_symlink(dir_.Path("outside.txt"), skin_ / "leak.png");
-  fs::create_symlink("logo.png", skin_ / "inside.png");
+  // The packer runs where links exist (the Windows suite runs under Wine, which cannot make them:
+  // there only the hidden and unnamed files are checked).
+  std::error_code noLinks;
+  fs::create_symlink(dir_.Path("outside.txt"), skin_ / "leak.png", noLinks);
+  const bool links = !noLinks;
+  if (links) fs::create_symlink("logo.png", skin_ / "inside.png");
 
   std::string report = Report();
-  EXPECT_TRUE(std::regex_search(report, std::regex("leak.png: symbolic link to .*outside.txt leads outside the skin folder")))
-      << report;
   EXPECT_TRUE(std::regex_search(report, std::regex("extra.txt: warning: cg.txt never names this file"))) << report;
-  EXPECT_TRUE(std::regex_search(report, std::regex("inside.png: warning: cg.txt never names this file"))) << report;
+  if (links) {
+    EXPECT_TRUE(std::regex_search(report, std::regex("leak.png: symbolic link to .*outside.txt leads outside the skin folder")))
+        << report;
+    EXPECT_TRUE(std::regex_search(report, std::regex("inside.png: warning: cg.txt never names this file"))) << report;
+  }
   EXPECT_EQ(report.find(".git"), std::string::npos) << report;
   EXPECT_EQ(report.find(".notes"), std::string::npos) << report;
   std::ostringstream log, err;
   const std::string out = dir_.Path("packed").string();
-  EXPECT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out, false, log, err), 1)
-      << "a link out of the folder is refused";
-  EXPECT_FALSE(fs::exists(out));
-
-  fs::remove(skin_ / "leak.png");
+  if (links) {
+    EXPECT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out, false, log, err), 1)
+        << "a link out of the folder is refused";
+    EXPECT_FALSE(fs::exists(out));
+    fs::remove(skin_ / "leak.png");
+  }
   ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out, false, log, err), 0) << err.str();
   config::CSkinPackage package;
   ASSERT_TRUE(package.OpenPackageAt(out));
   std::vector<std::string> names;
   for (const auto& m : package.Archive()->List()) names.push_back(m.name);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "config/inside.png"), 1) << "a link inside the folder is packed";
+  if (links) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), "config/inside.png"), 1) << "a link inside the folder is packed";
+  }
   EXPECT_EQ(std::count(names.begin(), names.end(), "config/extra.txt"), 1) << "unnamed files are only a warning";
   for (const auto& name : names) {
     EXPECT_EQ(name.find("/."), std::string::npos) << name;
