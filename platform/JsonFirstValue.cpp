@@ -1,6 +1,7 @@
 #include "platform/JsonFirstValue.h"
 
 #include <cstring>
+#include <string>
 
 namespace platform {
 namespace {
@@ -94,6 +95,48 @@ std::optional<FirstValue> TakeFirstValue(std::string_view body, int nestingLimit
     ++i;
   }
   return std::nullopt;
+}
+
+void WidenBigIntegers(char* bytes, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size) {
+    const char c = bytes[i];
+    if (c == '"') {
+      ++i;
+      while (i < size && bytes[i] != '"') i += bytes[i] == '\\' ? 2 : 1;
+      ++i;
+      continue;
+    }
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && c != '-') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    bool integer = true;
+    while (end < size && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == '-' || bytes[end] == '+' ||
+                          bytes[end] == '.' || bytes[end] == 'e' || bytes[end] == 'E')) {
+      if (bytes[end] == '.' || bytes[end] == 'e' || bytes[end] == 'E' || (end > i && bytes[end] == '-') ||
+          bytes[end] == '+') {
+        integer = false;
+      }
+      ++end;
+    }
+    const std::size_t first = c == '-' ? i + 1 : i;  // the first digit
+    const std::size_t digits = end > first ? end - first : 0;
+    if (integer && digits >= 20) {
+      // d.ddd…e<digits - 1>, exactly as long as the digits it replaces.
+      const std::string exponent = std::to_string(digits - 1);
+      const std::size_t mantissa = digits - 3 - exponent.size();  // digits after the point
+      char* out = bytes + first;
+      // out[0] stays the first digit; the following digits move one place right.
+      std::memmove(out + 2, out + 1, mantissa);
+      out[1] = '.';
+      out[2 + mantissa] = 'e';
+      std::memcpy(out + 3 + mantissa, exponent.data(), exponent.size());
+    }
+    i = end > i ? end : i + 1;
+  }
 }
 
 }  // namespace platform

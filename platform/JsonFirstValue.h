@@ -21,4 +21,10 @@ struct FirstValue {
 // Only the structure is checked here; the parser judges everything else.
 std::optional<FirstValue> TakeFirstValue(std::string_view body, int nestingLimit, std::size_t padding);
 
+// Our parser refuses an integer that no 64-bit integer holds, where JSON has no such limit (and
+// the answers were always read with such numbers as doubles). This rewrites, in place and at the
+// same length, every integer of 20 digits or more outside strings as the same number in exponent
+// form (`d.ddd…eNN`), which the parser reads as a double. The bytes must be a JSON value.
+void WidenBigIntegers(char* bytes, std::size_t size);
+
 }  // namespace platform

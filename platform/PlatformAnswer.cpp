@@ -48,7 +48,12 @@ class Document {
     if (!value) return false;
     bytes_ = std::move(value->bytes);
     if (parser_.allocate(value->size, kAnswerNestingLimit + 1) != simdjson::SUCCESS) throw std::bad_alloc();
-    return parser_.parse(bytes_.get(), value->size, false).get(root_) == simdjson::SUCCESS;
+    simdjson::error_code error = parser_.parse(bytes_.get(), value->size, false).get(root_);
+    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
+      WidenBigIntegers(bytes_.get(), value->size);
+      error = parser_.parse(bytes_.get(), value->size, false).get(root_);
+    }
+    return error == simdjson::SUCCESS;
   }
   element Root() const { return root_; }
 

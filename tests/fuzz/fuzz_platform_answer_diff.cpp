@@ -2,14 +2,18 @@
 // jsoncpp readers they replaced, over the same bytes. Any difference stops the run, except the
 // one kind that is intended: bodies jsoncpp read although they are not JSON (numbers such as
 // `01`, `-` or `1.`, raw control characters or bytes that are not UTF-8 inside strings, a `\u`
-// escape that is half a surrogate pair) now give no result. The text conversion is checked
+// escape that is half a surrogate pair, a comment standing in for the comma between members) now give no result. The text conversion is checked
 // against the system's conversion of the whole text on the same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <string_view>
+
+#include <json/json.h>
 
 #include "LegacyPlatformAnswer.h"
 #include "base/FixedText.h"
@@ -86,6 +90,45 @@ bool UsesLaxJson(std::string_view body) {
   return false;
 }
 
+// The body with its comments blanked (outside strings), as the client's lenient path reads it.
+std::string WithoutComments(std::string_view body) {
+  std::string out(body);
+  bool inString = false;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (inString) {
+      if (out[i] == '\\') {
+        ++i;
+      } else if (out[i] == '"') {
+        inString = false;
+      }
+    } else if (out[i] == '"') {
+      inString = true;
+    } else if (out[i] == '/' && i + 1 < out.size() && (out[i + 1] == '*' || out[i + 1] == '/')) {
+      const bool block = out[i + 1] == '*';
+      std::size_t end = block ? out.find("*/", i + 2) : out.find('\n', i + 2);
+      end = end == std::string::npos ? out.size() : end + (block ? 2 : 0);
+      for (std::size_t k = i; k < end; ++k) out[k] = ' ';
+      i = end - 1;
+    }
+  }
+  return out;
+}
+
+// Whether the first value of the body, its comments blanked, is not JSON by jsoncpp's strict
+// reading (what follows the first value ignored, as the client's lenient path reads it). The old
+// readers took jsoncpp's tolerant reading, in which a comment may stand in for the comma between
+// two members; the new ones give no result for such a body.
+bool StrictReadingRejects(std::string_view body) {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  builder["failIfExtra"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  const std::string text = WithoutComments(body);
+  Json::Value root;
+  std::string errors;
+  return !reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+}
+
 bool Same(const std::string& a, const std::string& b) { return a == b; }
 bool Same(const std::vector<platform::ServerEntry>& legacy, const std::vector<platform::ServerEntry>& now) {
   // The new reader stops at the cap; the old one read every element.
@@ -102,7 +145,7 @@ void Compare(const char* reader, const platform::Answer<T>& legacy, const platfo
              std::string_view body) {
   if (legacy.value && now.value && Same(*legacy.value, *now.value)) return;
   if (!legacy.value && !now.value) return;
-  if (legacy.value && !now.value && now.problem == kNotJson && UsesLaxJson(body)) {
+  if (legacy.value && !now.value && now.problem == kNotJson && (UsesLaxJson(body) || StrictReadingRejects(body))) {
     ++g_laxOnly;
     return;
   }

@@ -78,6 +78,22 @@ TEST(Answer, ReaderAcceptsCommentsAndTrailingText) {
   EXPECT_EQ(ReadUserName(R"({"errno":"0","data":{"user_name":"a","deep":)" + nested + "}}").value, "a");
 }
 
+TEST(Answer, IntegersNoSixtyFourBitIntegerHoldsAreReadAsNumbers) {
+  // JSON sets no limit on an integer's size; such a member elsewhere in an answer changes nothing.
+  const std::string big = "425555555555555555555555555555555555555555555555555555555";
+  for (const std::string& number : {big, "-" + big, std::string("18446744073709551616")}) {
+    EXPECT_EQ(ReadUserName(R"({"errno":"0","extra":)" + number + R"(,"data":{"user_name":"a","n":[)" + number +
+                           "]}}").value,
+              "a")
+        << number;
+    const auto servers = ReadAllServers(R"({"errno":"0","data":{"allserver":[{"server_name":"S","big":)" + number +
+                                        R"(,"server_url":"http://s/"}]}})");
+    ASSERT_TRUE(servers.value) << number;
+    ASSERT_EQ(servers.value->size(), 1u);
+    EXPECT_EQ((*servers.value)[0].name, "S");
+  }
+}
+
 TEST(Answer, TypeOneTakesAnEmptyNameWhenTheFieldIsUnusable) {
   const char* cases[] = {R"({"errno":"0"})", R"({"errno":"0","data":[]})", R"({"errno":"0","data":{}})",
                          R"({"errno":"0","data":{"user_name":7}})", R"({"errno":"0","data":{"user_name":null}})"};
