@@ -35,7 +35,7 @@ echo "bench: platform query (dev server on loopback, 10,000 servers)"
 scripts/with-devserver.sh --devserver "$build/tamsel-devserver" -- bash -c '
   set -euo pipefail
   bench=$1 out=$2 reps=$3
-  curl -sf "$TAMSEL_DEVSERVER_URL/_control?type=5&servers=10000" >/dev/null
+  curl -sf -d "type=5&servers=10000" "$TAMSEL_DEVSERVER_URL/_control" >/dev/null
   url=$("$bench" --print-url)
   curl -s "$url" | wc -c >"$out/answer-bytes"
   "$bench" --benchmark_filter="BM_ReadAllServers10k|BM_ParseOnly10k" --benchmark_repetitions="$reps" \
