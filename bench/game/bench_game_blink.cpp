@@ -10,6 +10,7 @@
 // The client process's CPU is getrusage(RUSAGE_SELF): every thread, the timer's included. The
 // browser engine's own processes (children of this one, WebKit's web and network processes)
 // are read from /proc and reported apart.
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,14 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <dirent.h>
 
 #include "app/LauncherApp.h"
 #include "game/CGameDialog.h"
