@@ -21,7 +21,7 @@ scripts/install-deps.sh
 echo "bench: building the release tree ($build)"
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
 cmake --build --preset release -j2 --target Launcher tamsel-pack tamsel-devserver bench_platform_query \
-  bench_package_read bench_layered_render >/dev/null
+  bench_package_read bench_layered_render bench_game_blink >/dev/null
 
 gbench() { # program, json output, extra arguments...
   local program=$1 json=$2
@@ -35,7 +35,7 @@ echo "bench: platform query (dev server on loopback, 10,000 servers)"
 scripts/with-devserver.sh --devserver "$build/tamsel-devserver" -- bash -c '
   set -euo pipefail
   bench=$1 out=$2 reps=$3
-  curl -sf "$TAMSEL_DEVSERVER_URL/_control?type=5&servers=10000" >/dev/null
+  curl -sf -d "type=5&servers=10000" "$TAMSEL_DEVSERVER_URL/_control" >/dev/null
   url=$("$bench" --print-url)
   curl -s "$url" | wc -c >"$out/answer-bytes"
   "$bench" --benchmark_filter="BM_ReadAllServers10k|BM_ParseOnly10k" --benchmark_repetitions="$reps" \
@@ -70,6 +70,13 @@ if [ -n "$xvfb" ]; then
 else
   echo "bench: no free X display; layered render skipped" >&2
   rm -f "$out/render.json"
+fi
+
+# ---- the game window's CPU with the GM chat button blinking, against it quiet (2 x 60 s) ----
+echo "bench: game window, GM chat button blinking (private Xvfb, two stretches of 60 s)"
+if ! bench/game/run.sh "$out/blink.json"; then
+  echo "bench: the blinking benchmark did not run" >&2
+  rm -f "$out/blink.json"
 fi
 
 # ---- the table -------------------------------------------------------------------------
@@ -128,6 +135,21 @@ if render:
                  "%.2f" % (ms(r) / ms(f)), "-"))
 else:
     rows.append(("layered render 1243x784, GTK, wall", "-", "no display", "-", "-"))
+
+blink_path = os.path.join(out, "blink.json")
+if os.path.exists(blink_path):
+    b = json.load(open(blink_path))
+    quiet, blink = b["quiet"], b["blinking"]
+    rows.append(("game window, GM chat button blinking, client CPU over %.0f s (all threads)" % blink["wall_s"],
+                 "not blinking %.3f%% of a core" % quiet["client_core_percent"],
+                 "%.3f%% of a core" % blink["client_core_percent"],
+                 "%.2f" % (blink["client_cpu_s"] / quiet["client_cpu_s"]) if quiet["client_cpu_s"] > 0 else "-",
+                 "< 0.5% of a core"))
+    rows.append(("  WebKit's own processes, same stretches (not in the figure above)",
+                 "%.3f%% of a core" % quiet["engine_core_percent"], "%.3f%% of a core" % blink["engine_core_percent"],
+                 "-", "-"))
+else:
+    rows.append(("game window, GM chat button blinking, client CPU over 60 s", "-", "did not run", "-", "-"))
 
 size_note = "stripped static Launcher.exe"
 for preset in ("win64", "win32"):
