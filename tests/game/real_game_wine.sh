@@ -27,17 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 700 999); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2>/dev/null; then display=":$n"; pids+=("$xvfb"); break; fi
-  kill "$xvfb" 2>/dev/null || true
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-export DISPLAY=$display
+# shellcheck source=../support/private-display.sh
+. "$root/tests/support/private-display.sh"
+start_private_display 1366x768 700 999
 
 if localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" >/dev/null 2>&1; then
   export LOCPATH="$work/locale" LANG=zh_CN.UTF-8
