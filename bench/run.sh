@@ -21,7 +21,7 @@ scripts/install-deps.sh
 echo "bench: building the release tree ($build)"
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
 cmake --build --preset release -j2 --target Launcher tamsel-pack tamsel-devserver bench_platform_query \
-  bench_package_read bench_layered_render bench_game_blink >/dev/null
+  bench_package_read bench_layered_render bench_game_blink bench_bare_webview >/dev/null
 
 gbench() { # program, json output, extra arguments...
   local program=$1 json=$2
@@ -77,6 +77,13 @@ echo "bench: game window, GM chat button blinking (private Xvfb, two stretches o
 if ! bench/game/run.sh "$out/blink.json"; then
   echo "bench: the blinking benchmark did not run" >&2
   rm -f "$out/blink.json"
+fi
+
+# ---- cold start and memory against a bare engine window; start under Wine ---------------
+echo "bench: cold start to the launcher page, and memory, against a bare WebKitGTK window (private Xvfb)"
+if ! bench/start/run.sh "$out"; then
+  echo "bench: the start benchmark did not run" >&2
+  rm -f "$out/start-linux.json" "$out/start-wine.json"
 fi
 
 # ---- the table -------------------------------------------------------------------------
@@ -150,6 +157,27 @@ if os.path.exists(blink_path):
                  "-", "-"))
 else:
     rows.append(("game window, GM chat button blinking, client CPU over 60 s", "-", "did not run", "-", "-"))
+
+start_path = os.path.join(out, "start-linux.json")
+if os.path.exists(start_path):
+    s = json.load(open(start_path))
+    c, f = s["client"], s["floor"]
+    rows.append(("cold start to the launcher page revealed (Linux, Xvfb, median of %d)" % len(c["runs"]),
+                 "bare WebKitGTK window %.0f ms" % (f["start_s"] * 1e3), "%.0f ms" % (c["start_s"] * 1e3),
+                 "%.2f" % (c["start_s"] / f["start_s"]), "<= 1.10"))
+    rows.append(("memory at the launcher page, PSS of all processes (RSS beside)",
+                 "bare window %.1f MB (RSS %.1f MB, %d processes)" % (f["pss_kb"] / 1024, f["rss_kb"] / 1024, f["processes"]),
+                 "%.1f MB (RSS %.1f MB, %d processes)" % (c["pss_kb"] / 1024, c["rss_kb"] / 1024, c["processes"]),
+                 "%.2f" % (c["pss_kb"] / f["pss_kb"]), "<= 1.05"))
+else:
+    rows.append(("cold start to the launcher page revealed (Linux, Xvfb)", "-", "did not run", "-", "-"))
+wine_path = os.path.join(out, "start-wine.json")
+if os.path.exists(wine_path):
+    w = json.load(open(wine_path))["client"]
+    rows.append(("start to the launcher window shown (win64 under Wine, fresh prefix copy each run)", "-",
+                 "%.0f ms" % (w["start_s"] * 1e3), "-", "-"))
+else:
+    rows.append(("start to the launcher window shown (win64 under Wine)", "-", "not built", "-", "-"))
 
 size_note = "stripped static Launcher.exe"
 for preset in ("win64", "win32"):

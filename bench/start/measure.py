@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Times a program from its start to a trace line, then sums the memory of its whole process tree.
+
+    measure.py --runs N --match TEXT [--event TEXT] [--settle S] [--no-memory]
+               [--trace-prefix P] --out JSON --client "CMD" [--floor "CMD"]
+
+The two programs run alternately (client, floor, client, …) so that a noisy neighbour on the
+shared machine weighs on both alike. Each run starts the program with fresh XDG folders and a fresh TAMSEL_TRACE file, waits for the first
+trace line holding both the event text (default "document-complete") and the match text (the page
+or window that counts as shown), records the time since
+the start, waits S seconds for the engine to settle, then reads the proportional set size (PSS)
+and the resident set size (RSS) of every process descended from PROGRAM — the engine's web and
+network processes included — and ends them all. PSS counts a shared page once across the tree, so
+it is the figure compared; RSS, which counts shared libraries in every process, is kept beside it.
+--trace-prefix goes before the trace file's path in the program's environment (Wine programs
+need "Z:"); --no-memory skips the memory figures (under Wine they would count the emulator).
+"""
+import argparse, json, os, shlex, shutil, signal, statistics, subprocess, sys, tempfile, time
+
+
+def children_of(pid):
+    kids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+            ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        except (OSError, ValueError):
+            continue
+        if ppid == pid:
+            kids.append(int(entry))
+    return kids
+
+
+def tree(pid):
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        todo.extend(children_of(p))
+    return out
+
+
+def memory_kb(pid):
+    pss = rss = 0
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    pss = int(line.split()[1])
+                elif line.startswith("Rss:"):
+                    rss = int(line.split()[1])
+    except OSError:
+        pass
+    return pss, rss
+
+
+def one_run(command, opts, settle):
+    work = tempfile.mkdtemp(prefix="tamsel-bench-start.")
+    env = dict(os.environ)
+    env.update(HOME=work, XDG_CACHE_HOME=work + "/cache", XDG_DATA_HOME=work + "/data", XDG_CONFIG_HOME=work + "/config",
+               TAMSEL_TRACE=opts.trace_prefix + work + "/trace.jsonl", WEBKIT_DISABLE_DMABUF_RENDERER="1")
+    trace = work + "/trace.jsonl"
+    match, timeout = opts.match, opts.timeout
+    start = time.monotonic()
+    proc = subprocess.Popen(command, env=env, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shown = None
+    try:
+        while time.monotonic() - start < timeout and proc.poll() is None:
+            try:
+                with open(trace, encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        if opts.event in line and match in line:
+                            shown = time.monotonic() - start
+                            break
+            except OSError:
+                pass
+            if shown is not None:
+                break
+            time.sleep(0.002)
+        if shown is None:
+            raise RuntimeError("%s: no document-complete for %r within %ss" % (command[0], match, timeout))
+        time.sleep(settle)
+        if not opts.memory:
+            return {"start_s": shown}
+        pids = tree(proc.pid)
+        pss = rss = 0
+        for p in pids:
+            a, b = memory_kb(p)
+            pss, rss = pss + a, rss + b
+        return {"start_s": shown, "pss_kb": pss, "rss_kb": rss, "processes": len(pids)}
+    finally:
+        pids = tree(proc.pid) if proc.poll() is None else [proc.pid]
+        for p in pids:
+            try:
+                os.kill(p, signal.SIGTERM)
+            except OSError:
+                pass
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            for p in pids:
+                try:
+                    os.kill(p, signal.SIGKILL)
+                except OSError:
+                    pass
+            proc.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def summary(runs):
+    result = {"runs": runs, "start_s": statistics.median(r["start_s"] for r in runs)}
+    if "pss_kb" in runs[0]:
+        result["pss_kb"] = statistics.median(r["pss_kb"] for r in runs)
+        result["rss_kb"] = statistics.median(r["rss_kb"] for r in runs)
+        result["processes"] = max(r["processes"] for r in runs)
+    return result
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--match", required=True)
+    ap.add_argument("--settle", type=float, default=2.0)
+    ap.add_argument("--timeout", type=float, default=30.0)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--client", required=True)
+    ap.add_argument("--floor")
+    ap.add_argument("--event", default='"document-complete"')
+    ap.add_argument("--trace-prefix", default="")
+    ap.add_argument("--no-memory", dest="memory", action="store_false")
+    a = ap.parse_args()
+    commands = {"client": shlex.split(a.client)}
+    if a.floor:
+        commands["floor"] = shlex.split(a.floor)
+    for command in commands.values():  # warm-up: the page cache, the dev server
+        one_run(command, a, 0.2)
+    runs = {name: [] for name in commands}
+    for _ in range(a.runs):
+        for name, command in commands.items():
+            runs[name].append(one_run(command, a, a.settle))
+    result = {name: summary(r) for name, r in runs.items()}
+    with open(a.out, "w") as f:
+        json.dump(result, f, indent=1)
+    for name, r in result.items():
+        memory = ", PSS %.1f MB, RSS %.1f MB, %d processes" % (
+            r["pss_kb"] / 1024, r["rss_kb"] / 1024, r["processes"]) if "pss_kb" in r else ""
+        print("%s: start %.0f ms%s" % (name, r["start_s"] * 1e3, memory))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
