@@ -21,6 +21,7 @@ namespace {
 constexpr std::string_view kExtension = ".desktop";
 // The first shortcut file listed and at most this many more are read.
 constexpr int kFurtherShortcutsExamined = 1001;
+constexpr std::size_t kMaxEntryBytes = 1 << 20;
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -164,9 +165,18 @@ std::string QuoteExecArgument(std::string_view path) {
 bool ReadExecValue(const std::string& path, std::string& value) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
+  // Real entries, translations and all, stay far below this; anything larger on the desktop is
+  // not read into memory.
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  if (size < 0 || static_cast<std::size_t>(size) > kMaxEntryBytes) return false;
+  file.seekg(0);
+  std::string content(static_cast<std::size_t>(size), '\0');
+  if (!file.read(content.data(), size)) return false;
+  std::istringstream lines(content);
   std::string line;
   bool inEntry = false;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string_view text = TrimBlanks(line);
     if (text.empty() || text.front() == '#') continue;

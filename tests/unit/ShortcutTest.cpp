@@ -147,6 +147,10 @@ TEST(DesktopEntry, TheTargetIsTheProgramOfTheExecLine) {
     fixtures::WriteFile(path, fixtures::ToBytes(c.text));
     EXPECT_EQ(TargetOf(path), c.target) << c.what;
   }
+  // Something of many megabytes named like an entry is not read.
+  const std::string huge = (dir.Root() / "huge.desktop").string();
+  fixtures::WriteFile(huge, fixtures::ToBytes("[Desktop Entry]\nExec=/x\n" + std::string(2 << 20, '#')));
+  EXPECT_EQ(TargetOf(huge), std::nullopt);
 }
 
 TEST(DesktopFolder, FollowsTheUserDirsFileElseHomeDesktop) {
