@@ -94,7 +94,8 @@ check() {  # check NAME CONDITION...
 # run_in DIR EXE: one start with DIR as the current directory; its trace is DIR/trace.jsonl.
 run_in() {
   rm -f "$1/trace.jsonl"
-  (cd "$1" && TAMSEL_TRACE="$1/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 60 "$2" >"$1/out.txt" 2>&1) || true
+  # The shortcut step comes before any window: a run that waits in a window is ended.
+  (cd "$1" && TAMSEL_TRACE="$1/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 30 "$2" >"$1/out.txt" 2>&1) || true
 }
 shortcut_outcome() { grep -o '"step":"shortcut","outcome":"[^"]*"' "$1/trace.jsonl" | sed 's/.*"outcome":"//; s/"$//'; }
 
