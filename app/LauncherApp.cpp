@@ -56,7 +56,11 @@ int LauncherApp::ExitInstance() {
 void LauncherApp::MakeDesktopShortcut() {
   const std::string desktop = sys::DesktopFolder();
   const ShortcutStep step = EnsureDesktopShortcut(sys::CurrentDirectory(), desktop, sys::ExecutablePath());
-  trace::Event("startup").Utf8("step", "shortcut").Utf8("outcome", ShortcutStepName(step)).Text("desktop", desktop).Write();
+  trace::Event("startup")
+      .Utf8("step", "shortcut")
+      .Utf8("outcome", ShortcutStepName(step))
+      .Text("desktop", desktop)
+      .Write();
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {

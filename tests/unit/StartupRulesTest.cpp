@@ -121,7 +121,9 @@ TEST(DesktopShortcutStep, CreatesTamselUnlessOneExistsOrStartedInTheDesktop) {
 TEST(DesktopShortcutStep, OnTheUsersDesktopFolder) {
   fixtures::TempDir home;
   const bool windows = fs::path::preferred_separator != '/';
-  if (windows && !std::getenv("TAMSEL_THROWAWAY_HOME")) GTEST_SKIP() << "only with a throwaway home (scripts/wine-run.sh)";
+  if (windows && !std::getenv("TAMSEL_THROWAWAY_HOME")) {
+    GTEST_SKIP() << "only with a throwaway home (scripts/wine-run.sh)";
+  }
   const std::string root = home.Root().string();
   // Natively the test's own home; the Windows process does not read its desktop from these.
   fixtures::ScopedEnv homeEnv("HOME", root.c_str());
