@@ -1,16 +1,25 @@
 #include "app/LauncherApp.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
+#include "app/DesktopShortcut.h"
 #include "app/PackageFailureBox.h"
 #include "base/Trace.h"
 #include "game/CGameDialog.h"
 #include "res/Texts.h"
+#include "sys/ExecutableFile.h"
 #include "sys/Files.h"
+#include "sys/Shortcut.h"
 #include "ui/MessageBox.h"
 
 FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
   return firstUrl.size() > 2 ? FirstWindow::Game : FirstWindow::Launcher;
+}
+
+std::string LauncherStartText(const std::vector<std::string>& arguments) {
+  return arguments.empty() ? std::string() : arguments.front();
 }
 
 LauncherApp& LauncherApp::Instance() {
@@ -21,13 +30,18 @@ LauncherApp& LauncherApp::Instance() {
 void LauncherApp::SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
 bool LauncherApp::InitInstance() {
+  // Platform preparation: the window backend (common controls, its toolkit) is ready before
+  // InitInstance runs, and each browser thread prepares its own component system.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
   if (!sys::InitializeNetworking()) {
     trace::Event("startup").Utf8("step", "network").Utf8("failure", "init").Write();
     ui::MessageBox(nullptr, res::kNetworkInitFailed, "Launcher");
     return false;
   }
+  platformPrepared_ = true;
   RemoveUpdateLeftovers();
   if (!LoadPackage()) return false;
+  MakeDesktopShortcut();
   RunWindows();
   return false;
 }
@@ -35,7 +49,18 @@ bool LauncherApp::InitInstance() {
 int LauncherApp::ExitInstance() {
   delete gameDialog_;
   gameDialog_ = nullptr;
-  return 0;
+  // A start that ended at the networking step never reached the framework's run.
+  return platformPrepared_ ? ui::CWinApp::ExitInstance() : 0;
+}
+
+void LauncherApp::MakeDesktopShortcut() {
+  const std::string desktop = sys::DesktopFolder();
+  const ShortcutStep step = EnsureDesktopShortcut(sys::CurrentDirectory(), desktop, sys::ExecutablePath());
+  trace::Event("startup")
+      .Utf8("step", "shortcut")
+      .Utf8("outcome", ShortcutStepName(step))
+      .Text("desktop", desktop)
+      .Write();
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {

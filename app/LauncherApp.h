@@ -15,6 +15,9 @@ enum class FirstWindow { Launcher, Game };
 
 // The game window opens at once when firstUrl has more than 2 bytes; otherwise the launcher.
 FirstWindow ChooseFirstWindow(const std::string& firstUrl);
+// The launcher page's start text: the first command-line argument (program name excluded), or
+// the empty text when there is none; further arguments are ignored.
+std::string LauncherStartText(const std::vector<std::string>& arguments);
 
 class LauncherApp : public ui::CWinApp {
  public:
@@ -40,6 +43,7 @@ class LauncherApp : public ui::CWinApp {
  private:
   void RemoveUpdateLeftovers();
   bool LoadPackage();
+  void MakeDesktopShortcut();
   void RunWindows();
 
   std::vector<std::string> arguments_;
@@ -47,4 +51,5 @@ class LauncherApp : public ui::CWinApp {
   std::shared_ptr<const base::Bitmap> launcherBackground_;
   CGameDialog* gameDialog_ = nullptr;
   std::string gameUrl_;
+  bool platformPrepared_ = false;  // networking started: the framework's exit runs
 };

@@ -91,4 +91,6 @@ if [ -z "${DISPLAY:-}" ]; then
   trap 'cleanup; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 fi
 
+# Tests that write on the user's desktop run only where it is this throwaway one.
+export TAMSEL_THROWAWAY_HOME=1
 HOME="$run/home" WINEPREFIX="$run/prefix" "$wine" "$@"

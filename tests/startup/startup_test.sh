@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Start-up of the real client executable with packages that fail at each step: the right
-# message box (seen through the trace, answered by TAMSEL_MSGBOX_ANSWER), no window, and the
-# update leftovers removed first. Usage: startup_test.sh LAUNCHER TAMSEL_PACK SAMPLE_SKIN_DIR
+# message box (seen through the trace, answered by TAMSEL_MSGBOX_ANSWER), no window, the update
+# leftovers removed first from the current directory only, and no desktop shortcut; with the
+# sample skin, the shortcut on a throwaway desktop. Usage: startup_test.sh LAUNCHER TAMSEL_PACK SAMPLE_SKIN_DIR
 set -euo pipefail
 launcher=$1 pack=$2 sample=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0 passed=0
+
+# A throwaway home whose desktop the client may write on.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+desktop="$HOME/Desktop" shortcut="$work/home/Desktop/Tamsel.desktop"
+mkdir -p "$desktop"
+# The same names beside the executables but outside the current directory stay.
+touch "$work/Launcher_update.sh" "$work/Launcher_back_up"
 
 # package_of NAME [member=source ...]: writes a ZIP with the given members.
 make_zip() {
@@ -25,6 +33,7 @@ PY
 expect() {
   local name=$1 exe=$2 text=$3 dir="$work/run-$RANDOM"
   mkdir -p "$dir"
+  rm -f "$shortcut"
   touch "$dir/Launcher_update.sh" "$dir/Launcher_back_up"
   local status=0
   (cd "$dir" && TAMSEL_TRACE="$dir/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 60 "$exe" >"$dir/out.txt" 2>&1) || status=$?
@@ -37,6 +46,9 @@ expect() {
   fi
   grep -q '"step":"first window"' "$dir/trace.jsonl" 2>/dev/null && [ -n "$text" ] && ok=0
   [ -e "$dir/Launcher_update.sh" ] || [ -e "$dir/Launcher_back_up" ] && ok=0
+  [ -e "$work/Launcher_update.sh" ] && [ -e "$work/Launcher_back_up" ] || ok=0
+  # The shortcut comes after the package: a failed package makes none.
+  [ -n "$text" ] && [ -e "$shortcut" ] && ok=0
   [ "$status" -lt 128 ] || ok=0  # no crash
   if [ $ok = 1 ]; then
     passed=$((passed + 1)); echo "ok: $name"
@@ -74,6 +86,35 @@ expect "background missing" "$work/nobg.exe" "读取图片失败"
 "$pack" build "$sample" "$launcher" -o "$work/sample.exe" >/dev/null
 expect "sample skin reaches the window choice" "$work/sample.exe" ""
 grep -q '"step":"first window","window":"launcher"' "$work"/run-*/trace.jsonl || { failures=$((failures + 1)); echo "FAILED: no window choice traced"; }
+
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); echo "ok: $name"; else failures=$((failures + 1)); echo "FAILED: $name"; fi
+}
+# run_in DIR EXE: one start with DIR as the current directory; its trace is DIR/trace.jsonl.
+run_in() {
+  rm -f "$1/trace.jsonl"
+  # The shortcut step comes before any window: a run that waits in a window is ended.
+  (cd "$1" && TAMSEL_TRACE="$1/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 30 "$2" >"$1/out.txt" 2>&1) || true
+}
+shortcut_outcome() { grep -o '"step":"shortcut","outcome":"[^"]*"' "$1/trace.jsonl" | sed 's/.*"outcome":"//; s/"$//'; }
+
+# The sample run above made the shortcut; it points to the executable it was started as.
+check "sample start creates Tamsel.desktop on the desktop" grep -qxF "Exec=\"$work/sample.exe\"" "$shortcut"
+again="$work/again"; mkdir -p "$again"
+run_in "$again" "$work/sample.exe"
+check "a second start finds it" [ "$(shortcut_outcome "$again")" = present ]
+
+printf '[Desktop Entry]\nType=Application\nName=Tamsel\nExec=/elsewhere/Launcher\n' >"$shortcut"
+run_in "$again" "$work/sample.exe"
+check "Tamsel pointing elsewhere is overwritten" grep -qxF "Exec=\"$work/sample.exe\"" "$shortcut"
+
+rm -f "$shortcut"
+touch "$desktop/Launcher_update.sh"
+run_in "$desktop" "$work/sample.exe"
+check "started in the desktop folder: nothing looked for" [ "$(shortcut_outcome "$desktop")" = "started in desktop" ]
+check "started in the desktop folder: no shortcut" [ ! -e "$shortcut" ]
+check "leftovers removed in the desktop folder too" [ ! -e "$desktop/Launcher_update.sh" ]
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

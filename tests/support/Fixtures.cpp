@@ -3,6 +3,8 @@
 #include <png.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -42,6 +44,20 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  Set(value ? value : "");
+}
+
+ScopedEnv::~ScopedEnv() { Set(old_); }
+
+void ScopedEnv::Set(const std::string& value) {
+  // putenv keeps the pointer: every setting lives until the process ends.
+  static std::deque<std::string> settings;
+  settings.push_back(name_ + "=" + value);
+  putenv(settings.back().data());
 }
 
 std::filesystem::path OwnImagePath() {

@@ -27,6 +27,21 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Sets an environment variable for one scope; null stands for the empty setting (putenv on
+// both C runtimes: the other calls are missing on one of them).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Set(const std::string& value);
+  std::string name_;
+  std::string old_;
+};
+
 // A real program image of the build's own format (ELF64 or PE32+), built beside the tests.
 Bytes OwnImage();
 std::filesystem::path OwnImagePath();
