@@ -150,6 +150,7 @@ PackageResult CSkinPackage::ReadConfig() {
   c.exeUrl = Text(kGlobal, "exeUrl", cap::kExeUrl);
   c.server = Text(kGlobal, "server", cap::kServer);
   c.version = Text(kGlobal, "version", cap::kVersion);
+  c.updateKey = Text(kGlobal, "updateKey", cap::kUpdateKey);
   c.gameSiteDomain = Text(kGlobal, "gameSiteDomain", cap::kGameSiteDomain);
   c.port = GetInt(kGlobal, "port", 80);
   const int menuCount = GetCount("menuCount");

@@ -15,7 +15,7 @@ inline constexpr std::size_t kTitle = 128, kFirstUrl = 128, kNotityTitle = 64, k
                              kClearFlashTitle = 64, kClearFlashMsg = 128, kVersionUrl = 128, kExeUrl = 128,
                              kServer = 64, kVersion = 64, kCloseMsg = 64, kPlatformText = 255,
                              kGameHeader = 64, kGameSiteDomain = 128, kLinkUrl = 256, kMenuTitle = 32,
-                             kButtonTitle = 32, kButtonUrl = 256, kButtonTips = 32;
+                             kButtonTitle = 32, kButtonUrl = 256, kButtonTips = 32, kUpdateKey = 128;
 }
 
 inline constexpr int kWhite = 16777215;  // colours are 0x00BBGGRR
@@ -34,6 +34,8 @@ struct SkinConfig {
   std::string versionUrl, exeUrl;
   int port = 80;
   std::string server, version, closeMsg;
+  // The public key (Ed25519, base64) that a downloaded update must be signed for.
+  std::string updateKey;
   int titleColor = kWhite, loginCenterColor = kWhite;
   int minGameWidth = 800, minGameHeight = 600;
   std::string urlplatform, platform, gkey, skey, sign;

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <cstdio>
+
 #include "base/FixedText.h"
 #include "sys/ExecutableFile.h"
 #include "sys/Http.h"
@@ -62,6 +64,14 @@ HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpRece
   }
   if (!receiver.OnStatus(base::ParseIntLikeAtoi(statusText))) return HttpOutcome::Completed;
 
+  // WinINet ends the body quietly when the server closes the connection early; a body shorter
+  // than its announced length is a broken transfer, as libcurl reports it.
+  char lengthText[32] = {};
+  DWORD lengthSize = sizeof lengthText - 1;
+  unsigned long long announced = 0;
+  const bool hasLength = HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr) &&
+                         std::sscanf(lengthText, "%llu", &announced) == 1;
+  unsigned long long received = 0;
   char piece[1023];
   for (;;) {
     const ULONGLONG elapsed = GetTickCount64() - start;
@@ -69,7 +79,8 @@ HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpRece
     SetTimeout(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, options.totalTimeoutMs - static_cast<unsigned>(elapsed));
     DWORD read = 0;
     if (!InternetReadFile(request.get(), piece, sizeof piece, &read)) return HttpOutcome::TransportFailed;
-    if (read == 0) return HttpOutcome::Completed;
+    if (read == 0) return hasLength && received < announced ? HttpOutcome::TransportFailed : HttpOutcome::Completed;
+    received += read;
     if (!receiver.OnBody(piece, read)) return HttpOutcome::Stopped;
   }
 }

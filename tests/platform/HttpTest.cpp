@@ -89,6 +89,19 @@ TEST_F(HttpGet, UpdateFilesAreServedFromTheRootOnly) {
   }
 }
 
+TEST_F(HttpGet, ABodyShorterThanItsAnnouncedLengthIsABrokenTransfer) {
+  const std::string file(6000, 'u');
+  ASSERT_EQ(devserver_test::RawRequest("POST", "/_control/update-file?name=cut.bin", file).status, 200);
+  Recorder whole;
+  EXPECT_EQ(sys::HttpGet(BaseUrl() + "/update/cut.bin", {}, whole), sys::HttpOutcome::Completed);
+  EXPECT_EQ(whole.body, file);
+  ASSERT_EQ(devserver_test::RawRequest("POST", "/_control/update-truncate?name=cut.bin", "").status, 200);
+  Recorder cut;
+  EXPECT_EQ(sys::HttpGet(BaseUrl() + "/update/cut.bin", {}, cut), sys::HttpOutcome::TransportFailed);
+  EXPECT_EQ(cut.status, 200);
+  EXPECT_LT(cut.body.size(), file.size());
+}
+
 TEST_F(HttpGet, SpeaksOnlyHttpAndHttpsForTheRequestAndEveryRedirect) {
   const std::string port = BaseUrl().substr(BaseUrl().rfind(':') + 1);
   // The dev server's own port answers whatever protocol knocks, so a protocol the client must

@@ -80,6 +80,17 @@ const char* ControlRefusal(const httplib::Request& request) {
   return nullptr;
 }
 
+// The names the update route answers: plain file names, never a path out of the folder.
+bool IsUpdateFileName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name[0] == '.' || name[0] == '-') return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '.' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct DevServer::Impl {
@@ -87,6 +98,49 @@ struct DevServer::Impl {
   httplib::Server server;
   std::unique_ptr<PlatformService> platform;
   std::mutex logMutex;
+  // Update files a test put in place of the update folder's, and the names whose answer is cut
+  // short (the full length announced, half the bytes sent, then the connection closed).
+  std::mutex updateMutex;
+  std::map<std::string, std::string> updateFiles;
+  std::map<std::string, bool> truncatedUpdates;
+
+  std::string UpdateFolder() const { return options.updateDir.empty() ? options.root + "/update" : options.updateDir; }
+
+  void ServeUpdate(const std::string& name, httplib::Response& response) {
+    std::string content;
+    bool truncated = false;
+    bool found = false;
+    {
+      std::lock_guard<std::mutex> lock(updateMutex);
+      const auto file = updateFiles.find(name);
+      if (file != updateFiles.end()) {
+        content = file->second;
+        found = true;
+      }
+      truncated = truncatedUpdates.count(name) != 0;
+    }
+    if (!found) found = ReadFile(UpdateFolder() + "/" + name, content);
+    if (!found) {
+      response.status = 404;
+      response.set_content("not found\n", "text/plain; charset=utf-8");
+      return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    if (!truncated) {
+      response.set_content(content, ContentTypeOf(name));
+      return;
+    }
+    auto body = std::make_shared<std::string>(std::move(content));
+    response.set_content_provider(body->size(), ContentTypeOf(name),
+                                  [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    const std::size_t half = body->size() / 2;
+                                    if (offset < half) {
+                                      sink.write(body->data() + offset, half - offset);
+                                      return true;
+                                    }
+                                    return false;  // closes the connection short of the length
+                                  });
+  }
 
   void ServeFile(const std::string& relative, httplib::Response& response) {
     std::string content;
@@ -148,7 +202,36 @@ struct DevServer::Impl {
       response.status = failed ? 400 : 200;
       response.set_content(result + "\n", failed ? "text/plain; charset=utf-8" : "application/json; charset=utf-8");
     }));
+    // Update files for tests: the body of /_control/update-file?name=N is served as /update/N
+    // until a reset; /_control/update-truncate?name=N cuts its answers short.
+    server.Post("/_control/update-file", guarded([this](const httplib::Request& request, httplib::Response& response) {
+      const std::string name = request.get_param_value("name");
+      if (!IsUpdateFileName(name)) {
+        response.status = 400;
+        response.set_content("error: name\n", "text/plain; charset=utf-8");
+        return;
+      }
+      std::lock_guard<std::mutex> lock(updateMutex);
+      updateFiles[name] = request.body;
+      response.set_content("{}\n", "application/json; charset=utf-8");
+    }));
+    server.Post("/_control/update-truncate", guarded([this](const httplib::Request& request, httplib::Response& response) {
+      const std::string name = request.get_param_value("name");
+      if (!IsUpdateFileName(name)) {
+        response.status = 400;
+        response.set_content("error: name\n", "text/plain; charset=utf-8");
+        return;
+      }
+      std::lock_guard<std::mutex> lock(updateMutex);
+      truncatedUpdates[name] = true;
+      response.set_content("{}\n", "application/json; charset=utf-8");
+    }));
     server.Post("/_control/reset", guarded([this](const httplib::Request&, httplib::Response& response) {
+      {
+        std::lock_guard<std::mutex> lock(updateMutex);
+        updateFiles.clear();
+        truncatedUpdates.clear();
+      }
       platform->Reset();
       response.set_content("{}\n", "application/json; charset=utf-8");
     }));
@@ -172,7 +255,7 @@ struct DevServer::Impl {
     // Only plain file names: the path must not reach outside the update folder.
     server.Get(R"(/update/([A-Za-z0-9_][A-Za-z0-9_.\-]*))", [this](const httplib::Request& request,
                                                                   httplib::Response& response) {
-      ServeFile("update/" + request.matches[1].str(), response);
+      ServeUpdate(request.matches[1].str(), response);
     });
 
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {

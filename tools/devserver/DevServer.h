@@ -11,6 +11,8 @@ struct Options {
   int port = 8765;
   std::string root;  // pages, platform.json and update/
   std::string signKey = "dev-signing-key";
+  // Where /update/ files come from: a release made with tamsel-pack sign. Empty: root/update.
+  std::string updateDir;
 };
 
 // Binds, prints {"listening":"http://127.0.0.1:PORT"} as the first stdout line and serves

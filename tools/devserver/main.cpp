@@ -15,9 +15,10 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: tamsel-devserver [--port N] [--root DIR] [--sign-key KEY]\n"
+               "usage: tamsel-devserver [--port N] [--root DIR] [--update DIR] [--sign-key KEY]\n"
                "  --port N        port on 127.0.0.1 (default 8765; 0 picks a free one)\n"
                "  --root DIR      pages, platform.json and update/ (default: %s)\n"
+               "  --update DIR    the release served under /update/ (default: ROOT/update)\n"
                "  --sign-key KEY  the signing key shared with the client (default dev-signing-key)\n",
                TAMSEL_DEVSERVER_WWW);
   return 2;
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
       options.port = static_cast<int>(port);
     } else if (arg == "--root" && hasValue) {
       options.root = argv[++i];
+    } else if (arg == "--update" && hasValue) {
+      options.updateDir = argv[++i];
     } else if (arg == "--sign-key" && hasValue) {
       options.signKey = argv[++i];
     } else {

@@ -14,6 +14,7 @@
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
 #include "sys/Http.h"
+#include "sys/Signature.h"
 #include "tools/pack/SkinFiles.h"
 
 namespace pack {
@@ -142,7 +143,8 @@ constexpr TextKey kGlobalTexts[] = {
     {"title", 128}, {"firstUrl", 128}, {"notityTitle", 64}, {"notifyCloseTitle", 64},
     {"clearFlashTitle", 64}, {"clearFlashMsg", 128}, {"versionUrl", 128}, {"exeUrl", 128},
     {"server", 64}, {"version", 64}, {"closeMsg", 64}, {"urlplatform", 255}, {"platform", 255},
-    {"gkey", 255}, {"skey", 255}, {"sign", 255}, {"gameheader", 64}, {"gameSiteDomain", 128}};
+    {"gkey", 255}, {"skey", 255}, {"sign", 255}, {"gameheader", 64}, {"gameSiteDomain", 128},
+    {"updateKey", 128}};
 
 // cg.txt first, by line, then the other files by name, each in the order found.
 std::vector<Problem> InFileOrder(std::vector<Problem> problems, const std::string& cgPath) {
@@ -181,6 +183,15 @@ std::vector<Problem> CheckSkin(const std::string& skinDir) {
     }
   };
   for (const TextKey& t : kGlobalTexts) warnIfCut("global", t.key, t.capacity);
+  // The updater runs only builds signed for this key: a wrong one turns every update away.
+  const std::string updateKey = package.GetText("global", "updateKey", "");
+  if (!updateKey.empty()) {
+    const std::optional<std::string> key = sys::DecodeBase64(updateKey);
+    if (!key || key->size() != sys::kEd25519PublicKeyBytes) {
+      error(cgPath, lines.Line("global", "updateKey"),
+            "updateKey is not a public key made by tamsel-pack keygen (base64 of 32 bytes)");
+    }
+  }
 
   // Number keys whose value is not a plain number: the client reads what atoi would.
   for (const LineIndex::Entry& e : lines.Entries()) {

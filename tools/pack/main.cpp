@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "tools/pack/PackCommands.h"
+#include "tools/pack/ReleaseCommands.h"
 
 namespace {
 
 int Usage() {
   std::cerr << "usage:\n"
                "  tamsel-pack build SKIN_DIR EXE -o OUT [--replace]\n"
-               "  tamsel-pack check EXE\n";
+               "  tamsel-pack check EXE\n"
+               "  tamsel-pack keygen SECRET_KEY_FILE\n"
+               "  tamsel-pack sign SECRET_KEY_FILE VERSION_FILE EXE [-o SIGNATURE_FILE]\n";
   return 2;
 }
 
@@ -37,5 +40,9 @@ int main(int argc, char** argv) {
     return pack::BuildCommand(positional[0], positional[1], out, replace, std::cout, std::cerr);
   }
   if (args[0] == "check" && args.size() == 2) return pack::CheckCommand(args[1], std::cout, std::cerr);
+  if (args[0] == "keygen" && args.size() == 2) return pack::KeygenCommand(args[1], std::cout, std::cerr);
+  if (args[0] == "sign" && (args.size() == 4 || (args.size() == 6 && args[4] == "-o"))) {
+    return pack::SignCommand(args[1], args[2], args[3], args.size() == 6 ? args[5] : std::string(), std::cout, std::cerr);
+  }
   return Usage();
 }

@@ -1,0 +1,45 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "sys/SelfUpdate.h"
+#include "sys/win32/Handles.h"
+
+namespace sys {
+
+UpdateScriptKind NativeUpdateScriptKind() { return UpdateScriptKind::WindowsBatch; }
+
+std::uint32_t TickCountMs() { return GetTickCount(); }
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool StartUpdateScript(const std::string& scriptPath) {
+  // The command interpreter runs a .bat given as the command line. The path is quoted: a
+  // current directory with blanks would otherwise be cut at the first one.
+  std::string line = "\"" + scriptPath + "\"";
+  std::vector<char> buffer(line.begin(), line.end());  // CreateProcessA may write into it
+  buffer.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS, nullptr, nullptr,
+                      &startup, &info)) {
+    return false;
+  }
+  // Nothing waits for the script.
+  win32::Handle process(info.hProcess);
+  win32::Handle thread(info.hThread);
+  return true;
+}
+
+void EndProcessNow(int exitCode) {
+  std::fflush(nullptr);
+  ExitProcess(static_cast<UINT>(exitCode));
+}
+
+}  // namespace sys

@@ -1,0 +1,116 @@
+// tamsel-pack keygen and sign: the keys the operator makes and the signature the updater checks.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sys/Signature.h"
+#include "tests/support/Fixtures.h"
+#include "tools/pack/ReleaseCommands.h"
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  const fixtures::Bytes bytes = fixtures::ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class ReleaseToolTest : public ::testing::Test {
+ protected:
+  int Keygen(const std::string& name) {
+    log_.str("");
+    err_.str("");
+    return pack::KeygenCommand(dir_.Path(name).string(), log_, err_);
+  }
+  int Sign(const std::string& key, const std::string& version, const std::string& exe, const std::string& out = "") {
+    log_.str("");
+    err_.str("");
+    return pack::SignCommand(dir_.Path(key).string(), dir_.Path(version).string(), dir_.Path(exe).string(),
+                             out.empty() ? std::string() : dir_.Path(out).string(), log_, err_);
+  }
+  // Whether `signatureFile` verifies for this version file and executable under `publicKeyFile`.
+  bool Verifies(const std::string& signatureFile, const std::string& version, const std::string& exe,
+                const std::string& publicKeyFile) {
+    const auto signature = sys::ParseReleaseSignature(ReadText(dir_.Path(signatureFile)));
+    const auto key = sys::DecodeBase64(ReadText(dir_.Path(publicKeyFile)));
+    if (!signature || !key) return false;
+    const std::string bytes = ReadText(dir_.Path(exe));
+    sys::Sha512 hash;
+    hash.Update(bytes.data(), bytes.size());
+    return sys::VerifyEd25519(sys::ReleaseSignedMessage(sys::ReleaseVersionLine(ReadText(dir_.Path(version))),
+                                                        hash.Final()),
+                              *signature, *key);
+  }
+
+  fixtures::TempDir dir_;
+  std::ostringstream log_, err_;
+};
+
+TEST_F(ReleaseToolTest, KeygenWritesAKeyPairOnceAndPrintsTheConfigLine) {
+  ASSERT_EQ(Keygen("release.key"), 0) << err_.str();
+  const auto secret = sys::DecodeBase64(ReadText(dir_.Path("release.key")));
+  const std::string publicText = ReadText(dir_.Path("release.key.pub"));
+  const auto publicKey = sys::DecodeBase64(publicText);
+  ASSERT_TRUE(secret && publicKey);
+  EXPECT_EQ(secret->size(), sys::kEd25519SecretKeyBytes);
+  EXPECT_EQ(publicKey->size(), sys::kEd25519PublicKeyBytes);
+  EXPECT_NE(log_.str().find("updateKey=" + publicText), std::string::npos) << log_.str();
+  EXPECT_EQ(log_.str().find(ReadText(dir_.Path("release.key")).substr(0, 20)), std::string::npos)
+      << "the secret never reaches the log";
+
+  // A second run never replaces the key every client in the field trusts.
+  const std::string before = ReadText(dir_.Path("release.key"));
+  EXPECT_EQ(Keygen("release.key"), 1);
+  EXPECT_EQ(ReadText(dir_.Path("release.key")), before);
+  fixtures::WriteFile(dir_.Path("other.key.pub"), fixtures::ToBytes("x"));
+  EXPECT_EQ(Keygen("other.key"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("other.key")));
+}
+
+TEST_F(ReleaseToolTest, SignCoversTheVersionLineAndTheExecutable) {
+  ASSERT_EQ(Keygen("release.key"), 0);
+  ASSERT_EQ(Keygen("other.key"), 0);
+  fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("1.3\r\nnotes that do not count\r\n"));
+  fixtures::WriteFile(dir_.Path("Launcher"), fixtures::ToBytes(std::string("\x7f" "ELF new build\0\1", 16)));
+  ASSERT_EQ(Sign("release.key", "version.txt", "Launcher"), 0) << err_.str();
+  EXPECT_NE(log_.str().find("\"1.3\""), std::string::npos) << log_.str();
+  EXPECT_TRUE(Verifies("Launcher.sig", "version.txt", "Launcher", "release.key.pub"));
+  EXPECT_FALSE(Verifies("Launcher.sig", "version.txt", "Launcher", "other.key.pub"));
+
+  // Only the first line is signed; another first line or other bytes do not verify.
+  fixtures::WriteFile(dir_.Path("same.txt"), fixtures::ToBytes("1.3\nother notes"));
+  EXPECT_TRUE(Verifies("Launcher.sig", "same.txt", "Launcher", "release.key.pub"));
+  fixtures::WriteFile(dir_.Path("newer.txt"), fixtures::ToBytes("1.4\n"));
+  EXPECT_FALSE(Verifies("Launcher.sig", "newer.txt", "Launcher", "release.key.pub"));
+  fixtures::WriteFile(dir_.Path("Changed"), fixtures::ToBytes(std::string("\x7f" "ELF new build\0\2", 16)));
+  EXPECT_FALSE(Verifies("Launcher.sig", "version.txt", "Changed", "release.key.pub"));
+
+  ASSERT_EQ(Sign("release.key", "version.txt", "Launcher", "elsewhere.sig"), 0);
+  EXPECT_TRUE(Verifies("elsewhere.sig", "version.txt", "Launcher", "release.key.pub"));
+}
+
+TEST_F(ReleaseToolTest, SignRefusesWhatItCannotSign) {
+  ASSERT_EQ(Keygen("release.key"), 0);
+  fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("2.0\n"));
+  fixtures::WriteFile(dir_.Path("empty.txt"), fixtures::ToBytes("\r\n2.0\n"));
+  fixtures::WriteFile(dir_.Path("Launcher"), fixtures::ToBytes("build"));
+  const struct {
+    const char* name;
+    const char* key;
+    const char* version;
+    const char* exe;
+  } cases[] = {
+      {"the public key instead of the secret", "release.key.pub", "version.txt", "Launcher"},
+      {"no key file", "missing.key", "version.txt", "Launcher"},
+      {"an empty first line", "release.key", "empty.txt", "Launcher"},
+      {"no version file", "release.key", "missing.txt", "Launcher"},
+      {"no executable", "release.key", "version.txt", "missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Sign(c.key, c.version, c.exe, "out.sig"), 1);
+    EXPECT_FALSE(err_.str().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.sig")));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A whole self-update of the Linux client: an old client (the update driver standing in for
+# the launcher window, packed with version 1.0 and the release key) finds a signed 2.0 build of
+# the real client on the dev server, fetches and verifies it, writes Launcher_update.sh and
+# ends; the script replaces the old executable and starts the new one, whose start-up removes
+# the backup and the script.
+#   update_e2e.sh LAUNCHER TAMSEL_PACK DEVSERVER SAMPLE_SKIN DRIVER
+set -euo pipefail
+launcher=$1 pack=$2 devserver=$3 sample=$4 driver=$5
+work=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-update-e2e.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*" >&2; for f in "$work"/client/out.txt "$work"/trace.jsonl "$work"/requests.jsonl; do [ -e "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
+
+mkdir -p "$work/release" "$work/client"
+"$devserver" --port 0 --update "$work/release" >"$work/requests.jsonl" 2>"$work/devserver.err" &
+pids+=($!)
+url=
+for _ in $(seq 200); do
+  url=$(sed -n '1s/^{"listening":"\(http:[^"]*\)"}$/\1/p' "$work/requests.jsonl")
+  [ -n "$url" ] && break
+  sleep 0.05
+done
+[ -n "$url" ] || fail "the dev server did not start"
+port=${url##*:}
+
+"$pack" keygen "$work/release.key" >/dev/null
+key=$(cat "$work/release.key.pub")
+
+# skin VERSION DIR: the sample skin pointed at this dev server, with the release key.
+skin() {
+  cp -r "$sample" "$2"
+  LC_ALL=C sed -i -e "s|^version=.*|version=$1|" -e "s|^port=.*|port=$port|" -e "s|^server=.*|server=127.0.0.1|" \
+         -e "s|^versionUrl=.*|versionUrl=/update/version.txt|" -e "s|^exeUrl=.*|exeUrl=/update/Launcher|" \
+         -e "s|^\[global\]|[global]\nupdateKey=$key|" "$2/cg.txt"
+}
+skin 1.0 "$work/skin-old"
+skin 2.0 "$work/skin-new"
+"$pack" build "$work/skin-old" "$driver" -o "$work/client/Launcher" >/dev/null
+"$pack" build "$work/skin-new" "$launcher" -o "$work/release/Launcher" >/dev/null
+printf '2.0\r\n' >"$work/release/version.txt"
+"$pack" sign "$work/release.key" "$work/release/version.txt" "$work/release/Launcher" >/dev/null
+old_sum=$(sha256sum <"$work/client/Launcher")
+new_sum=$(sha256sum <"$work/release/Launcher")
+
+# The old client, started from its own folder as a shortcut starts it.
+status=0
+(cd "$work/client" && TAMSEL_TRACE="$work/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 60 ./Launcher >"$work/client/out.txt" 2>&1) || status=$?
+[ "$status" = 0 ] || fail "the old client ended with $status instead of handing over"
+grep -q '"step":"replace"' "$work/trace.jsonl" || fail "no replacement traced"
+
+# The script waits a second, swaps the executables and starts the new build, which removes
+# the leftovers at start-up and goes on to its first window.
+for _ in $(seq 300); do
+  grep -q '"step":"first window"' "$work/trace.jsonl" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '"step":"first window"' "$work/trace.jsonl" || fail "the new build did not start"
+for _ in $(seq 50); do [ -e "$work/client/Launcher_update.sh" ] || break; sleep 0.1; done
+[ "$(sha256sum <"$work/client/Launcher")" = "$new_sum" ] || fail "the executable was not replaced by the signed build"
+[ "$(sha256sum <"$work/client/Launcher")" != "$old_sum" ] || fail "still the old executable"
+[ -x "$work/client/Launcher" ] || fail "the new executable is not executable"
+[ ! -e "$work/client/Launcher_update.sh" ] || fail "the update script was left behind"
+[ ! -e "$work/client/Launcher_back_up" ] || fail "the backup was left behind"
+grep -q '"step":"leftover","file":"Launcher_back_up","removed":true' "$work/trace.jsonl" || fail "the new build did not remove the backup"
+grep -q '"step":"leftover","file":"Launcher_update.sh","removed":true' "$work/trace.jsonl" || fail "the new build did not remove the script"
+leftovers=$(find "$work/client" -name '*.partial' -o -name '*version.txt' | wc -l)
+[ "$leftovers" = 0 ] || fail "download leftovers in the client folder"
+grep -q '"path":"/update/Launcher.sig","query":"","status":200' "$work/requests.jsonl" || fail "the signature was not fetched"
+echo "ok: 1.0 replaced itself by the signed 2.0 build, which started and removed the leftovers"

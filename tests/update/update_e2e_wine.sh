@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The whole self-update of the Windows client under Wine: an old client (the win64 update
+# driver standing in for the launcher window, packed with version 1.0 and the release key)
+# finds a signed 2.0 Launcher.exe on the dev server, verifies it, writes Launcher_update.bat and
+# ends; cmd runs the script (ping, rename, rename, start), and the new build's start-up removes
+# Launcher_back_up.exe and Launcher_update.bat. The Wine prefix lives until every process in it
+# has ended, so the script and the new build run to their end.
+#   update_e2e_wine.sh LAUNCHER_EXE TAMSEL_PACK DEVSERVER SAMPLE_SKIN DRIVER_EXE
+set -euo pipefail
+launcher=$1 pack=$2 devserver=$3 sample=$4 driver=$5
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+wine=/usr/lib/wine/wine64
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+work=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-update-wine.XXXXXX")
+pids=()
+cleanup() {
+  WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*" >&2; for f in "$work"/client.out "$work"/trace.jsonl "$work"/requests.jsonl; do [ -e "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; ls -la "$work/client" >&2; exit 1; }
+
+# shellcheck source=../support/private-display.sh
+. "$root/tests/support/private-display.sh"
+start_private_display 1024x768 700 999
+
+# The prefix: the template scripts/wine-run.sh keeps (made on first use), copied as it copies it.
+"$root/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
+template=${TAMSEL_WINE_TEMPLATE:-$root/build/wine-template}
+cp -al "$template/prefix" "$work/prefix"
+for f in "$work"/prefix/*.reg "$work"/prefix/.update-timestamp; do
+  [ -e "$f" ] && { cp --remove-destination "$(readlink -f "$f")" "$f.tmp" && mv "$f.tmp" "$f"; }
+done
+find "$work/prefix" -name '*.ini' -type f -exec sh -c 'cp "$1" "$1.tmp" && mv "$1.tmp" "$1"' _ {} \;
+mkdir -p "$work/home" "$work/release" "$work/client"
+
+"$devserver" --port 0 --update "$work/release" >"$work/requests.jsonl" 2>"$work/devserver.err" &
+pids+=($!)
+url=
+for _ in $(seq 200); do
+  url=$(sed -n '1s/^{"listening":"\(http:[^"]*\)"}$/\1/p' "$work/requests.jsonl")
+  [ -n "$url" ] && break
+  sleep 0.05
+done
+[ -n "$url" ] || fail "the dev server did not start"
+port=${url##*:}
+
+"$pack" keygen "$work/release.key" >/dev/null
+key=$(cat "$work/release.key.pub")
+skin() {
+  cp -r "$sample" "$2"
+  LC_ALL=C sed -i -e "s|^version=.*|version=$1|" -e "s|^port=.*|port=$port|" -e "s|^server=.*|server=127.0.0.1|" \
+         -e "s|^versionUrl=.*|versionUrl=/update/version.txt|" -e "s|^exeUrl=.*|exeUrl=/update/Launcher.exe|" \
+         -e "s|^\[global\]|[global]\nupdateKey=$key|" "$2/cg.txt"
+}
+skin 1.0 "$work/skin-old"
+skin 2.0 "$work/skin-new"
+"$pack" build "$work/skin-old" "$driver" -o "$work/client/Launcher.exe" >/dev/null
+"$pack" build "$work/skin-new" "$launcher" -o "$work/release/Launcher.exe" >/dev/null
+printf '2.0\r\n' >"$work/release/version.txt"
+"$pack" sign "$work/release.key" "$work/release/version.txt" "$work/release/Launcher.exe" >/dev/null
+new_sum=$(sha256sum <"$work/release/Launcher.exe")
+
+status=0
+(cd "$work/client" && HOME="$work/home" WINEPREFIX="$work/prefix" TAMSEL_TRACE="Z:$work/trace.jsonl" \
+   TAMSEL_MSGBOX_ANSWER=ok timeout 120 "$wine" 'Z:'"$work"'/client/Launcher.exe' >"$work/client.out" 2>&1) || status=$?
+[ "$status" = 0 ] || fail "the old client ended with $status instead of handing over"
+grep -q '"step":"replace"' "$work/trace.jsonl" || fail "no replacement traced"
+# The script and the new build run in the same prefix: wait until its last process ends.
+HOME="$work/home" WINEPREFIX="$work/prefix" timeout 120 /usr/lib/wine/wineserver -w || true
+
+grep -q '"step":"first window"' "$work/trace.jsonl" || fail "the new build did not start"
+[ "$(sha256sum <"$work/client/Launcher.exe")" = "$new_sum" ] || fail "Launcher.exe was not replaced by the signed build"
+[ ! -e "$work/client/Launcher_update.bat" ] || fail "the update script was left behind"
+[ ! -e "$work/client/Launcher_back_up.exe" ] || fail "the backup was left behind"
+grep -q '"step":"leftover","file":"Launcher_back_up.exe","removed":true' "$work/trace.jsonl" || fail "the backup was not removed at start-up"
+grep -q '"step":"leftover","file":"Launcher_update.bat","removed":true' "$work/trace.jsonl" || fail "the script was not removed at start-up"
+echo "ok: the win64 1.0 client replaced itself by the signed 2.0 build under Wine"

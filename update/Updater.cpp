@@ -1,0 +1,194 @@
+#include "update/Updater.h"
+
+#include <cstdio>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "base/Trace.h"
+#include "config/SkinConfig.h"
+#include "sys/ExecutableFile.h"
+#include "sys/Files.h"
+#include "sys/Http.h"
+#include "sys/SelfUpdate.h"
+#include "sys/Signature.h"
+#include "ui/App.h"
+#include "ui/Wnd.h"
+#include "update/HttpDownload.h"
+#include "update/UpdateRules.h"
+#include "update/UpdateScript.h"
+
+namespace update {
+namespace {
+
+// Only the first line of the version file counts; a server that sends more is not an update
+// server.
+constexpr std::uint64_t kMaxVersionFileBytes = 64 * 1024;
+constexpr std::size_t kMaxSignatureFileBytes = 1024;
+constexpr std::size_t kVersionReadBytes = 126;
+
+std::function<void(const std::string&)>& ReplacementOverride() {
+  static std::function<void(const std::string&)> replacement;
+  return replacement;
+}
+
+// A small body kept in memory (the signature file), refused beyond `limit` bytes.
+class SmallBody : public sys::HttpReceiver {
+ public:
+  explicit SmallBody(std::size_t limit) : limit_(limit) {}
+  bool OnStatus(int status) override {
+    ok_ = status >= 200 && status <= 299;
+    return ok_;
+  }
+  bool OnBody(const char* data, std::size_t size) override {
+    if (body_.size() + size > limit_) return false;
+    body_.append(data, size);
+    return true;
+  }
+  bool Ok() const { return ok_; }
+  const std::string& Body() const { return body_; }
+
+ private:
+  std::size_t limit_;
+  bool ok_ = false;
+  std::string body_;
+};
+
+std::optional<std::string> FetchSignature(const std::string& url) {
+  SmallBody body(kMaxSignatureFileBytes);
+  sys::HttpOptions options;
+  options.binaryReload = true;
+  if (sys::HttpGet(url, options, body) != sys::HttpOutcome::Completed || !body.Ok()) return std::nullopt;
+  return sys::ParseReleaseSignature(body.Body());
+}
+
+// The version file's first line; nothing when the file cannot be opened.
+std::optional<std::string> ReadVersionLine(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  char buffer[kVersionReadBytes];
+  const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
+  std::fclose(file);
+  return sys::ReleaseVersionLine(std::string_view(buffer, read));
+}
+
+bool WriteScript(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+std::string ScriptText(const std::string& executable, const std::string& download) {
+  if (sys::NativeUpdateScriptKind() == sys::UpdateScriptKind::WindowsBatch) {
+    return WindowsBatchScript(executable, download);
+  }
+  // The backup goes beside the executable, as the Windows script's rename puts it.
+  const std::size_t slash = executable.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
+  return PosixShellScript(executable, folder + sys::BackupFileName(), download);
+}
+
+void TraceOutcome(unsigned outcome) { trace::Event("update").Int("outcome", outcome).Write(); }
+
+}  // namespace
+
+UpdateTask MakeUpdateTask(const config::SkinConfig& config, const ui::CWnd* notifyWindow) {
+  UpdateTask task;
+  if (notifyWindow) task.notifyWindow = notifyWindow->AliveToken();
+  task.versionUrl = config.versionUrl;
+  task.exeUrl = config.exeUrl;
+  task.server = config.server;
+  task.version = config.version;
+  task.port = config.port;
+  task.workDir = sys::CurrentDirectory();
+  task.updateKey = config.updateKey;
+  return task;
+}
+
+bool StartUpdateCheck(const UpdateTask& task) {
+  auto copy = std::make_shared<const UpdateTask>(task);
+  try {
+    std::thread(UpdateThreadProc, std::move(copy)).detach();
+    return true;
+  } catch (const std::system_error&) {
+    trace::Event("update").Utf8("failure", "thread").Write();
+    return false;
+  }
+}
+
+unsigned RunUpdateCheck(const UpdateTask* task) {
+  if (!task) return outcome::kNoTask;
+  const std::string tick = TickText(sys::TickCountMs());
+
+  HttpDownload versionFile;
+  versionFile.url = ComposeUpdateUrl(task->server, task->port, task->versionUrl);
+  versionFile.localPath = sys::JoinPath(task->workDir, tick + FileNameOfUrl(task->versionUrl));
+  versionFile.maxBytes = kMaxVersionFileBytes;
+  if (!versionFile.Download()) return outcome::kVersionDownloadFailed;
+  const std::optional<std::string> line = ReadVersionLine(versionFile.localPath);
+  sys::RemoveFile(versionFile.localPath);
+  if (!line) return outcome::kVersionOpenFailed;
+  if (!IsNewer(ParseVersion(task->version), ParseVersion(*line))) return outcome::kNoUpdate;
+
+  // Nothing unverifiable is fetched: without a key there is no update at all.
+  const std::optional<std::string> key = sys::DecodeBase64(task->updateKey);
+  if (!key || key->size() != sys::kEd25519PublicKeyBytes) return outcome::kNoUpdateKey;
+  const std::optional<std::string> signature =
+      FetchSignature(ComposeUpdateUrl(task->server, task->port, task->exeUrl + ".sig"));
+  if (!signature) return outcome::kSignatureMissing;
+
+  HttpDownload executable;
+  executable.url = ComposeUpdateUrl(task->server, task->port, task->exeUrl);
+  executable.localPath = sys::JoinPath(task->workDir, tick + FileNameOfUrl(task->exeUrl));
+  executable.maxBytes = task->maxExecutableBytes;
+  executable.accept = [&](const sys::Sha512Digest& digest) {
+    return sys::VerifyEd25519(sys::ReleaseSignedMessage(*line, digest), *signature, *key);
+  };
+  if (!executable.Download()) {
+    if (executable.tooLarge) return outcome::kExecutableTooLarge;
+    if (executable.refused) return outcome::kSignatureRejected;
+    return outcome::kExecutableDownloadFailed;
+  }
+
+  const std::string folder = sys::CurrentDirectory();
+  const std::string running = sys::ExecutablePath();
+  const std::string script = sys::JoinPath(folder, sys::UpdateScriptFileName());
+  if (folder.empty() || running.empty() || !WriteScript(script, ScriptText(running, executable.localPath))) {
+    sys::RemoveFile(executable.localPath);
+    return outcome::kScriptFailed;
+  }
+  trace::Event("update").Utf8("step", "replace").Text("version", *line).Write();
+  if (ReplacementOverride()) {
+    ReplacementOverride()(script);
+    return outcome::kNoUpdate;
+  }
+  if (!sys::StartUpdateScript(script)) {
+    sys::RemoveFile(script);
+    sys::RemoveFile(executable.localPath);
+    return outcome::kScriptStartFailed;
+  }
+  sys::EndProcessNow(0);
+}
+
+int UpdateThreadProc(std::shared_ptr<const UpdateTask> task) {
+  const unsigned result = RunUpdateCheck(task.get());
+  TraceOutcome(result);
+  if (!task) return 0;
+  // Delivered on the user-interface thread, and only to a window that still exists then. The
+  // task travels with the message so that wParam stays a live pointer while it is handled.
+  ui::PostToUiThread([alive = task->notifyWindow, task, result] {
+    const std::shared_ptr<ui::CWnd*> window = alive.lock();
+    if (window && *window && (*window)->IsWindow()) {
+      (*window)->SendMessage(result, reinterpret_cast<std::uintptr_t>(task.get()), 0);
+    }
+  });
+  return 0;
+}
+
+void SetReplacementForTests(std::function<void(const std::string& scriptPath)> replacement) {
+  ReplacementOverride() = std::move(replacement);
+}
+
+}  // namespace update
