@@ -34,6 +34,8 @@ class LauncherApp : public ui::CWinApp {
 
   config::CSkinPackage& Package() { return package_; }
   CGameDialog* GameDialog() const { return gameDialog_; }
+  // Unit tests make their own game window and name it here (null: none).
+  void SetGameDialogForTests(CGameDialog* dialog) { gameDialog_ = dialog; }
   // Creates the game window on `address`, makes it the main window and runs it modally; it is
   // GameDialog() from then on. Returns the window's result.
   int RunGameWindow(const std::string& address);

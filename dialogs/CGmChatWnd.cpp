@@ -1,6 +1,22 @@
 #include "dialogs/CGmChatWnd.h"
 
+#include "app/LauncherApp.h"
+#include "base/FixedText.h"
+#include "config/CSkinPackage.h"
+#include "config/SkinImage.h"
+#include "game/CGameDialog.h"
+#include "game/GameLayout.h"
+#include "game/TitleButtonRules.h"
+#include "platform/CPlatformQuery.h"
 #include "ui/Screen.h"
+
+namespace {
+
+// The GM's name fits a field of this many bytes (terminator included); a longer one is cut, and
+// the title and the button caption get the same cut text.
+constexpr std::size_t kGmNameCapacity = 256;
+
+}  // namespace
 
 CGmChatWnd::~CGmChatWnd() { DestroyWindow(); }
 
@@ -20,16 +36,120 @@ bool CGmChatWnd::CreateHidden() {
   return true;
 }
 
+int CGmChatWnd::OnCreate(ui::CreateStruct& create) {
+  if (CWnd::OnCreate(create) == -1) return -1;
+  // Without the sprite sheet the window keeps its frame and title strip, with no button and no
+  // page; it still opens and closes through the game window.
+  base::Bitmap sheet;
+  if (!LauncherApp::Instance().Package().LoadSkinImage("config/style.png", sheet)) return 0;
+  CreateCloseButton(sheet);
+  if (closeButton_) CreatePage();
+  return 0;
+}
+
+void CGmChatWnd::CreateCloseButton(const base::Bitmap& sheet) {
+  const config::CSkinPackage& package = LauncherApp::Instance().Package();
+  const auto& entries = package.GameButtons();
+  if (entries.empty()) return;
+  const config::GameButton& e = entries.front();
+  const int k = game::PictureIndex(e.image, package.GamePictures().size());
+  if (k < 0) return;
+  const config::GamePicture& p = package.GamePictures()[static_cast<std::size_t>(k)];
+  const ui::Point at{kPageWidth + e.x - kBorder / 2, kBorder / 2 + e.y};
+  auto button = std::make_unique<skin::CxSkinButton>();
+  if (!button->Create(e.title, ui::style::kChild | ui::style::kVisible, ui::Rect::FromPointSize(at, {p.width, p.height}),
+                      this, game::CommandIdForType(e.type))) {
+    return;
+  }
+  auto frame = [&](int n) { return config::CutBitmap(sheet, p.x, p.FrameTop(n), p.width, p.height); };
+  button->SetTag(static_cast<std::uint8_t>(e.type));
+  button->ApplyImages(frame(0), frame(1), frame(2), {}, {}, {}, 0, false, 0);
+  closeButton_ = std::move(button);
+}
+
+void CGmChatWnd::CreatePage() {
+  auto browser = std::make_unique<web::CWebBrowserEx>();
+  if (!browser->Create("", ui::style::kChild | ui::style::kVisible, kBrowserRect, this, kBrowserId)) return;
+  chatBrowser_ = std::move(browser);
+  chatBrowser_->SetEventSink(this);
+  platform::CPlatformQuery query(LauncherApp::Instance().Package().MutableConfig());
+  const auto address = query.QueryGmChatUrl();
+  // Without an address the page area stays empty; the window still shows and hides.
+  if (!address || address.value->empty()) return;
+  chatBrowser_->Navigate("about:blank");
+  chatBrowser_->SetExternal(&pageCallback_);
+  chatBrowser_->HookUIController();
+  chatBrowser_->SetSilent(true);
+  chatBrowser_->Navigate(*address.value);
+}
+
+// Each completed document of the chat page shows the page area.
+void CGmChatWnd::OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& /*event*/) {
+  if (browser.IsWindow()) browser.ShowWindow(ui::ShowCommand::Show);
+}
+
+void CGmChatWnd::ShowGmName(const web::Arguments& arguments) {
+  if (arguments.empty() || !arguments[0].IsString()) return;
+  const std::string name = base::CutToCapacity(arguments[0].AsString(), kGmNameCapacity);
+  SetWindowText(name);
+  Invalidate(true);
+  gameDialog_.ShowGmChatButton(name, game::Utf16Units(name));
+}
+
+void CGmChatWnd::NotifyNewMessage() { gameDialog_.StartChatBlink(); }
+
 bool CGmChatWnd::TakeEnterPressed() {
   const bool pressed = enterPressed_;
   enterPressed_ = false;
   return pressed;
 }
 
-// The window's background is the black class brush.
-bool CGmChatWnd::OnEraseBkgnd(ui::CDC& dc) {
-  dc.FillSolidRect(GetClientRect(), ui::Rgb(0, 0, 0));
-  return true;
+bool CGmChatWnd::PreTranslateMessage(ui::Message& message) {
+  // Enter in the chat page (sending a message) is the chat window's: the game window's key
+  // filter, which sees the key afterwards, reads this flag and lets it through.
+  if (message.id == ui::msg::kKeyDown && static_cast<int>(message.wParam) == ui::key::kReturn) enterPressed_ = true;
+  return CWnd::PreTranslateMessage(message);
 }
 
-void CGmChatWnd::OnPaint(ui::CDC& dc) { dc.FillSolidRect(GetClientRect(), ui::Rgb(0, 0, 0)); }
+bool CGmChatWnd::OnCommand(int id, int code) {
+  // The close button carries the command of the first title-bar button: with the shipped skin
+  // that is the game window's own close (type 5), which here only hides the chat window.
+  if (id == game::CommandIdForType(game::buttontype::kClose) && code == ui::notify::kButtonClicked) {
+    gameDialog_.HideGmChat();
+    return true;
+  }
+  return CWnd::OnCommand(id, code);
+}
+
+// Every point of the window's own area drags it; the button and the page are child windows and
+// take their own clicks.
+ui::HitCode CGmChatWnd::OnNcHitTest(ui::Point screen) {
+  CWnd::OnNcHitTest(screen);
+  return ui::HitCode::Caption;
+}
+
+std::optional<ui::CtlColorAnswer> CGmChatWnd::OnCtlColor(ui::CWnd* control, ui::CtlColorKind kind) {
+  std::optional<ui::CtlColorAnswer> answer = CWnd::OnCtlColor(control, kind);
+  if (!answer) answer = ui::CtlColorAnswer{};
+  answer->textColour = kControlText;
+  answer->transparentText = true;
+  answer->background = ui::Rgb(0, 0, 0);
+  return answer;
+}
+
+bool CGmChatWnd::OnEraseBkgnd(ui::CDC& /*dc*/) { return true; }  // OnPaint fills everything
+
+void CGmChatWnd::OnPaint(ui::CDC& dc) {
+  const ui::Rect client = GetClientRect();
+  dc.FillSolidRect(client, kBackground);
+  const int right = client.right, bottom = client.bottom;
+  dc.Line({0, 0}, {right, 0}, kFrame, kFrameWidth);
+  dc.Line({right, 0}, {right, bottom}, kFrame, kFrameWidth);
+  dc.Line({0, 0}, {0, bottom}, kFrame, kFrameWidth);
+  dc.Line({0, bottom}, {right, bottom}, kFrame, kFrameWidth);
+  ui::FontSpec font = ui::DefaultGuiFont();
+  font.weight = 700;
+  const auto colour = static_cast<ui::Colour>(LauncherApp::Instance().Package().Config().titleColor);
+  dc.DrawText(GetWindowText(), {kTitleAt.x, kTitleAt.y, right, bottom}, ui::text::kSingleLine | ui::text::kNoClip,
+              font, colour);
+}

@@ -1,19 +1,40 @@
 #pragma once
-// CGmChatWnd: the GM chat window beside the game window. For now it is the bare popup that the
-// game window creates hidden at set-up, shows on the GM chat command and destroys on the close
-// command; its page, border and close button are still to come.
+// CGmChatWnd: the GM chat window beside the game window. A dark frame with a title strip (the
+// GM's name once the page announced it), a close button cut like the first title-bar button,
+// and the chat page, whose address the platform gives (query type 2). The game window creates
+// it hidden at set-up, shows it on the GM chat command, hides it on its close button and
+// destroys it on its own close command. It can be dragged by any point outside the button and
+// the page.
+//
+// The chat page has its own window.external object; its calls act on the game window.
+// User-interface thread only.
+#include <memory>
+#include <string_view>
+
+#include "game/GameDialogCallback.h"
+#include "skin/CxSkinButton.h"
 #include "ui/Wnd.h"
+#include "web/CWebBrowserEx.h"
 
 class CGameDialog;
 
-class CGmChatWnd : public ui::CWnd {
+class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
  public:
   // The page size and border of the chat window; the window adds a 26-pixel title band.
   static constexpr int kPageWidth = 434;
   static constexpr int kPageHeight = 383;
   static constexpr int kBorder = 4;
-  static constexpr int kWidth = kPageWidth + kBorder;               // 438
-  static constexpr int kHeight = kPageHeight + kBorder + 26;        // 413
+  static constexpr int kTitleBand = 26;
+  static constexpr int kWidth = kPageWidth + kBorder;                // 438
+  static constexpr int kHeight = kPageHeight + kBorder + kTitleBand;  // 413
+  static constexpr int kBrowserId = 170;
+  // Where the page sits: 2, 28 - 436, 411.
+  static constexpr ui::Rect kBrowserRect{kBorder / 2, kBorder / 2 + kTitleBand, kPageWidth + 2, kPageHeight + 28};
+  static constexpr ui::Point kTitleAt{10, 10};
+  static constexpr ui::Colour kBackground = ui::Rgb(82, 7, 11);
+  static constexpr ui::Colour kFrame = ui::Rgb(139, 111, 47);
+  static constexpr int kFrameWidth = 4;
+  static constexpr ui::Colour kControlText = ui::Rgb(200, 167, 66);
 
   explicit CGmChatWnd(CGameDialog& gameDialog) : gameDialog_(gameDialog) {}
   ~CGmChatWnd() override;
@@ -21,16 +42,38 @@ class CGmChatWnd : public ui::CWnd {
   // Creates the window (hidden, centred in the work area). False when the platform refuses.
   bool CreateHidden();
 
+  // The page announced its GM (getGsName): the name becomes this window's title and the GM chat
+  // button's caption, and the button shows. A missing or non-text name changes nothing.
+  void ShowGmName(const web::Arguments& arguments);
+  // A chat message waits (getNewMsg): the GM chat button blinks.
+  void NotifyNewMessage();
+
   // Enter pressed inside the chat page sets this flag, so that the game window's key filter
   // lets the dialog's own keyboard handling see that one Enter.
   void NoteEnterPressed() { enterPressed_ = true; }
   // Returns the flag and clears it.
   bool TakeEnterPressed();
 
+  skin::CxSkinButton* CloseButton() const { return closeButton_.get(); }
+  web::CWebBrowserEx* Browser() const { return chatBrowser_.get(); }
+  GameDialogCallback& PageCallback() { return pageCallback_; }
+
+  int OnCreate(ui::CreateStruct& create) override;
   void OnPaint(ui::CDC& dc) override;
   bool OnEraseBkgnd(ui::CDC& dc) override;
+  ui::HitCode OnNcHitTest(ui::Point screen) override;
+  bool OnCommand(int id, int code) override;
+  std::optional<ui::CtlColorAnswer> OnCtlColor(ui::CWnd* control, ui::CtlColorKind kind) override;
+  bool PreTranslateMessage(ui::Message& message) override;
 
  private:
+  void CreateCloseButton(const base::Bitmap& sheet);
+  void CreatePage();
+  void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
+
   CGameDialog& gameDialog_;
+  GameDialogCallback pageCallback_;
+  std::unique_ptr<web::CWebBrowserEx> chatBrowser_;
+  std::unique_ptr<skin::CxSkinButton> closeButton_;
   bool enterPressed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
 #include "dialogs/CGmChatWnd.h"
+#include "game/PageBridgeRules.h"
 #include "platform/CPlatformQuery.h"
 #include "res/Resources.h"
 #include "sys/ExecutableFile.h"
@@ -31,7 +32,7 @@ bool IsTrayShowClick(std::intptr_t mouseMessage) {
 }  // namespace
 
 CGameDialog::CGameDialog()
-    : ui::CDialog(res::FindDialogTemplate(kTemplateId)), icon_(res::AppIcon()), pageCallback_(*this) {
+    : ui::CDialog(res::FindDialogTemplate(kTemplateId)), icon_(res::AppIcon()) {
   keyActions_.fill(game::KeyAction::None);
 }
 
@@ -117,6 +118,7 @@ bool CGameDialog::OnInitDialog() {
   browser_->SetWidth(0);
   browser_->SetHeight(0);
   browser_->SetRedraw(false);
+  browser_->SetEventSink(this);
   browser_->Navigate("about:blank");
   browser_->SetExternal(&pageCallback_);
   browser_->HookUIController();
@@ -390,6 +392,27 @@ void CGameDialog::BlinkTick() {
   chat->RedrawWindow();
 }
 
+void CGameDialog::ShowGmChatButton(const std::string& name, int units) {
+  skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat);
+  if (!chat) return;
+  chat->SetWindowText(name);
+  auto& entries = Package().MutableGameButtons();
+  const int index = EntryIndexOf(*chat);
+  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return;
+  config::GameButton& e = entries[static_cast<std::size_t>(index)];
+  const int k = game::PictureIndex(e.image, Package().GamePictures().size());
+  if (k < 0) return;
+  const int pictureWidth = Package().GamePictures()[static_cast<std::size_t>(k)].width;
+  // The entry's right end never moves (the configuration gives the picture's width), so the
+  // configured x is found again from it however often the name was announced.
+  const int configuredX = e.x + e.width - pictureWidth;
+  const game::ButtonSpan span = game::GmChatButtonSpan(configuredX, pictureWidth, units);
+  e.x = span.x;
+  e.width = span.width;
+  chat->ShowWindow(ui::ShowCommand::ShowNormal);
+  Relayout();
+}
+
 void CGameDialog::StopChatBlink() {
   if (!blinkTimer_.IsRunning()) return;
   if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) {
@@ -397,6 +420,32 @@ void CGameDialog::StopChatBlink() {
     chat->RedrawWindow();
   }
   blinkTimer_.Stop();
+}
+
+// ---------------------------------------------------------------- the page
+
+void CGameDialog::OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) {
+  if (&browser != browser_.get() || !browser_->IsWindow()) return;
+  const std::string domain = game::EffectiveGameSiteDomain(Package().Config().gameSiteDomain, startAddress_);
+  const game::CompletedDocument kind = game::ClassifyCompletedDocument(event.url, domain);
+  if (kind == game::CompletedDocument::Other) return;  // about:blank, another site: still undrawn
+  if (kind == game::CompletedDocument::LocalTestNetwork) {
+    page_.AttachDocument(browser_->GetDocument());
+    browser_->SetRedraw(true);
+    trace::Event("game-page").Text("url", event.url).Utf8("kind", "test network").Bool("top", event.topLevel).Write();
+    return;
+  }
+  if (event.topLevel) {
+    page_.AttachDocument(browser_->GetDocument());
+  } else if (event.frame) {
+    // A frame without a document leaves `page` as it was.
+    if (std::shared_ptr<web::Document> document = event.frame->GetDocument()) page_.AttachDocument(document);
+  }
+  browser_->SetWidth(browserRect_.Width());
+  browser_->SetHeight(browserRect_.Height());
+  browser_->SetRedraw(true);
+  if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(true);
+  trace::Event("game-page").Text("url", event.url).Utf8("kind", "game site").Bool("top", event.topLevel).Write();
 }
 
 // ---------------------------------------------------------------- commands

@@ -30,7 +30,7 @@ class CSkinPackage;
 }
 class CGmChatWnd;
 
-class CGameDialog : public ui::CDialog {
+class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
  public:
   static constexpr int kTemplateId = 107;
   static constexpr int kBrowserId = 170;
@@ -61,6 +61,9 @@ class CGameDialog : public ui::CDialog {
   void RunKeyAction(game::KeyAction action);
   void StartChatBlink();
   void StopChatBlink();
+  // The page named its GM: the GM chat button takes `name` (`units` UTF-16 units) as caption,
+  // becomes as wide as the name with its right end kept, shows, and the window lays out again.
+  void ShowGmChatButton(const std::string& name, int units);
 
   // ---- commands
   // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
@@ -86,6 +89,8 @@ class CGameDialog : public ui::CDialog {
   bool IsMaximised() const { return maximised_; }
   bool IsFullScreen() const { return fullScreen_; }
   bool IsInitialised() const { return initialised_; }
+  // The window has been in its normal (restored) state at least once.
+  bool HasBeenRestored() const { return restoreValid_; }
   const std::string& TitleText() const { return titleText_; }
   void SetTitleText(std::string_view text);
   const std::string& UserName() const { return userName_; }
@@ -133,6 +138,9 @@ class CGameDialog : public ui::CDialog {
   void DestroyGmChatWindow();
   // The three looks of a button's picture cut from the sprite sheet; false without a picture.
   bool ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, int drawMode);
+  // A document of the browser or of one of its frames has completed: the game site's reveals
+  // the page (sized and drawn) and becomes `page`.
+  void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   void BlinkTick();
   void ShowFromTray();
   // The trace's record of the states a player sees (full screen, hidden to the tray).

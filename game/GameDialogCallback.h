@@ -1,17 +1,51 @@
 #pragma once
-// GameDialogCallback: the game page's window.external object. The game window creates it with
-// itself and hands it to its browser before the game page loads. Its methods (ending or
-// restarting the window, the title text, the GM chat announcements, the re-layout request) are
-// added with the page bridge; until then the page sees an object without methods.
+// GameDialogCallback: window.external for the game page and for the GM chat page. The game
+// window creates one for its browser and the GM chat window one for its own; whoever holds it,
+// every call acts on the application's game window (LauncherApp::GameDialog()), and does
+// nothing when there is none.
+//
+//   JsCallClient(code[, value])  100  1 end, 2 restart and end, 3 and 5 accepted, 4 customer
+//                                     service address, 6 title text "<title>-<value>"
+//   getGsName(name)              101  the GM's name: chat window title, GM chat button shown
+//   getNewMsg()                  102  a waiting chat message: the GM chat button blinks
+//   Is360Game()                  103  a re-layout, once the window has been restored
+//
+// Names are matched exactly; no method returns a value to script.
+#include <string>
+#include <string_view>
+
 #include "web/ExternalObject.h"
 
 class CGameDialog;
 
+namespace game {
+
+inline constexpr int kJsCallClientId = 100;
+inline constexpr int kGetGsNameId = 101;
+inline constexpr int kGetNewMsgId = 102;
+inline constexpr int kIs360GameId = 103;
+
+// The value of codes 4, 5 and 6 fits a field of this many bytes (terminator included).
+inline constexpr std::size_t kJsCallValueCapacity = 256;
+
+// The code of a JsCallClient call from its first argument. A string gives the decimal integer
+// it starts with (leading blanks and a sign allowed, 0 without digits); an integer of the
+// host-integer kinds (VT_INT, VT_UINT) gives its value; anything else gives 0, a script number
+// too, on both engines: pages pass the code as a string.
+int JsCallCode(const web::Value& argument);
+
+// The number of UTF-16 units of a code page 936 text: one per character, single- or double-byte.
+int Utf16Units(std::string_view cp936);
+
+}  // namespace game
+
 class GameDialogCallback : public web::ExternalObject {
  public:
-  explicit GameDialogCallback(CGameDialog& gameDialog) : gameDialog_(gameDialog) {}
-  CGameDialog& GameDialog() const { return gameDialog_; }
+  GameDialogCallback();
 
  private:
-  CGameDialog& gameDialog_;
+  static web::CallReply JsCallClient(const web::Arguments& arguments);
+  static web::CallReply GetGsName(const web::Arguments& arguments);
+  static web::CallReply GetNewMsg(const web::Arguments& arguments);
+  static web::CallReply Is360Game(const web::Arguments& arguments);
 };

@@ -24,6 +24,12 @@ Value Value::Int(std::int32_t value) {
   return v;
 }
 
+Value Value::HostInt(std::int32_t value) {
+  Value v = Int(value);
+  v.hostInt_ = true;
+  return v;
+}
+
 Value Value::Double(double value) {
   Value v;
   v.type_ = ValueType::Double;
@@ -73,7 +79,7 @@ bool operator==(const Value& a, const Value& b) {
     case ValueType::Bool:
       return a.bool_ == b.bool_;
     case ValueType::Int:
-      return a.int_ == b.int_;
+      return a.int_ == b.int_ && a.hostInt_ == b.hostInt_;
     case ValueType::Double:
       return a.double_ == b.double_;
     case ValueType::String:

@@ -2,7 +2,9 @@
 // A value crossing between page script and the client: the arguments of window.external calls
 // and the results of page functions. Texts are code page 936; the engines convert at their
 // boundary. Script integers that fit 32 bits are Int (the WebBrowser control passes them as
-// VT_I4), other numbers Double; page objects and functions are only marked as Object.
+// VT_I4), other numbers Double; page objects and functions are only marked as Object. An Int
+// that came as one of the host's own integer kinds (VT_INT, VT_UINT: never what script passes)
+// says so with IsHostInt, for the methods whose rules tell the two apart.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ class Value {
   static Value Null();
   static Value Bool(bool value);
   static Value Int(std::int32_t value);
+  static Value HostInt(std::int32_t value);
   static Value Double(double value);
   static Value String(std::string_view cp936);
   static Value Object();
@@ -26,6 +29,7 @@ class Value {
   bool IsString() const { return type_ == ValueType::String; }
   bool AsBool() const { return bool_; }
   std::int32_t AsInt() const { return int_; }
+  bool IsHostInt() const { return hostInt_; }
   double AsDouble() const { return double_; }
   const std::string& AsString() const { return text_; }  // empty unless a string
 
@@ -40,6 +44,7 @@ class Value {
   ValueType type_ = ValueType::Undefined;
   bool bool_ = false;
   std::int32_t int_ = 0;
+  bool hostInt_ = false;
   double double_ = 0;
   std::string text_;
 };

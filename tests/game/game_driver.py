@@ -6,8 +6,11 @@ once on the dev server's game page with the sample skin. Checked in order: it op
 over the work area; a double-click on the band restores it centred; it drags by the band; an
 edge drag stops at the minimum width; a double-click on a title button changes no size state;
 a double-click on the band maximises again; F8 enters and leaves full screen; Alt+D hides and
-brings it back; the close button asks, and on OK a new instance starts with no argument while
-this one ends. Screenshots of the three looks go to the artifacts folder.
+brings it back; the page bridge (with pages: the browser revealed only by the game site's
+documents, the game page calling every window.external method, seen in the trace and on screen,
+the customer-service address replaced, the GM chat window showing its page); the close button
+asks, and on OK a new instance starts with no argument while this one ends. Screenshots of the
+three looks and of the GM chat window go to the artifacts folder.
 """
 
 import argparse
@@ -92,6 +95,18 @@ def key(name):
 def screenshot(directory, name):
     os.makedirs(directory, exist_ok=True)
     subprocess.run(["import", "-window", "root", os.path.join(directory, name)], check=False)
+
+
+def grab(x, y, w, h):
+    """The screen's pixels in a rectangle, as raw RGB bytes."""
+    done = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "rgb:-"],
+                          capture_output=True, check=False)
+    return done.stdout
+
+
+def pixel(data, w, x, y):
+    i = (y * w + x) * 3
+    return tuple(data[i:i + 3])
 
 
 def rect_of(e):
@@ -261,11 +276,113 @@ def main():
     check("band double-click maximises", band_double_click_maximises)
     check("F8 toggles full screen", f8_toggles_full_screen)
     check("Alt+D hides and shows", alt_d_hides_and_shows)
+    if not args.no_pages:
+        bridge_checks(args, trace, work, check)
     check("close asks and restarts", close_button_asks_and_restarts)
     if failures:
         print("%d failed" % len(failures))
         return 1
     return 0
+
+
+def bridge_checks(args, trace, work, check):
+    """The page bridge on the maximised window (the game page opened with bridge=1)."""
+    width = work[2]
+    chat_button = (width - 540, 2, 28, 22)  # the GM chat button once the page named "GM"
+    title_band = (38, 6, 320, 16)           # titlex, titley, titleWidth, titleHeight
+    state = {}
+
+    def revealed_only_by_the_game_site():
+        events = trace.all()
+        first_reveal = next((i for i, e in enumerate(events) if e.get("event") == "game-page"), None)
+        if first_reveal is None:
+            raise AssertionError("the page was never revealed")
+        completes = [e for e in events[:first_reveal] if e.get("event") == "document-complete" and e.get("id") == 170]
+        if not completes or "127.0.0.1" not in completes[-1].get("url", ""):
+            raise AssertionError("revealed after %s" % completes[-1:])
+        blank = [e for e in events if e.get("event") == "document-complete" and e.get("url") == "about:blank"]
+        if not blank:
+            raise AssertionError("no about:blank completion seen")
+        reveals = [e for e in events if e.get("event") == "game-page"]
+        if any("about:blank" in e.get("url", "") for e in reveals):
+            raise AssertionError("about:blank revealed the page")
+        if not any(e.get("top") is False and "/game/frame" in e.get("url", "") for e in reveals):
+            raise AssertionError("the game site's frame did not count: %s" % reveals)
+        if not any(e.get("top") is True and "/game/enter" in e.get("url", "") for e in reveals):
+            raise AssertionError("the game page did not count: %s" % reveals)
+
+    def game_page_calls_every_method():
+        state["title_before"] = grab(*title_band)
+        mark = trace.count()
+        click((300, 300))  # the game's canvas: bridge=1 runs every method on the first click
+        trace.wait(lambda e: e.get("event") == "external-call" and e.get("method") == "JsCallClient"
+                   and e.get("args") == '["6","S12"]', after=mark, timeout=10, what="the last call")
+        calls = [(e.get("method"), e.get("args")) for e in trace.all()[mark:] if e.get("event") == "external-call"]
+        methods = {m for m, _ in calls}
+        for name in ("JsCallClient", "getGsName", "getNewMsg", "Is360Game"):
+            if name not in methods:
+                raise AssertionError("%s never reached the client: %s" % (name, calls))
+        if "jscallclient" in methods:
+            raise AssertionError("a wrongly cased name reached the client")
+        for expected in ('[6,"S99"]', '["6"]', '["3"]', '["5","x"]', '["9"]'):
+            if ("JsCallClient", expected) not in calls:
+                raise AssertionError("JsCallClient(%s) missing: %s" % (expected, calls))
+
+    def title_text_and_chat_button_on_screen():
+        time.sleep(0.6)
+        if grab(*title_band) == state.get("title_before"):
+            raise AssertionError("the title band did not change")
+        looks = set()
+        lit = False
+        for _ in range(8):
+            data = grab(*chat_button)
+            looks.add(data)
+            lit = lit or any(b > 40 for b in data)
+            time.sleep(0.15)
+        if not lit:
+            raise AssertionError("no GM chat button at %s" % (chat_button,))
+        if len(looks) < 2:
+            raise AssertionError("the GM chat button does not blink")
+
+    def customer_service_address_replaced():
+        mark = trace.count()
+        click((width - 334 + 30, 13))
+        link = trace.wait(lambda e: e.get("event") == "link", after=mark, timeout=5, what="the service link")
+        if not link.get("url", "").endswith("/service?from=game&b=2"):
+            raise AssertionError("the service button opens %r" % link.get("url"))
+
+    def gm_chat_window_shows_its_page():
+        if not any(e.get("event") == "document-complete" and "/gmchat" in e.get("url", "") for e in trace.all()):
+            raise AssertionError("the chat page never completed")
+        mark = trace.count()
+        click((chat_button[0] + 14, chat_button[1] + 11))
+        shown = trace.wait(lambda e: e.get("event") == "window" and e.get("action") == "shown"
+                           and e.get("width") == 438 and e.get("height") == 413, after=mark, timeout=5,
+                           what="the GM chat window")
+        if shown.get("title") != "GM":
+            raise AssertionError("chat window title %r" % shown.get("title"))
+        time.sleep(1.0)
+        screenshot(args.artifacts, "game-%s-gmchat.png" % args.name)
+        x, y = shown["x"], shown["y"]
+        area = grab(x, y, 438, 413)
+        if len(area) != 438 * 413 * 3:
+            raise AssertionError("grabbed %d bytes" % len(area))
+        seen = {"frame": [pixel(area, 438, i, 200) for i in range(4)], "title strip": pixel(area, 438, 200, 5),
+                "page": pixel(area, 438, 219, 150)}
+        # The 4-pixel frame along the edge, the dark red title strip, the chat page's message
+        # area (#1b0d0e) in the middle.
+        if (139, 111, 47) not in seen["frame"] or seen["title strip"] != (82, 7, 11) or seen["page"] != (27, 13, 14):
+            raise AssertionError("the chat window is not drawn as expected: %s" % seen)
+        mark = trace.count()
+        click((x + 404 + 14, y + 2 + 13))  # its close button hides it
+        trace.wait(lambda e: e.get("event") == "window" and e.get("action") == "hidden" and e.get("width") == 438,
+                   after=mark, timeout=5, what="the chat window hidden")
+
+    check("the page is revealed only by the game site's documents", revealed_only_by_the_game_site)
+    check("the game page calls every method", game_page_calls_every_method)
+    check("title text and blinking GM chat button on screen", title_text_and_chat_button_on_screen)
+    check("customer-service address replaced", customer_service_address_replaced)
+    check("the GM chat window shows its page", gm_chat_window_shows_its_page)
 
 
 if __name__ == "__main__":

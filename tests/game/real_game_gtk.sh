@@ -43,7 +43,7 @@ done
 
 # The sample skin, opening the game window at once on the dev server.
 cp -r "$root/skins/sample" "$work/skin"
-sed -i -e "s|^firstUrl=.*|firstUrl=$url/game/enter?skey=ab12\&server=3|" \
+sed -i -e "s|^firstUrl=.*|firstUrl=$url/game/enter?skey=ab12\&server=3\&bridge=1|" \
        -e "s|^urlplatform=.*|urlplatform=$url/api/platform|" \
        -e "s|^server=.*|server=|" "$work/skin/cg.txt"
 mkdir -p "$work/client"

@@ -249,6 +249,10 @@ struct DevServer::Impl {
       if (request.has_param("server")) platform->EnterServer(request.get_param_value("server"));
       ServeFile("game.html", response);
     });
+    // A frame of the game site inside the game page.
+    server.Get("/game/frame", [this](const httplib::Request&, httplib::Response& response) {
+      ServeFile("game-frame.html", response);
+    });
     server.Get("/gmchat", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("gmchat.html", response);
     });

@@ -45,14 +45,14 @@ web::Value ValueFromVariant(const VARIANT& in) {
     case VT_I4:
       return web::Value::Int(V_I4(variant));
     case VT_INT:
-      return web::Value::Int(V_INT(variant));
+      return web::Value::HostInt(V_INT(variant));
     case VT_UI4:
       return V_UI4(variant) <= static_cast<ULONG>(std::numeric_limits<std::int32_t>::max())
                  ? web::Value::Int(static_cast<std::int32_t>(V_UI4(variant)))
                  : web::Value::Double(V_UI4(variant));
     case VT_UINT:
       return V_UINT(variant) <= static_cast<UINT>(std::numeric_limits<std::int32_t>::max())
-                 ? web::Value::Int(static_cast<std::int32_t>(V_UINT(variant)))
+                 ? web::Value::HostInt(static_cast<std::int32_t>(V_UINT(variant)))
                  : web::Value::Double(V_UINT(variant));
     case VT_R4:
       return web::Value::Double(V_R4(variant));
