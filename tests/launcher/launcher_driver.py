@@ -13,6 +13,10 @@ private display the calling script prepared, with its own trace, and ends it by 
   that address, query string included;
 - the close button's OK ends the program with no game window.
 
+With --wine (Launcher.exe through scripts/wine-run.sh, where no page renders) one case runs
+instead: the launcher pair is drawn with its link buttons' pictures where the skin puts them,
+and the close button's OK ends the program with no game window.
+
 Screenshots of the launcher and of the game window go to the artifacts folder.
 """
 
@@ -95,6 +99,21 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
+def assert_buttons_drawn(shot, origin, skin):
+    """The link buttons on screen show their normal pictures at their configured places."""
+    for number, (x, y) in ((1, (40, 648)), (4, (592, 648)), (7, CLOSE_LINK)):
+        picture = os.path.join(skin, "%d_n.png" % number)
+        w, h = png_size(picture)
+        crop = shot + ".crop.png"
+        subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, origin[0] + x, origin[1] + y), "+repage",
+                        crop], check=True)
+        result = subprocess.run(["compare", "-metric", "RMSE", crop, "(", picture, "-alpha", "off", ")", "null:"],
+                                capture_output=True, text=True)
+        os.remove(crop)
+        error = float(result.stderr.split("(")[1].split(")")[0])
+        assert error < 0.03, "link %d's button is not drawn with its picture (error %.3f)" % (number, error)
+
+
 def is_launcher_window(e, action):
     return (e.get("event") == "window" and e.get("action") == action and e.get("title") == TITLE
             and (e.get("width"), e.get("height")) == PICTURE)
@@ -121,9 +140,12 @@ class Client:
     def __init__(self, args, name, start_text, answer):
         self.trace_path = os.path.join(args.work, "trace-%s.jsonl" % name)
         open(self.trace_path, "w").close()
-        env = dict(os.environ, TAMSEL_TRACE=self.trace_path, TAMSEL_MSGBOX_ANSWER=answer)
+        # Under Wine the client names host paths through drive Z:.
+        drive = "Z:" if args.runner else ""
+        env = dict(os.environ, TAMSEL_TRACE=drive + self.trace_path, TAMSEL_MSGBOX_ANSWER=answer)
+        command = ([args.runner] if args.runner else []) + [drive + args.client] + ([start_text] if start_text else [])
         self.err = open(os.path.join(args.work, "client-%s.err" % name), "w")
-        self.process = subprocess.Popen([args.client, start_text], cwd=os.path.dirname(args.client), env=env,
+        self.process = subprocess.Popen(command, cwd=os.path.dirname(args.client), env=env,
                                         stdout=self.err, stderr=subprocess.STDOUT, start_new_session=True)
         self.trace = Trace(self.trace_path)
         self.name = name
@@ -161,6 +183,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--screen", default="1920x1080")
+    parser.add_argument("--runner", default="", help="runs the client (scripts/wine-run.sh for Launcher.exe)")
+    parser.add_argument("--wine", action="store_true", help="the Windows client: no page renders")
     args = parser.parse_args()
     os.makedirs(args.artifacts, exist_ok=True)
     screen_w, screen_h = (int(v) for v in args.screen.split("x"))
@@ -199,6 +223,7 @@ def main():
             time.sleep(1.0)
             shot = screenshot(args.artifacts, "launcher-gtk.png")
             print("     screenshot %s" % shot)
+            assert_buttons_drawn(shot, origin, os.path.join(args.work, "skin"))
             click(page_point(origin))
             for name in ("Return", "Escape"):
                 key(name)
@@ -270,6 +295,32 @@ def main():
             assert client.trace.any(lambda e: e.get("event") == "startup" and e.get("step") == "launcher closed")
         finally:
             client.stop()
+
+    def wine_pair_drawn_and_closed():
+        client = Client(args, "wine", "", "ok")
+        try:
+            shown = client.launcher_shown()
+            origin = (shown["x"], shown["y"])
+            print("     launcher at %s (with the standard caption frame: %s)" % (origin, expected_top_left()))
+            assert origin[0] == expected_top_left()[0], "not centred across: %s" % (origin,)
+            time.sleep(3.0)
+            shot = screenshot(args.artifacts, "launcher-win32.png")
+            print("     screenshot %s" % shot)
+            assert_buttons_drawn(shot, origin, os.path.join(args.work, "skin"))
+            click(close_button(origin))
+            try:
+                client.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("the client did not end after OK")
+            box = client.trace.wait(lambda e: e.get("event") == "msgbox", timeout=1, what="the close question")
+            assert box.get("caption") == "Launcher", "caption %r" % box.get("caption")
+            assert not client.trace.any(is_game_window_shown), "a game window opened"
+        finally:
+            client.stop()
+
+    if args.wine:
+        check("the pair is drawn with its buttons; close -> OK ends it", wine_pair_drawn_and_closed)
+        return 1 if failures else 0
 
     check("stays open on Enter and Escape; close -> Cancel keeps both windows", stays_open_on_keys_and_cancel)
     check("other addresses stay in the page area", other_addresses_stay_in_the_page_area)
