@@ -11,6 +11,7 @@
 #include "game/CGameDialog.h"
 #include "launcher/CLauncherStandardDlg.h"
 #include "launcher/CLauncherTranslucentDlg.h"
+#include "res/Texts.h"
 #include "tests/support/Fixtures.h"
 #include "ui/Screen.h"
 #include "tools/pack/PackCommands.h"
@@ -60,7 +61,8 @@ class MissingPictureCompanion : public CLauncherStandardDlg {
  protected:
   bool LoadLinkPicture(const std::string& name, base::Bitmap& picture) override {
     asked_.push_back(name);
-    if (name == missing_) return false;
+    // The package's own loader, asked for a member it does not hold.
+    if (name == missing_) return CLauncherStandardDlg::LoadLinkPicture(name + ".absent", picture);
     return CLauncherStandardDlg::LoadLinkPicture(name, picture);
   }
 
@@ -260,6 +262,9 @@ TEST_F(LauncherDialogTest, AMissingPictureStopsSetUpWithTheLinksMadeSoFar) {
   // without pictures, links 4 to 7 (the page area among them) are absent.
   Open("", "config/3_o.png");
   EXPECT_FALSE(Companion().AllLinksMade());
+  ASSERT_EQ(hl::MessageBoxCalls().size(), 1u) << "the loader's failure is shown";
+  EXPECT_EQ(hl::MessageBoxCalls()[0].text, config::FailureText(config::PackageFailure::ImageMissing));
+  EXPECT_EQ(hl::MessageBoxCalls()[0].caption, res::kStartupFailedCaption);
   EXPECT_TRUE(BothShown());
   const auto& buttons = Companion().LinkButtons();
   ASSERT_EQ(buttons.size(), 3u);
