@@ -5,16 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "app/LauncherApp.h"
 #include "game/CGameDialog.h"
 #include "launcher/CLauncherStandardDlg.h"
 #include "launcher/CLauncherTranslucentDlg.h"
 #include "res/Texts.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/SamplePackage.h"
 #include "ui/Screen.h"
-#include "tools/pack/PackCommands.h"
 #include "ui/headless/HeadlessMessageBox.h"
 #include "ui/headless/HeadlessUi.h"
 #include "web/headless/HeadlessBrowser.h"
@@ -29,22 +27,7 @@ const Rect kWorkArea{0, 0, 1920, 1040};
 const char kLoginPage[] = "http://127.0.0.1:8765/login";
 const char kGameAddress[] = "http://127.0.0.1:8765/game/enter?skey=ab12&server=3";
 
-// The sample skin, packed into a small program image and opened once per process as the client
-// does (the application holds one package; another test of this run may have opened it).
-config::CSkinPackage& SamplePackage() {
-  static bool loaded = [] {
-    config::CSkinPackage& package = LauncherApp::Instance().Package();
-    if (!package.Links().empty()) return true;
-    static fixtures::TempDir dir;
-    const std::string packed = dir.Path("Launcher").string();
-    std::ostringstream log, err;
-    const int built = pack::BuildCommand(std::string(TAMSEL_SOURCE_DIR) + "/skins/sample",
-                                         fixtures::OwnImagePath().string(), packed, true, log, err);
-    return built == 0 && package.OpenPackageAt(packed) && package.LoadIni("config/cg.txt") && package.ReadConfig();
-  }();
-  EXPECT_TRUE(loaded);
-  return LauncherApp::Instance().Package();
-}
+config::CSkinPackage& SamplePackage() { return fixtures::SampleAppPackage(); }
 
 std::shared_ptr<const base::Bitmap> Background() {
   std::shared_ptr<const base::Bitmap> background;
@@ -294,6 +277,7 @@ class LauncherSequenceTest : public LauncherDialogTest {
  protected:
   void TearDown() override {
     LauncherApp::Instance().SetMainWindow(nullptr);
+    LauncherApp::Instance().ExitInstance();  // the run is over: no game window stays behind
     LauncherDialogTest::TearDown();
   }
 };
