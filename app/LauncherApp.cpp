@@ -8,6 +8,8 @@
 #include "app/PackageFailureBox.h"
 #include "base/Trace.h"
 #include "game/CGameDialog.h"
+#include "launcher/CLauncherTranslucentDlg.h"
+#include "launcher/LauncherRules.h"
 #include "res/Texts.h"
 #include "sys/ExecutableFile.h"
 #include "sys/Files.h"
@@ -21,6 +23,8 @@ FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
 std::string LauncherStartText(const std::vector<std::string>& arguments) {
   return arguments.empty() ? std::string() : arguments.front();
 }
+LauncherApp::LauncherApp() = default;
+LauncherApp::~LauncherApp() = default;
 
 LauncherApp& LauncherApp::Instance() {
   static LauncherApp app;
@@ -89,10 +93,20 @@ void LauncherApp::RunWindows() {
     RunGameWindow(package_.Config().firstUrl);
     return;
   }
-  // The windows are not built yet: start-up ends at the choice of the first window.
-  std::printf("Tamsel: package and configuration loaded; the first window would be the %s window "
-              "(windows are not built yet).\n", name);
-  std::fflush(stdout);
+  RunLauncherThenGame(launcherBackground_, launcher::StartTextFromArguments(arguments_));
+}
+
+void LauncherApp::RunLauncherThenGame(std::shared_ptr<const base::Bitmap> background, const std::string& startText) {
+  launcherDialog_ = std::make_unique<CLauncherTranslucentDlg>(std::move(background), startText);
+  launcherDialog_->DoModal();
+  // The launcher is done either way: with a game address the game window follows, without one
+  // the program ends. Its windows and page go before the game window's are made.
+  launcherDialog_.reset();
+  if (gameUrl_.empty()) {
+    trace::Event("startup").Utf8("step", "launcher closed").Bool("game", false).Write();
+    return;
+  }
+  RunGameWindow(gameUrl_);
 }
 
 int LauncherApp::RunGameWindow(const std::string& address) {

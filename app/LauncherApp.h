@@ -10,6 +10,7 @@
 #include "ui/App.h"
 
 class CGameDialog;
+class CLauncherTranslucentDlg;
 
 enum class FirstWindow { Launcher, Game };
 
@@ -21,7 +22,8 @@ std::string LauncherStartText(const std::vector<std::string>& arguments);
 
 class LauncherApp : public ui::CWinApp {
  public:
-  LauncherApp() = default;
+  LauncherApp();
+  ~LauncherApp() override;
   LauncherApp(const LauncherApp&) = delete;
   LauncherApp& operator=(const LauncherApp&) = delete;
 
@@ -39,6 +41,11 @@ class LauncherApp : public ui::CWinApp {
   // Creates the game window on `address`, makes it the main window and runs it modally; it is
   // GameDialog() from then on. Returns the window's result.
   int RunGameWindow(const std::string& address);
+  // Runs the launcher window on `background` with `startText` (the page area's first address,
+  // empty for the link's own); when the page chose a game address, the launcher object goes and
+  // the game window runs on that address. Without one nothing more is shown.
+  void RunLauncherThenGame(std::shared_ptr<const base::Bitmap> background, const std::string& startText);
+  CLauncherTranslucentDlg* LauncherDialog() const { return launcherDialog_.get(); }
   void SetGameUrl(const std::string& url) { gameUrl_ = url; }
   const std::string& GameUrl() const { return gameUrl_; }
 
@@ -52,6 +59,7 @@ class LauncherApp : public ui::CWinApp {
   config::CSkinPackage package_;
   std::shared_ptr<const base::Bitmap> launcherBackground_;
   CGameDialog* gameDialog_ = nullptr;
+  std::unique_ptr<CLauncherTranslucentDlg> launcherDialog_;
   std::string gameUrl_;
   bool platformPrepared_ = false;  // networking started: the framework's exit runs
 };

@@ -1,5 +1,6 @@
 #include "ui/Screen.h"
 
+#include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 
 namespace ui {
@@ -9,6 +10,12 @@ Size GetScreenSize() { return backend::ScreenSize(); }
 Point GetCursorPos() { return backend::CursorPosition(); }
 Rect AdjustWindowRect(const Rect& client, std::uint32_t style, std::uint32_t exStyle) {
   return backend::AdjustWindowRect(client, style, exStyle);
+}
+
+Rect AddCaptionFrame(const Rect& client, std::uint32_t style, const Rect& margins) {
+  if ((style & style::kCaption) != style::kCaption || (style & style::kChild)) return client;
+  return {client.left - margins.left, client.top - margins.top, client.right + margins.right,
+          client.bottom + margins.bottom};
 }
 
 }  // namespace ui

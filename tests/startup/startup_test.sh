@@ -83,9 +83,36 @@ make_zip "$work/nobg.zip" "config/cg.txt=$work/cg.txt"
 with_package "$work/nobg.exe" "$work/nobg.zip"
 expect "background missing" "$work/nobg.exe" "读取图片失败"
 
+# The sample skin gets as far as the launcher window: on a private display, ended by its pid
+# once the window shows.
 "$pack" build "$sample" "$launcher" -o "$work/sample.exe" >/dev/null
-expect "sample skin reaches the window choice" "$work/sample.exe" ""
-grep -q '"step":"first window","window":"launcher"' "$work"/run-*/trace.jsonl || { failures=$((failures + 1)); echo "FAILED: no window choice traced"; }
+pids=()
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+# shellcheck source=../support/private-display.sh
+. "$(dirname "$0")/../support/private-display.sh"
+start_private_display 1920x1080 700 999
+dir="$work/run-sample"
+mkdir -p "$dir"
+touch "$dir/Launcher_update.sh" "$dir/Launcher_back_up"
+(cd "$dir" && TAMSEL_TRACE="$dir/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok WEBKIT_DISABLE_DMABUF_RENDERER=1 \
+   XDG_CACHE_HOME="$dir/cache" XDG_DATA_HOME="$dir/data" ASAN_OPTIONS=detect_leaks=0 \
+   exec "$work/sample.exe" >"$dir/out.txt" 2>&1) &
+client=$!
+pids+=("$client")
+shown=0
+for _ in $(seq 600); do
+  grep -q '"event":"window","action":"shown"' "$dir/trace.jsonl" 2>/dev/null && { shown=1; break; }
+  kill -0 "$client" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$client" 2>/dev/null || true
+wait "$client" 2>/dev/null || true
+if [ $shown = 1 ] && grep -q '"step":"first window","window":"launcher"' "$dir/trace.jsonl" &&
+   ! grep -q '"event":"msgbox"' "$dir/trace.jsonl" && [ ! -e "$dir/Launcher_update.sh" ] && [ ! -e "$dir/Launcher_back_up" ]; then
+  passed=$((passed + 1)); echo "ok: sample skin opens the launcher window"
+else
+  failures=$((failures + 1)); echo "FAILED: sample skin opens the launcher window"; cat "$dir/out.txt" "$dir/trace.jsonl" 2>/dev/null || true
+fi
 
 check() {  # check NAME CONDITION...
   local name=$1; shift

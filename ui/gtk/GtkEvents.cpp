@@ -10,6 +10,7 @@
 #include "ui/Dialog.h"
 #include "ui/gtk/GtkNative.h"
 #include "ui/gtk/GtkPeer.h"
+#include "ui/Screen.h"
 
 namespace ui::gtk {
 
@@ -260,8 +261,11 @@ Point CursorPosition() {
 }
 
 // The window manager draws the frames of decorated windows and tells their size only after
-// the window is shown; the client's windows are borderless, so no frame is added here.
-Rect AdjustWindowRect(const Rect& client, std::uint32_t /*style*/, std::uint32_t /*exStyle*/) { return client; }
+// the window is shown: a captioned style gets the standard caption frame, as on the other
+// backends, so that windows placed by their framed size land where they do there.
+Rect AdjustWindowRect(const Rect& client, std::uint32_t style, std::uint32_t /*exStyle*/) {
+  return AddCaptionFrame(client, style, kStandardCaptionFrame);
+}
 
 CWnd* ActiveWindow() {
   for (gtk::GtkPeer* peer : gtk::TheState().toplevels) {

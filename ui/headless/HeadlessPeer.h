@@ -13,6 +13,7 @@
 #include "ui/App.h"
 #include "ui/DialogTemplate.h"
 #include "ui/InputRouter.h"
+#include "ui/Screen.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowPeer.h"
 #include "ui/headless/HeadlessUi.h"
@@ -29,7 +30,7 @@ struct HotKeyEntry {
 struct Backend {
   Rect workArea{0, 0, 1920, 1040};
   Size screen{1920, 1080};
-  Rect captionFrame{3, 26, 3, 3};
+  Rect captionFrame = kStandardCaptionFrame;
   Point cursor;
   CWnd* focus = nullptr;
   CWnd* active = nullptr;

@@ -45,7 +45,7 @@ void Reset() {
   Backend& b = The();
   b.workArea = {0, 0, 1920, 1040};
   b.screen = {1920, 1080};
-  b.captionFrame = {3, 26, 3, 3};
+  b.captionFrame = kStandardCaptionFrame;
   b.cursor = {};
   b.focus = b.active = b.pressedControl = nullptr;
   Router().Reset();
@@ -140,9 +140,7 @@ Size ScreenSize() { return headless::The().screen; }
 Point CursorPosition() { return headless::The().cursor; }
 
 Rect AdjustWindowRect(const Rect& client, std::uint32_t style, std::uint32_t /*exStyle*/) {
-  if ((style & style::kCaption) != style::kCaption || (style & style::kChild)) return client;
-  const Rect m = headless::The().captionFrame;
-  return {client.left - m.left, client.top - m.top, client.right + m.right, client.bottom + m.bottom};
+  return AddCaptionFrame(client, style, headless::The().captionFrame);
 }
 
 CWnd* FocusWindow() { return headless::The().focus; }

@@ -1,0 +1,152 @@
+#include "launcher/CLauncherStandardDlg.h"
+
+#include "app/LauncherApp.h"
+#include "app/PackageFailureBox.h"
+#include "base/Trace.h"
+#include "config/CSkinPackage.h"
+#include "game/GameLayout.h"
+#include "launcher/CLauncherTranslucentDlg.h"
+#include "sys/ExecutableFile.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+config::CSkinPackage& Package() { return LauncherApp::Instance().Package(); }
+
+}  // namespace
+
+CLauncherStandardDlg::CLauncherStandardDlg(CLauncherTranslucentDlg* parent)
+    : CStandardDialog(kTemplateId, ui::Rgb(0, 0, 0), parent) {}
+
+CLauncherStandardDlg::~CLauncherStandardDlg() {
+  DestroyChildren();
+  DestroyWindow();
+}
+
+void CLauncherStandardDlg::DestroyChildren() {
+  for (auto& button : linkButtons_) button->DestroyWindow();
+  for (auto& area : pageAreas_) {
+    area->SetEventSink(nullptr);
+    area->DestroyWindow();
+  }
+  linkButtons_.clear();
+  pageAreas_.clear();
+}
+
+void CLauncherStandardDlg::StartSelfUpdateCheck() {
+  // The background update check (versionUrl, exeUrl, server, version, port of the skin) starts
+  // here, with this window to receive its outcome. Not part of the launcher yet.
+}
+
+bool CLauncherStandardDlg::OnInitDialog() {
+  CStandardDialog::OnInitDialog();
+  StartSelfUpdateCheck();
+  const std::string& title = Package().Config().title;
+  SetWindowText(title);
+  if (skin::CTranslucentDialog* partner = Partner()) partner->SetWindowText(title);
+
+  for (const launcher::LinkPlan& plan : launcher::PlanLinks(Package().Links())) {
+    const bool made = plan.kind == launcher::LinkKind::Button ? MakeButton(plan) : MakePageArea(plan);
+    if (!made) {
+      trace::Event("launcher").Utf8("setup", "stopped").Int("link", plan.number).Write();
+      return false;
+    }
+  }
+  allLinksMade_ = true;
+  return true;
+}
+
+bool CLauncherStandardDlg::LoadLinkPicture(const std::string& name, base::Bitmap& picture) {
+  return ShowPackageFailure(Package().LoadSkinImage(name, picture));
+}
+
+bool CLauncherStandardDlg::MakeButton(const launcher::LinkPlan& plan) {
+  base::Bitmap normal;
+  if (!LoadLinkPicture(plan.normalPicture, normal)) return false;
+  auto button = std::make_unique<skin::CxSkinButton>();
+  const ui::Rect rect = ui::Rect::FromPointSize(plan.topLeft, {normal.Width(), normal.Height()});
+  if (!button->Create("", ui::style::kChild | ui::style::kVisible, rect, this, plan.controlId)) return false;
+  // A button whose later pictures are missing stays on the window without pictures.
+  skin::CxSkinButton& made = *button;
+  linkButtons_.push_back(std::move(button));
+  base::Bitmap down, over;
+  if (!LoadLinkPicture(plan.downPicture, down) || !LoadLinkPicture(plan.overPicture, over)) return false;
+  made.ApplyImages(std::move(normal), std::move(down), std::move(over), {}, {}, {}, 0, false, 0);
+  made.SetLinkUrl(plan.address);
+  made.SetTag(static_cast<std::uint8_t>(plan.type));
+  return true;
+}
+
+bool CLauncherStandardDlg::MakePageArea(const launcher::LinkPlan& plan) {
+  auto area = std::make_unique<web::CWebBrowserEx>();
+  web::CWebBrowserEx& made = *area;
+  pageAreas_.push_back(std::move(area));
+  pageRect_ = plan.rect;
+  if (!made.Create("", ui::style::kChild | ui::style::kVisible, plan.rect, this, plan.controlId)) return false;
+  // Only the first area's events are heard: it is the one that captures the game address.
+  if (plan.controlId == launcher::kFirstPageAreaId) made.SetEventSink(this);
+  // Undrawn at no size until a real document has completed.
+  made.SetWidth(0);
+  made.SetHeight(0);
+  made.SetRedraw(false);
+  made.Navigate("about:blank");
+  made.HookUIController();
+  made.SetSilent(true);
+  const std::string address = launcher::PageAreaAddress(StartUrl(), plan);
+  if (!address.empty()) made.Navigate(address);
+  return true;
+}
+
+bool CLauncherStandardDlg::OnCommand(int id, int code) {
+  if (code == ui::notify::kButtonClicked) {
+    if (id == launcher::kMinimiseId) {
+      OnMinimise();
+      return true;
+    }
+    if (id == launcher::kCloseId) {
+      OnCloseLauncher();
+      return true;
+    }
+  }
+  return CStandardDialog::OnCommand(id, code);
+}
+
+void CLauncherStandardDlg::OnMinimise() {
+  ShowWindow(ui::ShowCommand::Minimize);
+  if (skin::CTranslucentDialog* partner = Partner()) partner->ShowWindow(ui::ShowCommand::Minimize);
+}
+
+void CLauncherStandardDlg::OnCloseLauncher() {
+  const std::string caption = game::CaptionFromExecutablePath(sys::ExecutablePath());
+  const ui::MsgBoxAnswer answer =
+      ui::MessageBox(this, Package().Config().closeMsg, caption, ui::MsgBoxButtons::OkCancelDefaultCancel);
+  if (answer == ui::MsgBoxAnswer::Ok) OnOK();
+}
+
+bool CLauncherStandardDlg::PreTranslateMessage(ui::Message& message) {
+  if (message.id == ui::msg::kKeyDown &&
+      launcher::FilterLauncherKey(static_cast<int>(message.wParam), message.modifiers, false) ==
+          launcher::KeyVerdict::NotHandled) {
+    return false;
+  }
+  return CStandardDialog::PreTranslateMessage(message);
+}
+
+void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::BeforeNavigateEvent& event) {
+  if (!launcher::IsGameAddress(event.url, Package().GameHeader())) return;
+  trace::Event("launcher").Utf8("captured", "game address").Text("url", event.url).Write();
+  LauncherApp::Instance().SetGameUrl(event.url);
+  event.cancel = true;
+  OnOK();
+}
+
+void CLauncherStandardDlg::OnDocumentComplete(web::CWebBrowser& /*browser*/, const web::FrameEvent& event) {
+  if (!launcher::RevealsPageArea(event.url)) return;
+  for (auto& area : pageAreas_) {
+    if (!area->IsWindow()) continue;
+    area->SetWidth(pageRect_.Width());
+    area->SetHeight(pageRect_.Height());
+    area->SetRedraw(true);
+    area->RedrawWindow();
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// CLauncherStandardDlg: the launcher's companion, colour-keyed black over the launcher picture.
+// It carries the real children: the link buttons (open a page, minimise, close) and the page
+// area where the player logs in. When the page area is about to go to an address containing
+// the skin's game marker, it hands that address to the application and closes the launcher.
+//
+// User-interface thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Bitmap.h"
+#include "launcher/LauncherRules.h"
+#include "skin/CStandardDialog.h"
+#include "skin/CxSkinButton.h"
+#include "web/CWebBrowserEx.h"
+
+class CLauncherTranslucentDlg;
+
+class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowserEventSink {
+ public:
+  static constexpr int kTemplateId = 102;
+
+  explicit CLauncherStandardDlg(CLauncherTranslucentDlg* parent);
+  ~CLauncherStandardDlg() override;
+
+  // Minimises the pair (command 202).
+  void OnMinimise();
+  // Asks, and on OK closes the pair without a game address (command 203).
+  void OnCloseLauncher();
+
+  const std::vector<std::unique_ptr<skin::CxSkinButton>>& LinkButtons() const { return linkButtons_; }
+  const std::vector<std::unique_ptr<web::CWebBrowserEx>>& PageAreas() const { return pageAreas_; }
+  const ui::Rect& PageRect() const { return pageRect_; }
+  // False when set-up stopped at a link it could not make.
+  bool AllLinksMade() const { return allLinksMade_; }
+
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code) override;
+  bool PreTranslateMessage(ui::Message& message) override;
+
+ protected:
+  // Loads a link picture from the package; a failure is shown to the player ("读取图片失败").
+  virtual bool LoadLinkPicture(const std::string& name, base::Bitmap& picture);
+
+ private:
+  // Where the self-update check starts once the updater is part of the launcher; it does
+  // nothing yet.
+  void StartSelfUpdateCheck();
+  bool MakeButton(const launcher::LinkPlan& plan);
+  bool MakePageArea(const launcher::LinkPlan& plan);
+  void DestroyChildren();
+
+  void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override;
+  void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
+
+  std::vector<std::unique_ptr<skin::CxSkinButton>> linkButtons_;
+  std::vector<std::unique_ptr<web::CWebBrowserEx>> pageAreas_;
+  ui::Rect pageRect_;
+  bool allLinksMade_ = false;
+};

@@ -1,0 +1,43 @@
+#include "launcher/CLauncherTranslucentDlg.h"
+
+#include <cstring>
+
+#include "launcher/CLauncherStandardDlg.h"
+#include "launcher/LauncherRules.h"
+
+CLauncherTranslucentDlg::CLauncherTranslucentDlg(std::shared_ptr<const base::Bitmap> background,
+                                                 std::string_view startText)
+    : CTranslucentDialog(kTemplateId, std::move(background)) {
+  if (startText.size() <= launcher::kStartTextMaxBytes) std::memcpy(startText_.data(), startText.data(), startText.size());
+}
+
+CLauncherTranslucentDlg::~CLauncherTranslucentDlg() { DestroyWindow(); }
+
+CLauncherStandardDlg* CLauncherTranslucentDlg::LauncherCompanion() const {
+  return static_cast<CLauncherStandardDlg*>(Companion());
+}
+
+std::unique_ptr<CLauncherStandardDlg> CLauncherTranslucentDlg::NewCompanion() {
+  return std::make_unique<CLauncherStandardDlg>(this);
+}
+
+std::unique_ptr<skin::CStandardDialog> CLauncherTranslucentDlg::MakeCompanion() {
+  std::unique_ptr<CLauncherStandardDlg> companion = NewCompanion();
+  companion->SetStartUrl(startText_.data());
+  companion->SetPartner(this);
+  return companion;
+}
+
+bool CLauncherTranslucentDlg::PreTranslateMessage(ui::Message& message) {
+  if (message.id == ui::msg::kKeyDown) {
+    switch (launcher::FilterLauncherKey(static_cast<int>(message.wParam), message.modifiers, true)) {
+      case launcher::KeyVerdict::NotHandled:
+        return false;
+      case launcher::KeyVerdict::Swallowed:
+        return true;
+      case launcher::KeyVerdict::Default:
+        break;
+    }
+  }
+  return CTranslucentDialog::PreTranslateMessage(message);
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The launcher window for real on Windows: Launcher.exe packed with the sample skin pointed at
+# the dev server, under Wine on its own Xvfb (1920 x 1080, no window manager), checked through
+# the trace and a screenshot (tests/launcher/launcher_driver.py --wine). Wine renders no page
+# here, so the page area stays hidden; the pair, its buttons and the close question are checked.
+# Usage: real_launcher_wine.sh LAUNCHER_EXE TAMSEL_PACK TAMSEL_DEVSERVER ARTIFACTS_DIR
+set -euo pipefail
+launcher=$1
+packer=$2
+devserver=$3
+artifacts=$4
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-launcher-wine.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=../support/private-display.sh
+. "$root/tests/support/private-display.sh"
+start_private_display 1920x1080 700 999
+
+if localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" >/dev/null 2>&1; then
+  export LOCPATH="$work/locale" LANG=zh_CN.UTF-8
+fi
+
+"$devserver" --port 0 --root "$root/tools/devserver/www" >"$work/devserver.log" 2>&1 &
+pids+=($!)
+url=""
+for _ in $(seq 100); do
+  url=$(sed -n 's/^{"listening":"\(.*\)"}$/\1/p' "$work/devserver.log" | head -n 1)
+  [ -n "$url" ] && break
+  sleep 0.05
+done
+[ -n "$url" ] || { echo "the dev server did not start" >&2; exit 1; }
+
+cp -r "$root/skins/sample" "$work/skin"
+sed -i -e "s|http://127.0.0.1:8765|$url|g" -e "s|^server=.*|server=|" "$work/skin/cg.txt"
+mkdir -p "$work/client"
+"$packer" build "$work/skin" "$launcher" -o "$work/client/Launcher.exe" --replace >/dev/null
+
+status=0
+python3 "$here/launcher_driver.py" --client "$work/client/Launcher.exe" --url "$url" --work "$work" \
+  --artifacts "$artifacts" --screen 1920x1080 --runner "$root/scripts/wine-run.sh" --wine || status=$?
+if [ "$status" != 0 ]; then
+  for log in "$work"/client-*.err; do echo "--- $log"; tail -n 20 "$log"; done
+fi
+exit "$status"

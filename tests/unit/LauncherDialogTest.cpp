@@ -1,0 +1,326 @@
+// The launcher window pair on the headless backend with the sample skin packed as the client
+// reads it: set-up of the links and the page area, the page area revealed by a real document,
+// the game-address capture, the keys, minimise, close with its question, a missing picture,
+// the centring, and the application's launcher -> game window sequence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/LauncherApp.h"
+#include "game/CGameDialog.h"
+#include "launcher/CLauncherStandardDlg.h"
+#include "launcher/CLauncherTranslucentDlg.h"
+#include "res/Texts.h"
+#include "tests/support/SamplePackage.h"
+#include "ui/Screen.h"
+#include "ui/headless/HeadlessMessageBox.h"
+#include "ui/headless/HeadlessUi.h"
+#include "web/headless/HeadlessBrowser.h"
+
+namespace {
+
+namespace hl = ui::headless;
+namespace hlweb = web::headless;
+using ui::Rect;
+
+const Rect kWorkArea{0, 0, 1920, 1040};
+const char kLoginPage[] = "http://127.0.0.1:8765/login";
+const char kGameAddress[] = "http://127.0.0.1:8765/game/enter?skey=ab12&server=3";
+
+config::CSkinPackage& SamplePackage() { return fixtures::SamplePackage(); }
+
+std::shared_ptr<const base::Bitmap> Background() {
+  std::shared_ptr<const base::Bitmap> background;
+  EXPECT_TRUE(SamplePackage().LoadBackgroundImage("config/main1.png", background));
+  return background;
+}
+
+// A companion whose package lacks one picture, and which notes every picture it asks for.
+class MissingPictureCompanion : public CLauncherStandardDlg {
+ public:
+  MissingPictureCompanion(CLauncherTranslucentDlg* parent, std::string missing, std::vector<std::string>& asked)
+      : CLauncherStandardDlg(parent), missing_(std::move(missing)), asked_(asked) {}
+
+ protected:
+  bool LoadLinkPicture(const std::string& name, base::Bitmap& picture) override {
+    asked_.push_back(name);
+    // The package's own loader, asked for a member it does not hold.
+    if (name == missing_) return CLauncherStandardDlg::LoadLinkPicture(name + ".absent", picture);
+    return CLauncherStandardDlg::LoadLinkPicture(name, picture);
+  }
+
+ private:
+  std::string missing_;
+  std::vector<std::string>& asked_;
+};
+
+class TestLauncher : public CLauncherTranslucentDlg {
+ public:
+  using CLauncherTranslucentDlg::CLauncherTranslucentDlg;
+  std::string missing;  // a picture the package does not have
+  std::vector<std::string> asked;
+
+ protected:
+  std::unique_ptr<CLauncherStandardDlg> NewCompanion() override {
+    return std::make_unique<MissingPictureCompanion>(this, missing, asked);
+  }
+};
+
+class LauncherDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl::Reset();
+    hl::SetWorkArea(kWorkArea);
+    hl::SetScreenSize({1920, 1080});
+    hl::ClearMessageBoxCalls();
+    hl::SetMessageBoxHandler([this](const hl::MessageBoxCall&) { return answer_; });
+    SamplePackage();
+    LauncherApp::Instance().SetGameUrl("");
+  }
+
+  void TearDown() override {
+    launcher_.reset();
+    hl::RunPending();
+    hl::SetMessageBoxHandler(nullptr);
+    hl::SetIdleHandler(nullptr);
+    LauncherApp::Instance().SetGameUrl("");
+    hl::Reset();
+  }
+
+  TestLauncher& Open(std::string_view startText = "", std::string missing = "") {
+    launcher_ = std::make_unique<TestLauncher>(Background(), startText);
+    launcher_->missing = std::move(missing);
+    EXPECT_TRUE(launcher_->Create());
+    launcher_->ShowWindow(ui::ShowCommand::Show);  // as running it modally does
+    hl::RunPending();
+    return *launcher_;
+  }
+  CLauncherStandardDlg& Companion() { return *launcher_->LauncherCompanion(); }
+  web::CWebBrowserEx& Area() { return *Companion().PageAreas().at(0); }
+  hlweb::FakeBrowser& Engine() { return *hlweb::FakeBrowser::Of(Area()); }
+  // A click on the middle of a button, through the backend's hit tests and routing.
+  static void Press(ui::CWnd& button) { hl::Click(hl::CenterOf(button)); }
+  bool BothShown() { return hl::State(*launcher_).visible && hl::State(Companion()).visible; }
+
+  ui::MsgBoxAnswer answer_ = ui::MsgBoxAnswer::Cancel;
+  std::unique_ptr<TestLauncher> launcher_;
+};
+
+TEST_F(LauncherDialogTest, SetUpMakesTheLinkButtonsAndAnUndrawnPageAreaOnTheLoginPage) {
+  Open();
+  EXPECT_TRUE(Companion().AllLinksMade());
+  EXPECT_EQ(launcher_->GetWindowText(), "Tamsel-Online");
+  EXPECT_EQ(Companion().GetWindowText(), "Tamsel-Online");
+  EXPECT_TRUE(BothShown());
+
+  // Links 1-4 open pages, 6 minimises, 7 closes; link 5 is the page area.
+  const auto& buttons = Companion().LinkButtons();
+  ASSERT_EQ(buttons.size(), 6u);
+  const struct {
+    int id;
+    ui::Point topLeft;
+    const char* address;
+  } expected[] = {
+      {201, {40, 648}, "http://127.0.0.1:8765/"},      {201, {224, 648}, "http://127.0.0.1:8765/register"},
+      {201, {408, 648}, "http://127.0.0.1:8765/pay"},  {201, {592, 648}, "http://127.0.0.1:8765/forum"},
+      {202, {1150, 22}, ""},  // no url key: "_blank", a link without an address
+      {203, {1186, 22}, ""},
+  };
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(buttons[i]->GetDlgCtrlID(), expected[i].id);
+    EXPECT_EQ(hl::State(*buttons[i]).rect.TopLeft(), expected[i].topLeft);
+    EXPECT_FALSE(hl::State(*buttons[i]).rect.IsEmpty()) << "sized by its normal picture";
+    EXPECT_EQ(buttons[i]->LinkUrl(), expected[i].address);
+    EXPECT_EQ(buttons[i]->Tag(), expected[i].id - 200);
+  }
+
+  ASSERT_EQ(Companion().PageAreas().size(), 1u);
+  EXPECT_EQ(Area().GetDlgCtrlID(), 150);
+  EXPECT_EQ(Companion().PageRect(), (Rect{818, 156, 1190, 592}));
+  EXPECT_EQ(Engine().Navigations(), (std::vector<std::string>{"about:blank", kLoginPage}));
+  EXPECT_EQ(Engine().Width(), 0);
+  EXPECT_EQ(Engine().Height(), 0);
+  EXPECT_FALSE(hl::State(Area()).redraw);
+  EXPECT_TRUE(Engine().Silent());
+  EXPECT_TRUE(Engine().Hooked());
+  // Type 4 links have no pictures; nothing is asked for link 5.
+  for (const std::string& name : launcher_->asked) EXPECT_EQ(name.find("config/5_"), std::string::npos) << name;
+}
+
+TEST_F(LauncherDialogTest, TheStartTextOpensInsteadOfTheLinksAddress) {
+  Open("http://127.0.0.1:8765/login?logout=1");
+  EXPECT_EQ(Engine().Navigations(), (std::vector<std::string>{"about:blank", "http://127.0.0.1:8765/login?logout=1"}));
+  EXPECT_STREQ(Companion().StartUrl(), "http://127.0.0.1:8765/login?logout=1");
+}
+
+TEST_F(LauncherDialogTest, TheBlankPageDoesNotRevealThePageAreaTheFirstRealDocumentDoes) {
+  Open();
+  Engine().Load("about:blank");
+  EXPECT_EQ(Engine().Width(), 0);
+  EXPECT_FALSE(hl::State(Area()).redraw);
+  Engine().Load(kLoginPage);
+  EXPECT_EQ(Engine().Width(), 372);
+  EXPECT_EQ(Engine().Height(), 436);
+  EXPECT_TRUE(hl::State(Area()).redraw);
+}
+
+TEST_F(LauncherDialogTest, TheMarkerAddressIsCapturedWholeAndClosesThePair) {
+  Open();
+  Engine().Load(kLoginPage);
+  // Other addresses, the marker in other letters among them, are followed inside the area.
+  EXPECT_TRUE(Engine().Load("http://127.0.0.1:8765/forum"));
+  EXPECT_TRUE(Engine().Load("http://127.0.0.1:8765/GAME/ENTER?skey=x"));
+  EXPECT_TRUE(Engine().LoadFrame("http://127.0.0.1:8765/ad.html"));
+  EXPECT_TRUE(BothShown());
+  EXPECT_EQ(LauncherApp::Instance().GameUrl(), "");
+
+  EXPECT_FALSE(Engine().Load(kGameAddress)) << "the navigation to the game is cancelled";
+  hl::RunPending();
+  EXPECT_EQ(LauncherApp::Instance().GameUrl(), kGameAddress);
+  EXPECT_FALSE(hl::State(*launcher_).visible);
+  EXPECT_FALSE(hl::State(Companion()).visible);
+}
+
+TEST_F(LauncherDialogTest, AFrameReachingTheMarkerIsCapturedToo) {
+  Open();
+  EXPECT_FALSE(Engine().LoadFrame(kGameAddress));
+  EXPECT_EQ(LauncherApp::Instance().GameUrl(), kGameAddress);
+}
+
+TEST_F(LauncherDialogTest, EnterAndEscapeNeverCloseIt) {
+  Open();
+  Engine().Load(kLoginPage);
+  for (int key : {ui::key::kReturn, ui::key::kEscape}) {
+    for (ui::CWnd* target : {static_cast<ui::CWnd*>(&Area()), static_cast<ui::CWnd*>(&Companion()),
+                             static_cast<ui::CWnd*>(launcher_.get())}) {
+      hl::PressKey(key, 0, target);
+      hl::RunPending();
+      EXPECT_TRUE(BothShown()) << "key " << key;
+    }
+  }
+  // Function keys and shortcuts stop at the picture window's filter; typing goes through.
+  ui::Message f5;
+  f5.target = &Area();
+  f5.id = ui::msg::kKeyDown;
+  f5.wParam = static_cast<std::uintptr_t>(ui::key::F(5));
+  EXPECT_TRUE(launcher_->PreTranslateMessage(f5));
+  ui::Message capital = f5;
+  capital.wParam = 'A';
+  capital.modifiers = ui::modifier::kShift;
+  EXPECT_FALSE(launcher_->PreTranslateMessage(capital));
+}
+
+TEST_F(LauncherDialogTest, CloseAsksAndCancelKeepsBothWindowsOkEndsWithoutAGameAddress) {
+  Open();
+  answer_ = ui::MsgBoxAnswer::Cancel;
+  Press(*Companion().LinkButtons().back());
+  hl::RunPending();
+  ASSERT_EQ(hl::MessageBoxCalls().size(), 1u);
+  const hl::MessageBoxCall& call = hl::MessageBoxCalls().front();
+  EXPECT_EQ(call.text, SamplePackage().Config().closeMsg);
+  EXPECT_EQ(call.caption, "tamsel_tests") << "the executable's name without its extension";
+  EXPECT_EQ(call.buttons, ui::MsgBoxButtons::OkCancelDefaultCancel);
+  EXPECT_EQ(call.owner, &Companion());
+  EXPECT_TRUE(BothShown());
+
+  answer_ = ui::MsgBoxAnswer::Ok;
+  Press(*Companion().LinkButtons().back());
+  hl::RunPending();
+  EXPECT_FALSE(hl::State(*launcher_).visible);
+  EXPECT_FALSE(hl::State(Companion()).visible);
+  EXPECT_EQ(LauncherApp::Instance().GameUrl(), "");
+}
+
+TEST_F(LauncherDialogTest, MinimiseMinimisesBothWindows) {
+  Open();
+  Press(*Companion().LinkButtons()[4]);  // link 6, type 2
+  hl::RunPending();
+  EXPECT_TRUE(hl::State(*launcher_).iconic);
+  EXPECT_TRUE(hl::State(Companion()).iconic);
+}
+
+TEST_F(LauncherDialogTest, AMissingPictureStopsSetUpWithTheLinksMadeSoFar) {
+  // Seven links; config/3_o.png is missing: links 1 and 2 are complete, link 3's button exists
+  // without pictures, links 4 to 7 (the page area among them) are absent.
+  Open("", "config/3_o.png");
+  EXPECT_FALSE(Companion().AllLinksMade());
+  ASSERT_EQ(hl::MessageBoxCalls().size(), 1u) << "the loader's failure is shown";
+  EXPECT_EQ(hl::MessageBoxCalls()[0].text, config::FailureText(config::PackageFailure::ImageMissing));
+  EXPECT_EQ(hl::MessageBoxCalls()[0].caption, res::kStartupFailedCaption);
+  EXPECT_TRUE(BothShown());
+  const auto& buttons = Companion().LinkButtons();
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0]->LinkUrl(), "http://127.0.0.1:8765/");
+  EXPECT_EQ(buttons[1]->LinkUrl(), "http://127.0.0.1:8765/register");
+  EXPECT_TRUE(buttons[2]->IsWindow());
+  EXPECT_EQ(buttons[2]->LinkUrl(), "") << "link 3 never got its pictures or address";
+  EXPECT_EQ(buttons[2]->Tag(), 0);
+  EXPECT_TRUE(Companion().PageAreas().empty());
+  EXPECT_EQ(launcher_->asked.back(), "config/3_o.png");
+  EXPECT_EQ(std::count(launcher_->asked.begin(), launcher_->asked.end(), "config/4_n.png"), 0);
+}
+
+TEST_F(LauncherDialogTest, CentredWithItsTemplatesCaptionFrame) {
+  // 1243 x 784 widened by the caption frame (3, 26, 3, 3) to 1249 x 813, centred in 1920 x 1040:
+  // the picture sits 3 left and 14 up of the true centre, at the picture's own size.
+  hl::SetCaptionFrame(3, 26, 3, 3);
+  Open();
+  EXPECT_EQ(launcher_->GetWindowRect(), (Rect{335, 113, 335 + 1243, 113 + 784}));
+  EXPECT_EQ(Companion().GetWindowRect(), launcher_->GetWindowRect());
+  EXPECT_EQ(ui::kStandardCaptionFrame, (Rect{3, 26, 3, 3})) << "what the GTK backend adds for the same style";
+}
+
+// ---- the application's sequence
+
+class LauncherSequenceTest : public LauncherDialogTest {
+ protected:
+  void TearDown() override {
+    LauncherApp::Instance().SetMainWindow(nullptr);
+    LauncherApp::Instance().ExitInstance();  // the run is over: no game window stays behind
+    LauncherDialogTest::TearDown();
+  }
+};
+
+TEST_F(LauncherSequenceTest, ClosingWithoutAnAddressEndsWithNoGameWindow) {
+  LauncherApp& app = LauncherApp::Instance();
+  answer_ = ui::MsgBoxAnswer::Ok;
+  int idles = 0;
+  hl::SetIdleHandler([&] {
+    CLauncherTranslucentDlg* launcher = app.LauncherDialog();
+    ASSERT_NE(launcher, nullptr);
+    if (++idles > 3) {
+      ADD_FAILURE() << "the close button did not close the launcher";
+      launcher->EndDialog(ui::kIdCancel);
+      return;
+    }
+    Press(*launcher->LauncherCompanion()->LinkButtons().back());
+  });
+  app.RunLauncherThenGame(Background(), "");
+  EXPECT_EQ(app.LauncherDialog(), nullptr);
+  EXPECT_EQ(app.GameDialog(), nullptr);
+  EXPECT_TRUE(hl::TopLevelWindows().empty());
+}
+
+TEST_F(LauncherSequenceTest, ACapturedAddressOpensTheGameWindowOnExactlyThatAddress) {
+  LauncherApp& app = LauncherApp::Instance();
+  config::SkinConfig& cfg = SamplePackage().MutableConfig();
+  cfg.urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers: the queries fail at once
+  bool launcherGoneWhenGameRan = false;
+  hl::SetIdleHandler([&] {
+    if (CGameDialog* game = app.GameDialog()) {
+      launcherGoneWhenGameRan = app.LauncherDialog() == nullptr;
+      game->EndGameWindow();
+      return;
+    }
+    CLauncherTranslucentDlg* launcher = app.LauncherDialog();
+    ASSERT_NE(launcher, nullptr);
+    hlweb::FakeBrowser::Of(*launcher->LauncherCompanion()->PageAreas().at(0))->Load(kGameAddress);
+  });
+  app.RunLauncherThenGame(Background(), "");
+  ASSERT_NE(app.GameDialog(), nullptr);
+  EXPECT_EQ(app.GameDialog()->StartAddress(), kGameAddress);
+  EXPECT_TRUE(launcherGoneWhenGameRan);
+}
+
+}  // namespace
