@@ -20,9 +20,6 @@ FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
   return firstUrl.size() > 2 ? FirstWindow::Game : FirstWindow::Launcher;
 }
 
-std::string LauncherStartText(const std::vector<std::string>& arguments) {
-  return arguments.empty() ? std::string() : arguments.front();
-}
 LauncherApp::LauncherApp() = default;
 LauncherApp::~LauncherApp() = default;
 

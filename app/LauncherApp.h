@@ -16,9 +16,6 @@ enum class FirstWindow { Launcher, Game };
 
 // The game window opens at once when firstUrl has more than 2 bytes; otherwise the launcher.
 FirstWindow ChooseFirstWindow(const std::string& firstUrl);
-// The launcher page's start text: the first command-line argument (program name excluded), or
-// the empty text when there is none; further arguments are ignored.
-std::string LauncherStartText(const std::vector<std::string>& arguments);
 
 class LauncherApp : public ui::CWinApp {
  public:

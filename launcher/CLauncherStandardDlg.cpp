@@ -7,6 +7,7 @@
 #include "game/GameLayout.h"
 #include "launcher/CLauncherTranslucentDlg.h"
 #include "sys/ExecutableFile.h"
+#include "update/Updater.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -34,8 +35,10 @@ void CLauncherStandardDlg::DestroyChildren() {
 }
 
 void CLauncherStandardDlg::StartSelfUpdateCheck() {
-  // The background update check (versionUrl, exeUrl, server, version, port of the skin) starts
-  // here, with this window to receive its outcome. Not part of the launcher yet.
+  // The check runs on its own thread; its outcome comes back to this window, which only lets it
+  // pass (the trace records it). The window may be gone before the worker ends: the task holds
+  // the window's liveness token, not the window.
+  update::StartUpdateCheck(update::MakeUpdateTask(Package().Config(), this));
 }
 
 bool CLauncherStandardDlg::OnInitDialog() {

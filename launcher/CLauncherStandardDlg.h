@@ -44,8 +44,7 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   virtual bool LoadLinkPicture(const std::string& name, base::Bitmap& picture);
 
  private:
-  // Where the self-update check starts once the updater is part of the launcher; it does
-  // nothing yet.
+  // Starts the background self-update check for this window (it ignores the outcome).
   void StartSelfUpdateCheck();
   bool MakeButton(const launcher::LinkPlan& plan);
   bool MakePageArea(const launcher::LinkPlan& plan);

@@ -74,7 +74,9 @@ class LauncherDialogTest : public ::testing::Test {
     hl::SetScreenSize({1920, 1080});
     hl::ClearMessageBoxCalls();
     hl::SetMessageBoxHandler([this](const hl::MessageBoxCall&) { return answer_; });
-    SamplePackage();
+    // Every launcher starts the update check; without a server it ends at once, with no
+    // request leaving the test (a dev server of ./run may listen on the sample's port).
+    SamplePackage().MutableConfig().server.clear();
     LauncherApp::Instance().SetGameUrl("");
   }
 

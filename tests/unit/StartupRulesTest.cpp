@@ -9,6 +9,7 @@
 
 #include "app/DesktopShortcut.h"
 #include "app/LauncherApp.h"
+#include "launcher/LauncherRules.h"
 #include "sys/Files.h"
 #include "sys/Shortcut.h"
 #include "tests/support/Fixtures.h"
@@ -45,7 +46,7 @@ TEST(StartupRules, TheLauncherStartsOnTheFirstArgument) {
       {{"http://first.example/", "http://second.example/"}, "http://first.example/"},
       {{"", "http://second.example/"}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(LauncherStartText(c.arguments), c.startText) << c.arguments.size();
+  for (const Case& c : cases) EXPECT_EQ(launcher::StartTextFromArguments(c.arguments), c.startText) << c.arguments.size();
 }
 
 // A desktop folder, a current directory elsewhere and the program the shortcut points to.
