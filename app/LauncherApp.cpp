@@ -28,6 +28,7 @@ bool LauncherApp::InitInstance() {
   }
   RemoveUpdateLeftovers();
   if (!LoadPackage()) return false;
+  NoteConfiguredOperatorHosts();
   RunWindows();
   return false;
 }
@@ -36,6 +37,18 @@ int LauncherApp::ExitInstance() {
   delete gameDialog_;
   gameDialog_ = nullptr;
   return 0;
+}
+
+void LauncherApp::NoteConfiguredOperatorHosts() {
+  const config::SkinConfig& config = package_.Config();
+  NoteOperatorAddress(config.urlplatform);
+  NoteOperatorAddress(config.firstUrl);
+  // The launcher's page area opens the first command-line argument, else its link's address.
+  if (!arguments_.empty()) NoteOperatorAddress(arguments_.front());
+  for (const config::LinkItem& link : package_.Links()) {
+    if (link.type == 4) NoteOperatorAddress(link.url);
+  }
+  operatorHosts_.AddDomain(config.gameSiteDomain);
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {
@@ -71,6 +84,7 @@ void LauncherApp::RunWindows() {
 }
 
 int LauncherApp::RunGameWindow(const std::string& address) {
+  NoteOperatorAddress(address);
   if (!gameDialog_) gameDialog_ = new CGameDialog();
   gameDialog_->SetStartAddress(address);
   SetMainWindow(gameDialog_);

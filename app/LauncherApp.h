@@ -8,6 +8,7 @@
 
 #include "config/CSkinPackage.h"
 #include "ui/App.h"
+#include "web/OperatorHosts.h"
 
 class CGameDialog;
 
@@ -34,8 +35,24 @@ class LauncherApp : public ui::CWinApp {
   // Creates the game window on `address`, makes it the main window and runs it modally; it is
   // GameDialog() from then on. Returns the window's result.
   int RunGameWindow(const std::string& address);
-  void SetGameUrl(const std::string& url) { gameUrl_ = url; }
+  // The captured game address; its host is the operator's from then on.
+  void SetGameUrl(const std::string& url) {
+    gameUrl_ = url;
+    NoteOperatorAddress(url);
+  }
   const std::string& GameUrl() const { return gameUrl_; }
+
+  // The hosts whose documents (top-level or in a frame) get window.external: every browser
+  // with an external object is given this one (CWebBrowserEx::SetOperatorHosts).
+  const web::OperatorHosts& OperatorHosts() const { return operatorHosts_; }
+  // The hosts of the configured addresses (urlplatform, firstUrl, the launcher's start address
+  // and its page area's link) and gameSiteDomain with the names under it. Start-up calls it
+  // once the configuration is read.
+  void NoteConfiguredOperatorHosts();
+  // An address the platform or the login handed over at run time (the game address, gsurl,
+  // each server_url, logout_url): its host is the operator's from now on. Anything but an
+  // absolute http or https address adds nothing.
+  void NoteOperatorAddress(const std::string& url) { operatorHosts_.AddAddress(url); }
 
  private:
   void RemoveUpdateLeftovers();
@@ -47,4 +64,5 @@ class LauncherApp : public ui::CWinApp {
   std::shared_ptr<const base::Bitmap> launcherBackground_;
   CGameDialog* gameDialog_ = nullptr;
   std::string gameUrl_;
+  web::OperatorHosts operatorHosts_;
 };

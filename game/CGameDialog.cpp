@@ -118,6 +118,7 @@ bool CGameDialog::OnInitDialog() {
   browser_->SetHeight(0);
   browser_->SetRedraw(false);
   browser_->Navigate("about:blank");
+  browser_->SetOperatorHosts(&LauncherApp::Instance().OperatorHosts());  // who sees the object
   browser_->SetExternal(&pageCallback_);
   browser_->HookUIController();
   browser_->SetSilent(true);
