@@ -403,6 +403,72 @@ TEST_F(ComTest, EventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigate
   withoutDocument->Release();
 }
 
+// Frames navigated inside the operator's page: the one of the operator's host gets the object,
+// the advertisement frame of another host does not, whichever way the event carries the address.
+TEST_F(ComTest, ANavigatedFrameOfAnotherHostGetsNoExternalObject) {
+  ControllerRef controller;
+  web::ExternalObject table;
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://game.example/");
+  web::CWebUIController owner;
+  owner.SetExternal(&table);
+  owner.SetOperatorHosts(&hosts);
+  auto* object = new web::win32::ExternalDispatch(&table);
+  controller->SetExternal(object);
+  controller->SetOwner(&owner);
+
+  FakeDocument gameDocument, adDocument, byReferenceDocument;
+  IDispatch* gameFrame = NewFakeFrame(&gameDocument);
+  IDispatch* adFrame = NewFakeFrame(&adDocument);
+  IDispatch* byReferenceFrame = NewFakeFrame(&byReferenceDocument);
+  auto navigated = [&](IDispatch* frame, VARIANT url) {
+    VARIANT args[2];
+    args[0] = url;  // the URL, second in script order, first in the array
+    VariantInit(&args[1]);
+    V_VT(&args[1]) = VT_DISPATCH;
+    V_DISPATCH(&args[1]) = frame;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    return controller->Invoke(web::win32::dispid::kNavigateComplete2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                              nullptr, nullptr);
+  };
+  web::win32::Bstr game(L"http://game.example/play"), ad(L"http://ads.example/banner");
+  VARIANT gameUrl, adUrl, inner, byReference;
+  VariantInit(&gameUrl);
+  V_VT(&gameUrl) = VT_BSTR;
+  V_BSTR(&gameUrl) = game.get();
+  VariantInit(&adUrl);
+  V_VT(&adUrl) = VT_BSTR;
+  V_BSTR(&adUrl) = ad.get();
+  inner = gameUrl;
+  VariantInit(&byReference);
+  V_VT(&byReference) = VT_VARIANT | VT_BYREF;  // as the control passes it
+  V_VARIANTREF(&byReference) = &inner;
+  ASSERT_EQ(navigated(gameFrame, gameUrl), S_OK);
+  ASSERT_EQ(navigated(adFrame, adUrl), S_OK);
+  ASSERT_EQ(navigated(byReferenceFrame, byReference), S_OK);
+
+  struct Case {
+    const char* what;
+    FakeDocument& document;
+    bool given;
+  };
+  const Case cases[] = {{"game frame", gameDocument, true},
+                        {"advertisement frame", adDocument, false},
+                        {"address by reference", byReferenceDocument, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.document.installed.size(), 1u) << c.what;
+    IDispatch* out = nullptr;
+    EXPECT_EQ(c.document.installed[0]->GetExternal(&out), c.given ? S_OK : E_NOTIMPL) << c.what;
+    EXPECT_EQ(out, c.given ? object : nullptr) << c.what;
+    if (out) out->Release();
+  }
+  gameFrame->Release();
+  adFrame->Release();
+  byReferenceFrame->Release();
+  controller->SetOwner(nullptr);
+  object->Detach();
+}
+
 TEST_F(ComTest, HookingAgainDisconnectsFromTheFirstBrowser) {
   HostWindow host1, host2;
   ComPtr<web::win32::BrowserSite> site1 = OpenSite(host1.Child());
