@@ -233,11 +233,12 @@ TEST_F(BrowserGtk, ExternalCallsReachTheObjectFromEveryFrameWhileTheyLoad) {
 TEST_F(BrowserGtk, OnlyDocumentsOfTheOperatorsHostsReachTheExternalObject) {
   struct Case {
     bool frameHostIsOperators;
+    const char* frameSaw;  // typeof window.external in the frame
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {false, {"top"}},
-      {true, {"frame: own object", "frame: forged event", "top"}},
+      {false, "external: undefined", {"top"}},
+      {true, "external: object", {"frame: own object", "frame: forged event", "top"}},
   };
   const std::string frame = Pages::ForeignUrl("foreign-frame.html");
   int load = 0;
@@ -253,6 +254,7 @@ TEST_F(BrowserGtk, OnlyDocumentsOfTheOperatorsHostsReachTheExternalObject) {
     std::vector<std::string> expected;
     for (const std::string& text : c.calls) expected.push_back(web::Value::String(text).Describe());
     EXPECT_EQ(seen, expected) << "frame host is the operator's: " << c.frameHostIsOperators;
+    EXPECT_EQ(Call("whatTheFrameSaw"), web::Value::String(c.frameSaw));
     browser_.UnhookUIController();
   }
 }
