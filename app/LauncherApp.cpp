@@ -43,6 +43,7 @@ bool LauncherApp::InitInstance() {
   RemoveUpdateLeftovers();
   if (!LoadPackage()) return false;
   MakeDesktopShortcut();
+  NoteConfiguredOperatorHosts();
   RunWindows();
   return false;
 }
@@ -62,6 +63,18 @@ void LauncherApp::MakeDesktopShortcut() {
       .Utf8("outcome", ShortcutStepName(step))
       .Text("desktop", desktop)
       .Write();
+}
+
+void LauncherApp::NoteConfiguredOperatorHosts() {
+  const config::SkinConfig& config = package_.Config();
+  NoteOperatorAddress(config.urlplatform);
+  NoteOperatorAddress(config.firstUrl);
+  // The launcher's page area opens the first command-line argument, else its link's address.
+  if (!arguments_.empty()) NoteOperatorAddress(arguments_.front());
+  for (const config::LinkItem& link : package_.Links()) {
+    if (link.type == 4) NoteOperatorAddress(link.url);
+  }
+  operatorHosts_.AddDomain(config.gameSiteDomain);
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {
@@ -107,6 +120,7 @@ void LauncherApp::RunLauncherThenGame(std::shared_ptr<const base::Bitmap> backgr
 }
 
 int LauncherApp::RunGameWindow(const std::string& address) {
+  NoteOperatorAddress(address);
   if (!gameDialog_) gameDialog_ = new CGameDialog();
   gameDialog_->SetStartAddress(address);
   SetMainWindow(gameDialog_);

@@ -120,6 +120,7 @@ bool CGameDialog::OnInitDialog() {
   browser_->SetRedraw(false);
   browser_->SetEventSink(this);
   browser_->Navigate("about:blank");
+  browser_->SetOperatorHosts(&LauncherApp::Instance().OperatorHosts());  // who sees the object
   browser_->SetExternal(&pageCallback_);
   browser_->HookUIController();
   browser_->SetSilent(true);

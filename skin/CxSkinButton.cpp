@@ -119,7 +119,7 @@ bool CxSkinButton::OnChildNotify(int code) {
   if (code != ui::notify::kButtonClicked) return false;
   Apply(Step(state_, ButtonInput::Clicked, toggleKind_));
   if (!linkUrl_.empty()) {
-    const bool opened = IsOpenableWebAddress(linkUrl_) && sys::OpenInUserBrowser(linkUrl_);
+    const bool opened = sys::OpenInUserBrowser(linkUrl_);  // refuses what is not a web address
     trace::Event("link").Text("url", linkUrl_).Bool("opened", opened).Write();
   }
   return false;  // the parent receives the click too

@@ -172,28 +172,4 @@ std::string LinkWithAmpersands(std::string_view url) {
   return out;
 }
 
-bool IsOpenableWebAddress(std::string_view url) {
-  auto startsWith = [&](std::string_view prefix) {
-    if (url.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    }
-    return true;
-  };
-  std::size_t hostStart = 0;
-  if (startsWith("http://")) {
-    hostStart = 7;
-  } else if (startsWith("https://")) {
-    hostStart = 8;
-  } else {
-    return false;
-  }
-  if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == '?' || url[hostStart] == '#') return false;
-  for (const char c : url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x21 || byte == 0x7F) return false;  // no blanks or control characters
-  }
-  return true;
-}
-
 }  // namespace skin

@@ -107,8 +107,5 @@ ButtonEffects Step(ButtonState& state, ButtonInput input, int toggleKind, bool l
 // Every ";" of a configured link address becomes "&" (the configuration file's way to write a
 // query string).
 std::string LinkWithAmpersands(std::string_view url);
-// Only absolute http and https addresses are opened in the user's browser: a link can be set by
-// page script, and a file path, a program or another scheme must not be started from it.
-bool IsOpenableWebAddress(std::string_view url);
 
 }  // namespace skin

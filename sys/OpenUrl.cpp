@@ -1,3 +1,5 @@
+#include "base/Trace.h"
+#include "base/WebAddress.h"
 #include "sys/Browser.h"
 
 namespace sys {
@@ -11,7 +13,23 @@ std::function<bool(const std::string&)>& Override() {
 }
 }  // namespace
 
+bool IsOpenableWebAddress(std::string_view url) {
+  if (!base::IsHttpAddress(url)) return false;
+  for (const char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x21 || byte == 0x7F) return false;  // blanks and control characters
+    // Quotes and carets are what the Windows command interpreter and the shell's argument
+    // splitting read; a backslash turns an address into a path or a share.
+    if (c == '"' || c == '\'' || c == '\\' || c == '^') return false;
+  }
+  return true;
+}
+
 bool OpenInUserBrowser(const std::string& url) {
+  if (!IsOpenableWebAddress(url)) {
+    trace::Event("open-refused").Text("url", url).Write();
+    return false;
+  }
   if (Override()) return Override()(url);
   return OpenInUserBrowserNative(url);
 }

@@ -1,8 +1,20 @@
 #include "web/CWebBrowser.h"
 
 #include "base/Trace.h"
+#include "base/WebAddress.h"
 
 namespace web {
+
+bool IsNavigableAddress(std::string_view url) {
+  if (base::IsHttpAddress(url)) return true;
+  static constexpr std::string_view kBlank = "about:blank";
+  if (url.size() != kBlank.size()) return false;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const char c = url[i] >= 'A' && url[i] <= 'Z' ? static_cast<char>(url[i] - 'A' + 'a') : url[i];
+    if (c != kBlank[i]) return false;
+  }
+  return true;
+}
 
 void IBrowserEventSink::OnBeforeNavigate(CWebBrowser&, BeforeNavigateEvent&) {}
 void IBrowserEventSink::OnNavigateComplete(CWebBrowser&, const FrameEvent&) {}
@@ -32,6 +44,10 @@ void CWebBrowser::DestroyEngine() {
 }
 
 bool CWebBrowser::Navigate(std::string_view url) {
+  if (!IsNavigableAddress(url)) {
+    trace::Event("navigate-refused").Int("id", GetDlgCtrlID()).Text("url", url).Write();
+    return false;
+  }
   trace::Event("navigate").Int("id", GetDlgCtrlID()).Text("url", url).Write();
   return engine_ && engine_->Navigate(url);
 }

@@ -17,6 +17,11 @@ namespace web {
 
 class CWebBrowser;
 
+// What the client navigates its browsers to: absolute http and https addresses and
+// "about:blank". Addresses reach Navigate from the platform's answers and from pages; a file:,
+// javascript: or share address there would run or read what no page of the operator should.
+bool IsNavigableAddress(std::string_view url);
+
 // The browser events an owner acts on, each with the browser (and so its control id) it came from.
 class IBrowserEventSink {
  public:
@@ -41,6 +46,7 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   void SetEventSink(IBrowserEventSink* sink) { sink_ = sink; }
 
   // The control's Navigate with the URL only (flags, target frame, post data and headers absent).
+  // False, and nothing navigated, for an address IsNavigableAddress refuses.
   bool Navigate(std::string_view url);
   bool NavigateTo(std::string_view url) { return Navigate(url); }
   // The current document; null when there is none.

@@ -11,6 +11,7 @@
 namespace web {
 
 class ExternalObject;
+class OperatorHosts;
 
 class CWebBrowserEx : public CWebBrowser {
  public:
@@ -19,6 +20,9 @@ class CWebBrowserEx : public CWebBrowser {
 
   // The object page script sees as window.external; not owned, must outlive the browser.
   void SetExternal(ExternalObject* external) { controller_.SetExternal(external); }
+  // Which documents see it (top-level or in a frame); not owned, must outlive the browser.
+  // Without it no document does. Owners give the application's OperatorHosts().
+  void SetOperatorHosts(const OperatorHosts* hosts) { controller_.SetOperatorHosts(hosts); }
   // False (and nothing changed) when there is no engine view.
   bool HookUIController();
   void UnhookUIController() { controller_.Unhook(); }

@@ -7,6 +7,8 @@
 
 namespace web {
 
+CWebPage::~CWebPage() { *alive_ = false; }
+
 void CWebPage::RecordError(const std::string& detail) { errorText_ = "JSCall Error:\n" + detail; }
 
 bool CWebPage::AttachDocument(std::shared_ptr<Document> document) {
@@ -36,9 +38,12 @@ bool CWebPage::CallFunction(const char* name, Value* result, char* parameters) {
     RecordError("NULL pointer");
     return false;
   }
+  const std::shared_ptr<bool> alive = alive_;
   int id = 0;
   std::string error;
-  if (!script->FindFunction(name, id, error)) {
+  const bool found = script->FindFunction(name, id, error);
+  if (!*alive) return false;
+  if (!found) {
     RecordError(error);
     return false;
   }
@@ -51,7 +56,8 @@ bool CWebPage::CallFunction(const char* name, Value* result, char* parameters) {
   }
   const std::vector<std::string> arguments(pieces.begin(), pieces.end());
   Value value;
-  if (!script->Call(id, arguments, value)) return false;
+  const bool called = script->Call(id, arguments, value);
+  if (!*alive || !called) return false;
   if (result) *result = std::move(value);
   return true;
 }

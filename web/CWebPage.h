@@ -13,7 +13,7 @@ namespace web {
 class CWebPage {
  public:
   CWebPage() = default;
-  virtual ~CWebPage() = default;
+  virtual ~CWebPage();
   CWebPage(const CWebPage&) = delete;
   CWebPage& operator=(const CWebPage&) = delete;
 
@@ -27,6 +27,10 @@ class CWebPage {
   // buffer the caller owns, split in place; null: no arguments) as strings in written order. At
   // most 8 pieces are passed; a call with more is refused. `result` (may be null) receives the
   // function's value. True when the function was found and the call succeeded.
+  //
+  // The engines wait for the page inside the call (a nested loop on Linux), where timers,
+  // input and page calls run on: the owner may destroy this object meanwhile. The call then
+  // returns false and writes nothing, neither `result` nor anything of this object.
   bool CallFunction(const char* name, Value* result, char* parameters);
 
   // "JSCall Error:\n" and the detail of the last recorded failure; empty before any.
@@ -37,6 +41,8 @@ class CWebPage {
 
   std::shared_ptr<Document> document_;
   std::string errorText_;
+  // Cleared by the destructor; a call in progress holds it to see whether this object is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace web

@@ -204,30 +204,5 @@ TEST(SkinButtonLink, SemicolonsBecomeAmpersands) {
   EXPECT_EQ(LinkWithAmpersands(""), "");
 }
 
-TEST(SkinButtonLink, OnlyWebAddressesAreOpened) {
-  struct Case {
-    const char* url;
-    bool openable;
-  };
-  const Case cases[] = {
-      {"http://127.0.0.1:8765/pay?a=1&b=2", true},
-      {"https://example.test/", true},
-      {"HTTP://EXAMPLE.TEST", true},
-      {"_blank", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"C:\\Windows\\system32\\calc.exe", false},
-      {"calc.exe", false},
-      {"/usr/bin/xterm", false},
-      {"http://", false},
-      {"http:///path", false},
-      {"http://host/a b", false},
-      {"http://host/\n", false},
-      {"ftp://host/", false},
-      {" http://host/", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsOpenableWebAddress(c.url), c.openable) << c.url;
-}
-
 }  // namespace
 }  // namespace skin

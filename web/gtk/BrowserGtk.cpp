@@ -47,16 +47,16 @@ class GtkBrowserEngine : public web::BrowserEngine {
   bool Hook(web::CWebUIController& controller) override {
     if (!host_) return false;
     controller_ = &controller;
-    view_.SetExternal(controller.External());
+    view_.SetController(&controller);
     view_.SetHostSettings(true);
     return true;
   }
   void Unhook() override {
     controller_ = nullptr;
-    view_.SetExternal(nullptr);
+    view_.SetController(nullptr);
     view_.SetHostSettings(false);
   }
-  void ExternalChanged() override { view_.SetExternal(controller_ ? controller_->External() : nullptr); }
+  void ExternalChanged() override { view_.SetController(controller_); }
 
   BrowserView& View() { return view_; }
 

@@ -75,6 +75,14 @@ std::string FrameReportScript() {
   }
   report('start');
   window.addEventListener('load', function () { report('load'); });
+  const external = window.webkit.messageHandlers.tamselExternal;
+  document.addEventListener('tamselexternalcall', function (event) {
+    if (typeof event.detail !== 'string') return;
+    let call;
+    try { call = JSON.parse(event.detail); } catch (e) { return; }
+    if (!call || typeof call !== 'object') return;
+    external.postMessage({method: call.method, args: call.args, url: location.href});
+  }, true);
 })();)JS";
 }
 
@@ -85,13 +93,21 @@ std::string ExternalScript(const std::vector<std::string>& methodNames) {
     json::AppendQuoted(names, methodNames[i]);
   }
   names += "]";
+  // What the methods use is taken at document start, before any page script runs.
   return R"JS((function () {
-  const handler = window.webkit.messageHandlers.tamselExternal;
+  const target = document;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const Custom = CustomEvent;
+  const stringify = JSON.stringify;
+  const isInteger = Number.isInteger;
+  const isFinite = Number.isFinite;
+  const text = String;
   function typed(a) {
     switch (typeof a) {
       case 'string': return {t: 'string', v: a};
       case 'number':
-        return Number.isInteger(a) && a >= -2147483648 && a <= 2147483647 ? {t: 'int', v: a} : {t: 'double', v: a};
+        if (!isFinite(a)) return {t: 'double', v: text(a)};
+        return isInteger(a) && a >= -2147483648 && a <= 2147483647 ? {t: 'int', v: a} : {t: 'double', v: a};
       case 'boolean': return {t: 'bool', v: a};
       case 'undefined': return {t: 'undefined'};
       default: return a === null ? {t: 'null'} : {t: 'object'};
@@ -100,8 +116,8 @@ std::string ExternalScript(const std::vector<std::string>& methodNames) {
   function method(name) {
     return function () {
       const args = [];
-      for (let i = 0; i < arguments.length; ++i) args.push(typed(arguments[i]));
-      handler.postMessage({method: name, args: args});
+      for (let i = 0; i < arguments.length; ++i) args[i] = typed(arguments[i]);
+      dispatch.call(target, new Custom('tamselexternalcall', {detail: stringify({method: name, args: args})}));
     };
   }
   const external = {};
@@ -109,6 +125,25 @@ std::string ExternalScript(const std::vector<std::string>& methodNames) {
          names + R"JS() external[name] = method(name);
   window.external = external;
 })();)JS";
+}
+
+std::vector<std::string> ExternalAllowList(const std::vector<std::string>& hosts,
+                                           const std::vector<std::string>& domains) {
+  // A pattern's host is a plain name: one with ":" (IPv6), "*", "/" or a blank would not mean
+  // the host itself.
+  auto plain = [](const std::string& host) {
+    return !host.empty() && host.find_first_of(":*/ \t\\@?#") == std::string::npos;
+  };
+  std::vector<std::string> patterns;
+  for (const std::string& host : hosts) {
+    if (!plain(host)) continue;
+    for (const char* scheme : {"http://", "https://"}) patterns.push_back(scheme + host + "/*");
+  }
+  for (const std::string& domain : domains) {
+    if (!plain(domain)) continue;
+    for (const char* scheme : {"http://*.", "https://*."}) patterns.push_back(scheme + domain + "/*");
+  }
+  return patterns;
 }
 
 const char* HostStyleSheet() {
@@ -176,6 +211,14 @@ std::optional<web::Value> FromTypedArgument(JSCValue* argument) {
   if (*type == "string" && jsc_value_is_string(v.get())) return web::Value::String(sys::Utf8ToCp936(StringOf(v.get())));
   if (*type == "bool" && jsc_value_is_boolean(v.get())) return web::Value::Bool(jsc_value_to_boolean(v.get()));
   if (*type == "double" && jsc_value_is_number(v.get())) return web::Value::Double(jsc_value_to_double(v.get()));
+  if (*type == "double" && jsc_value_is_string(v.get())) {
+    // NaN and the infinities, which JSON has no numbers for.
+    const std::string special = StringOf(v.get());
+    if (special == "NaN") return web::Value::Double(std::numeric_limits<double>::quiet_NaN());
+    if (special == "Infinity") return web::Value::Double(std::numeric_limits<double>::infinity());
+    if (special == "-Infinity") return web::Value::Double(-std::numeric_limits<double>::infinity());
+    return std::nullopt;
+  }
   if (*type == "int" && jsc_value_is_number(v.get())) {
     const web::Value number = FromScript(v.get());
     if (number.Type() == web::ValueType::Int) return number;
@@ -232,6 +275,9 @@ std::optional<ExternalCall> ParseExternalCall(JSCValue* message) {
   const std::optional<std::string> method = StringProperty(message, "method");
   if (!method) return std::nullopt;
   call.method = *method;
+  const std::optional<std::string> url = StringProperty(message, "url");
+  if (!url) return std::nullopt;
+  call.url = *url;
   const auto args = JsRef::Adopt(jsc_value_object_get_property(message, "args"));
   if (!args.get() || !jsc_value_is_array(args.get())) return std::nullopt;
   const auto length = JsRef::Adopt(jsc_value_object_get_property(args.get(), "length"));

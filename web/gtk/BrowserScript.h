@@ -3,9 +3,19 @@
 // script values and the client's. Backend file: includes WebKitGTK.
 //
 // Two script worlds are used. The page's own world gets window.external (only while an
-// external object is set) and nothing else. A private world, which page script cannot reach,
-// reports each frame's document start and load: events a page could forge would otherwise
-// reveal the browser or attach documents on its say-so.
+// external object is set, and only in documents of the operator's hosts) and nothing else. A
+// private world, which page script cannot reach, reports each frame's document start and load,
+// and carries the page's window.external calls to the client together with the address of the
+// document they come from: events a page could forge would otherwise reveal the browser or
+// attach documents on its say-so, and a frame of another site could drive the client.
+//
+// How a call travels: the page world's method dispatches a DOM event (kExternalEvent) on its
+// own document, the call as JSON text in the event's detail (a string crosses worlds; objects
+// do not). The private world's listener on that document posts it to kExternalHandler with
+// its own reading of location.href. A page can dispatch that event itself, but only on
+// documents it can reach, which are of its own origin, and it cannot change what the private
+// world reads as the location: so the address the client checks is the address of the
+// document that made the call.
 #include <webkit2/webkit2.h>
 
 #include <optional>
@@ -18,15 +28,23 @@
 namespace web::gtk {
 
 inline constexpr char kPrivateWorld[] = "tamsel";
-inline constexpr char kExternalHandler[] = "tamselExternal";  // page world
+inline constexpr char kExternalHandler[] = "tamselExternal";  // private world
 inline constexpr char kFrameHandler[] = "tamselFrame";        // private world
+inline constexpr char kExternalEvent[] = "tamselexternalcall";
 
 // Private world, every frame, document start: posts {kind: "start"|"load", url, top, path}
-// where path lists the frame's index in its parent's frames from the top document down.
+// where path lists the frame's index in its parent's frames from the top document down; and
+// relays window.external calls as {method, args, url}.
 std::string FrameReportScript();
-// Page world, every frame, document start: window.external with one function per name; each
-// call posts {method, args: [{t, v}]} keeping every argument's script type.
+// Page world, document start, in the frames whose address the user script's allow list
+// matches: window.external with one function per name; each call carries {method, args:
+// [{t, v}]}, keeping every argument's script type, to the private world.
 std::string ExternalScript(const std::vector<std::string>& methodNames);
+// The allow list of the external script: http and https of each host (exactly) and of each
+// domain with the names under it. Hosts that cannot stand in a pattern are left out (their
+// documents get no window.external).
+std::vector<std::string> ExternalAllowList(const std::vector<std::string>& hosts,
+                                           const std::vector<std::string>& domains);
 // User level, every frame: no scroll bars, no text selection outside editable fields.
 const char* HostStyleSheet();
 
@@ -67,6 +85,7 @@ std::optional<FrameReport> ParseFrameReport(JSCValue* message);
 struct ExternalCall {
   std::string method;  // UTF-8
   web::Arguments arguments;
+  std::string url;  // UTF-8: the calling document's address, as the private world read it
 };
 std::optional<ExternalCall> ParseExternalCall(JSCValue* message);
 

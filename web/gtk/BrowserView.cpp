@@ -6,7 +6,9 @@
 #include "sys/CodePage.h"
 #include "ui/gtk/Guarded.h"
 #include "web/gtk/BrowserScript.h"
+#include "web/CWebUIController.h"
 #include "web/ExternalObject.h"
+#include "web/OperatorHosts.h"
 
 namespace web::gtk {
 namespace {
@@ -205,7 +207,8 @@ BrowserView::~BrowserView() {
   core_->view = nullptr;
   Disconnect();
   if (content_) {
-    webkit_user_content_manager_unregister_script_message_handler(content_.get(), kExternalHandler);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kExternalHandler,
+                                                                           kPrivateWorld);
     webkit_user_content_manager_unregister_script_message_handler_in_world(content_.get(), kFrameHandler,
                                                                            kPrivateWorld);
   }
@@ -229,7 +232,8 @@ GtkWidget* BrowserView::Create() {
                                               G_CALLBACK(OnExternalMessage), this));
   if (!webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kFrameHandler,
                                                                              kPrivateWorld) ||
-      !webkit_user_content_manager_register_script_message_handler(content_.get(), kExternalHandler)) {
+      !webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kExternalHandler,
+                                                                             kPrivateWorld)) {
     return nullptr;
   }
   GtkWidget* widget = webkit_web_view_new_with_user_content_manager(content_.get());
@@ -259,12 +263,22 @@ void BrowserView::InstallUserContent() {
                                   nullptr, nullptr);
   webkit_user_content_manager_add_style_sheet(content_.get(), sheet);
   webkit_user_style_sheet_unref(sheet);
-  if (!external_) return;
+  const web::ExternalObject* object = controller_ ? controller_->External() : nullptr;
+  const web::OperatorHosts* hosts = controller_ ? controller_->Hosts() : nullptr;
+  hostsRevision_ = hosts ? hosts->Revision() : 0;
+  if (!object || !hosts) return;
+  // WebKit injects the script only into documents whose address the allow list matches; an
+  // empty list would mean every document, so then there is none.
+  const std::vector<std::string> patterns = ExternalAllowList(hosts->Hosts(), hosts->Domains());
+  if (patterns.empty()) return;
+  std::vector<const char*> allow;
+  for (const std::string& pattern : patterns) allow.push_back(pattern.c_str());
+  allow.push_back(nullptr);
   std::vector<std::string> names;
-  for (const web::ExternalObject::Method& method : external_->Methods()) names.push_back(method.name);
+  for (const web::ExternalObject::Method& method : object->Methods()) names.push_back(method.name);
   WebKitUserScript* external =
       webkit_user_script_new(ExternalScript(names).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
   webkit_user_content_manager_add_script(content_.get(), external);
   webkit_user_script_unref(external);
 }
@@ -280,8 +294,8 @@ void BrowserView::SetHostSettings(bool on) {
   InstallUserContent();
 }
 
-void BrowserView::SetExternal(web::ExternalObject* external) {
-  external_ = external;
+void BrowserView::SetController(const web::CWebUIController* controller) {
+  controller_ = controller;
   InstallUserContent();
 }
 
@@ -313,6 +327,10 @@ gboolean BrowserView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
     return TRUE;
   }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  // Hosts noted since the user content was made (an address the platform handed over) count
+  // from the document this navigation makes.
+  const web::OperatorHosts* hosts = controller_ ? controller_->Hosts() : nullptr;
+  if (hosts && hosts->Revision() != hostsRevision_) InstallUserContent();
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -368,13 +386,16 @@ void BrowserView::OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptR
 }
 
 void BrowserView::ExternalMessage(WebKitJavascriptResult* result) {
-  // Pages can post to the handler directly: only calls of a method of the object set now count.
-  if (!hostSettings_ || !external_) return;
+  // Any document can raise the event the private world relays: only calls of a method of the
+  // object set now, from a document of the operator's hosts, count.
+  if (!hostSettings_ || !controller_ || !controller_->External()) return;
   std::optional<ExternalCall> call = ParseExternalCall(webkit_javascript_result_get_js_value(result));
   if (!call) return;
-  const web::ExternalObject::Method* method = external_->FindByName(call->method);
+  web::ExternalObject* external = controller_->External();
+  const web::ExternalObject::Method* method = external->FindByName(call->method);
   if (!method) return;
-  external_->Invoke(method->dispatchId, call->arguments);
+  if (!controller_->MayCall(sys::Utf8ToCp936(call->url), call->method)) return;
+  external->Invoke(method->dispatchId, call->arguments);
 }
 
 }  // namespace web::gtk

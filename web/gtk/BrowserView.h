@@ -14,7 +14,7 @@
 #include "web/BrowserEngine.h"
 
 namespace web {
-class ExternalObject;
+class CWebUIController;
 }
 
 namespace web::gtk {
@@ -44,8 +44,10 @@ class BrowserView {
   void SetSilent(bool silent) { silent_ = silent; }
   // The UI controller's settings: no context menu, no scroll bars, no text selection.
   void SetHostSettings(bool on);
-  // window.external for documents that start from now on; null: none.
-  void SetExternal(web::ExternalObject* external);
+  // window.external for documents that start from now on, from the controller's external
+  // object, in the documents of its operator's hosts; null: none. Calls are refused once the
+  // controller is gone or has no object, whatever documents still hold.
+  void SetController(const web::CWebUIController* controller);
 
   // The top-level document; null before one has started.
   std::shared_ptr<web::Document> TopDocument();
@@ -71,7 +73,8 @@ class BrowserView {
   ui::gtk::GObjectRef<WebKitUserContentManager> content_;
   std::vector<gulong> viewHandlers_;
   std::vector<gulong> contentHandlers_;
-  web::ExternalObject* external_ = nullptr;
+  const web::CWebUIController* controller_ = nullptr;
+  unsigned hostsRevision_ = 0;  // of the operator's hosts the user content was made from
   bool hostSettings_ = false;
   bool silent_ = false;
   // Cleared when this object goes, so that a callback whose handler destroyed the browser

@@ -108,7 +108,10 @@ bool FakeBrowser::Deliver(std::string_view url, bool topLevel, std::shared_ptr<F
   web::BeforeNavigateEvent before{std::string(url)};
   events.EngineBeforeNavigate(before);
   if (before.cancel) return false;
-  if (topLevel) document_ = document;
+  if (topLevel) {
+    document_ = document;
+    documentUrl_ = std::string(url);
+  }
   web::FrameEvent event{std::string(url), topLevel, std::make_shared<FakeFrame>(document)};
   events.EngineNavigateComplete(event);
   events.EngineDocumentComplete(event);
@@ -116,10 +119,17 @@ bool FakeBrowser::Deliver(std::string_view url, bool topLevel, std::shared_ptr<F
 }
 
 std::optional<web::CallReply> FakeBrowser::CallExternal(std::string_view name, const web::Arguments& arguments) {
+  return CallExternalFrom(documentUrl_, name, arguments);
+}
+
+// As the real engines do: a document that is not the operator's has no window.external, and a
+// call from it that reaches the engine anyway is refused (and traced) before it runs.
+std::optional<web::CallReply> FakeBrowser::CallExternalFrom(std::string_view documentUrl, std::string_view name,
+                                                            const web::Arguments& arguments) {
   web::ExternalObject* external = PageExternal();
   if (!external) return std::nullopt;
   const web::ExternalObject::Method* method = external->FindByName(name);
-  if (!method) return std::nullopt;
+  if (!method || !controller_->MayCall(documentUrl, name)) return std::nullopt;
   return external->Invoke(method->dispatchId, arguments);
 }
 

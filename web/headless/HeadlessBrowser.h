@@ -71,9 +71,13 @@ class FakeBrowser : public web::BrowserEngine {
   bool Load(std::string_view url, std::shared_ptr<FakeDocument> document = std::make_shared<FakeDocument>());
   // The same for a frame of the current page.
   bool LoadFrame(std::string_view url, std::shared_ptr<FakeDocument> document = std::make_shared<FakeDocument>());
-  // window.external.<name>(arguments) as script makes it: no value when the page has no
-  // window.external or the object has no such method (script would get a TypeError).
+  // window.external.<name>(arguments) as script of the top-level document makes it: no value
+  // when the page has no window.external (none set, not hooked, or a document that is not the
+  // operator's) or the object has no such method (script would get a TypeError).
   std::optional<web::CallReply> CallExternal(std::string_view name, const web::Arguments& arguments);
+  // The same from the document at `documentUrl` (a frame's, say).
+  std::optional<web::CallReply> CallExternalFrom(std::string_view documentUrl, std::string_view name,
+                                                 const web::Arguments& arguments);
 
   // ---- web::BrowserEngine
   bool Create(ui::CWnd& host) override;
@@ -95,6 +99,7 @@ class FakeBrowser : public web::BrowserEngine {
   web::CWebUIController* controller_ = nullptr;
   std::vector<std::string> navigations_;
   std::shared_ptr<FakeDocument> document_;
+  std::string documentUrl_;  // of the top-level document
   int width_ = -1;
   int height_ = -1;
   bool silent_ = false;

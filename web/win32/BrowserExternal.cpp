@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Trace.h"
 #include "web/ExternalObject.h"
 
 namespace web::win32 {
@@ -46,24 +47,32 @@ HRESULT ExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMP
 
 HRESULT ExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   return ComBarrier(E_UNEXPECTED, [&]() -> HRESULT {
-    if (!names || !ids || count == 0 || !names[0]) return E_INVALIDARG;
-    if (!external_) return E_NOTIMPL;
+    if (!names || !ids || count == 0) return E_INVALIDARG;
+    // Every id the caller asked for is answered; the names after the first would be named
+    // arguments, which no method has.
+    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    if (!external_ || !names[0]) return DISP_E_UNKNOWNNAME;
     const std::wstring name = names[0];
     for (const web::ExternalObject::Method& method : external_->Methods()) {
       // Method names are ASCII, so their UTF-16 form is one unit per byte.
       if (std::wstring(method.name.begin(), method.name.end()) == name) {
         ids[0] = method.dispatchId;
-        return S_OK;
+        return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
       }
     }
-    return E_NOTIMPL;
+    return DISP_E_UNKNOWNNAME;
   });
 }
 
-HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                  EXCEPINFO* exception, UINT*) {
   const HRESULT hr = ComBarrier(DISP_E_EXCEPTION, [&]() -> HRESULT {
-    if (!external_) return S_OK;
+    // The methods are not properties a page may set (window.external.getNewMsg = 1).
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+      trace::Event("external-refused").Int("id", static_cast<int>(id)).Utf8("kind", "property write").Write();
+      return DISP_E_MEMBERNOTFOUND;
+    }
+    if (!external_) return S_OK;  // detached: the object a page kept runs nothing
     web::Arguments arguments;
     if (params && params->rgvarg) {
       // The platform passes the last script argument first.

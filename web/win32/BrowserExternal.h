@@ -35,10 +35,14 @@ class ExternalDispatch final : public IDispatch {
   ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  // Only the first name is looked up, exactly (case-sensitive); an unknown name is E_NOTIMPL.
+  // Only the first name is looked up, exactly (case-sensitive). Every requested id is written:
+  // DISPID_UNKNOWN for an unknown name and for the names after the first (no method has named
+  // arguments), which then answer DISP_E_UNKNOWNNAME.
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-  // Method call or property read alike: the handler gets the arguments in script order. An
-  // unknown id is answered with success. S_FALSE when the handler had nothing to act on.
+  // Method call or property read alike: the handler gets the arguments in script order. A
+  // property write is refused (DISP_E_MEMBERNOTFOUND, traced). An unknown id is answered with
+  // success, and so is every call once detached, which runs nothing. S_FALSE when the handler
+  // had nothing to act on.
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO*, UINT*) override;
 

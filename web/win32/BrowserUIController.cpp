@@ -3,8 +3,101 @@
 #include <mshtml.h>
 
 #include "web/win32/BrowserSite.h"
+#include "web/CWebUIController.h"
+#include "sys/win32/Text.h"
 
 namespace web::win32 {
+namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// The UI handler of one document: the controller's answers, but window.external only for a
+// document of the operator's hosts. The document holds it (the only reference once installed)
+// and it holds the controller, so that neither is freed while a document may still call.
+class DocumentHandler final : public IDocHostUIHandler {
+ public:
+  DocumentHandler(UIController* controller, std::wstring url) : controller_(controller), url_(std::move(url)) {
+    controller_->AddRef();
+  }
+  DocumentHandler(const DocumentHandler&) = delete;
+  DocumentHandler& operator=(const DocumentHandler&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == __uuidof(IDocHostUIHandler)) {
+      *out = static_cast<IDocHostUIHandler*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG count = InterlockedDecrement(&count_);
+    if (count == 0) delete this;
+    return static_cast<ULONG>(count);
+  }
+
+  HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object) override {
+    return controller_->ShowContextMenu(id, point, target, object);
+  }
+  HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO* info) override { return controller_->GetHostInfo(info); }
+  HRESULT STDMETHODCALLTYPE ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* target,
+                                   IOleInPlaceFrame* frame, IOleInPlaceUIWindow* window) override {
+    return controller_->ShowUI(id, active, target, frame, window);
+  }
+  HRESULT STDMETHODCALLTYPE HideUI() override { return controller_->HideUI(); }
+  HRESULT STDMETHODCALLTYPE UpdateUI() override { return controller_->UpdateUI(); }
+  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL enable) override { return controller_->EnableModeless(enable); }
+  HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL active) override {
+    return controller_->OnDocWindowActivate(active);
+  }
+  HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL active) override {
+    return controller_->OnFrameWindowActivate(active);
+  }
+  HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT border, IOleInPlaceUIWindow* window, BOOL frame) override {
+    return controller_->ResizeBorder(border, window, frame);
+  }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message, const GUID* group, DWORD id) override {
+    return controller_->TranslateAccelerator(message, group, id);
+  }
+  HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD reserved) override {
+    return controller_->GetOptionKeyPath(key, reserved);
+  }
+  HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget* drop, IDropTarget** target) override {
+    return controller_->GetDropTarget(drop, target);
+  }
+  HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** external) override {
+    return controller_->ExternalForDocument(url_, external);
+  }
+  HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD translate, LPWSTR url, LPWSTR* translated) override {
+    return controller_->TranslateUrl(translate, url, translated);
+  }
+  HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject* data, IDataObject** filtered) override {
+    return controller_->FilterDataObject(data, filtered);
+  }
+
+ private:
+  ~DocumentHandler() { controller_->Release(); }
+
+  volatile LONG count_ = 1;
+  UIController* controller_;
+  std::wstring url_;
+};
+#pragma GCC diagnostic pop
+
+// The address of NavigateComplete2's URL argument: a string, or a reference to a variant
+// holding one. Empty when it is neither.
+std::wstring EventUrl(const VARIANT& argument) {
+  const VARIANT* value = &argument;
+  if (V_VT(value) == (VT_VARIANT | VT_BYREF) && V_VARIANTREF(value)) value = V_VARIANTREF(value);
+  if (V_VT(value) == VT_BSTR && V_BSTR(value)) return V_BSTR(value);
+  if (V_VT(value) == (VT_BSTR | VT_BYREF) && V_BSTRREF(value) && *V_BSTRREF(value)) return *V_BSTRREF(value);
+  return L"";
+}
+
+}  // namespace
 
 HRESULT UIController::Connect(IWebBrowser2* browser) {
   if (browser_) Disconnect();
@@ -42,11 +135,12 @@ void UIController::Detach() {
   AddRef();
   Disconnect();
   external_.Reset();
+  owner_ = nullptr;
   detached_ = true;
   Release();
 }
 
-void UIController::InstallOn(IDispatch* frame) {
+void UIController::InstallOn(IDispatch* frame, const std::wstring& url) {
   ComPtr<IDispatch> holder(frame);
   ComPtr<IWebBrowser2> browser = holder.As<IWebBrowser2>();
   if (!browser) return;
@@ -54,7 +148,23 @@ void UIController::InstallOn(IDispatch* frame) {
   if (FAILED(browser->get_Document(document.Receive())) || !document) return;
   ComPtr<ICustomDoc> custom = document.As<ICustomDoc>();
   if (!custom) return;
-  custom->SetUIHandler(static_cast<IDocHostUIHandler*>(this));
+  ComPtr<IDocHostUIHandler> handler = ComPtr<IDocHostUIHandler>::Adopt(NewDocumentHandler(url));
+  custom->SetUIHandler(handler.get());
+}
+
+IDocHostUIHandler* UIController::NewDocumentHandler(const std::wstring& url) { return new DocumentHandler(this, url); }
+
+HRESULT UIController::ExternalForDocument(const std::wstring& url, IDispatch** external) {
+  if (!external) return E_POINTER;
+  *external = nullptr;
+  if (!external_) return E_NOTIMPL;
+  const bool allowed = ComBarrier(E_FAIL, [&]() -> HRESULT {
+    return owner_ && owner_->MayCall(::win32::Narrow(url), "window.external") ? S_OK : S_FALSE;
+  }) == S_OK;
+  if (!allowed) return E_NOTIMPL;
+  *external = external_.get();
+  (*external)->AddRef();  // an out-parameter carries a reference of its own
+  return S_OK;
 }
 
 HRESULT UIController::QueryInterface(REFIID iid, void** out) {
@@ -89,7 +199,7 @@ HRESULT UIController::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, 
     if (id != dispid::kNavigateComplete2) return S_OK;
     // NavigateComplete2(frame, URL): the frame, first in script order, is second in the array.
     if (params->cArgs < 2 || !params->rgvarg || V_VT(&params->rgvarg[1]) != VT_DISPATCH) return E_INVALIDARG;
-    InstallOn(V_DISPATCH(&params->rgvarg[1]));
+    InstallOn(V_DISPATCH(&params->rgvarg[1]), EventUrl(params->rgvarg[0]));
     return S_OK;
   });
 }
@@ -133,10 +243,8 @@ HRESULT UIController::GetDropTarget(IDropTarget*, IDropTarget** target) {
 
 HRESULT UIController::GetExternal(IDispatch** external) {
   if (!external) return E_POINTER;
-  *external = external_.get();
-  if (!*external) return E_NOTIMPL;
-  (*external)->AddRef();  // an out-parameter carries a reference of its own
-  return S_OK;
+  *external = nullptr;
+  return E_NOTIMPL;
 }
 
 HRESULT UIController::TranslateUrl(DWORD, LPWSTR, LPWSTR* translated) {

@@ -11,7 +11,13 @@
 #include <mshtmhst.h>
 #include <ocidl.h>
 
+#include <string>
+
 #include "web/win32/BrowserCom.h"
+
+namespace web {
+class CWebUIController;
+}
 
 namespace web::win32 {
 
@@ -38,14 +44,24 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
   IWebBrowser2* ConnectedBrowser() const { return browser_.get(); }
   DWORD Cookie() const { return cookie_; }
 
-  // What GetExternal hands out; null: nothing (the page finds no window.external).
+  // What GetExternal hands out to a document of the operator's hosts; null: nothing (the page
+  // finds no window.external).
   void SetExternal(IDispatch* external) { external_ = ComPtr<IDispatch>(external); }
+  // Whose rule says which documents are the operator's (CWebUIController::MayCall); null: no
+  // document is.
+  void SetOwner(const web::CWebUIController* owner) { owner_ = owner; }
 
   // The engine lets go: disconnects, and the object goes with its last reference.
   void Detach();
 
-  // The controller's IDocHostUIHandler installed on the document of a navigated frame.
-  void InstallOn(IDispatch* frame);
+  // Installs a UI handler of the controller's on the document of a navigated frame, made for
+  // that document's address (`url`, the navigation's).
+  void InstallOn(IDispatch* frame, const std::wstring& url);
+  // The UI handler a document at `url` gets: the controller's answers, and window.external
+  // only while that address is the operator's. One reference, the caller's.
+  IDocHostUIHandler* NewDocumentHandler(const std::wstring& url);
+  // GetExternal for a document at `url`.
+  HRESULT ExternalForDocument(const std::wstring& url, IDispatch** external);
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -73,6 +89,8 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, const GUID*, DWORD) override;
   HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD) override;
   HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget*, IDropTarget** target) override;
+  // The controller's own face is installed on no document: it cannot tell which document
+  // asks, so it gives nothing (E_NOTIMPL).
   HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** external) override;
   HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD, LPWSTR, LPWSTR* translated) override;
   HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject*, IDataObject** filtered) override;
@@ -84,6 +102,7 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
   bool detached_ = false;
   ComPtr<IWebBrowser2> browser_;
   ComPtr<IDispatch> external_;
+  const web::CWebUIController* owner_ = nullptr;
   DWORD cookie_ = 0;
 };
 #pragma GCC diagnostic pop

@@ -77,19 +77,28 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     IWebBrowser2* browser = Browser();
     if (!browser) return false;
     webController_ = &controller;
+    controller_->SetOwner(&controller);
     controller_->SetExternal(ExternalFor(controller.External()));
     // Advising may fail; the browser still counts as hooked, as it answers IWebBrowser2.
     controller_->Connect(browser);
     return true;
   }
 
+  // Unhooked means gone: the dispatch objects pages may have kept are detached, so that they
+  // run nothing from now on (and never reach an external object its owner has freed).
   void Unhook() override {
     webController_ = nullptr;
+    controller_->SetOwner(nullptr);
+    controller_->SetExternal(nullptr);
+    DetachExternalsExcept(nullptr);
     controller_->Disconnect();
   }
 
+  // The same for the object that was set before: a page that kept it reaches nothing.
   void ExternalChanged() override {
-    controller_->SetExternal(webController_ ? ExternalFor(webController_->External()) : nullptr);
+    web::ExternalObject* current = webController_ ? webController_->External() : nullptr;
+    controller_->SetExternal(ExternalFor(current));
+    DetachExternalsExcept(current);
   }
 
   EngineParts Parts() { return {site_.get(), controller_}; }
@@ -97,12 +106,23 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
  private:
   IWebBrowser2* Browser() const { return site_ ? site_->Browser() : nullptr; }
 
-  // One automation object per external object, kept until the engine goes.
+  // One automation object per external object, kept while it is the one set and hooked.
   IDispatch* ExternalFor(web::ExternalObject* external) {
     if (!external) return nullptr;
     auto it = externals_.find(external);
     if (it == externals_.end()) it = externals_.emplace(external, new ExternalDispatch(external)).first;
     return it->second;
+  }
+
+  void DetachExternalsExcept(web::ExternalObject* kept) {
+    for (auto it = externals_.begin(); it != externals_.end();) {
+      if (it->first == kept) {
+        ++it;
+        continue;
+      }
+      it->second->Detach();
+      it = externals_.erase(it);
+    }
   }
 
   web::FrameEvent FrameEventFor(IDispatch* frame, const std::string& url) {

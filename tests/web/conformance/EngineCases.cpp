@@ -17,6 +17,7 @@
 #include "ui/Messages.h"
 #include "web/CWebBrowserEx.h"
 #include "web/ExternalObject.h"
+#include "web/OperatorHosts.h"
 
 namespace web::conformance {
 namespace {
@@ -46,6 +47,8 @@ class Harness final : public web::IBrowserEventSink {
     browser = std::make_unique<web::CWebBrowserEx>();
     if (!browser->Create("", kChildVisible, {10, 20, 410, 320}, &driver.Owner(), 150)) return false;
     browser->SetEventSink(this);
+    hosts.AddAddress(driver.OperatorAddress());
+    browser->SetOperatorHosts(&hosts);
     driver.Attach(*browser);
     return true;
   }
@@ -83,6 +86,7 @@ class Harness final : public web::IBrowserEventSink {
   }
 
   EngineDriver& driver;
+  web::OperatorHosts hosts;  // before the browser, which must not outlive it
   std::unique_ptr<web::CWebBrowserEx> browser;
   std::vector<NavigationEvent> events;
   bool destroyOnMarker = false;

@@ -47,6 +47,9 @@ class EngineDriver {
   virtual bool LoadPage(web::CWebBrowserEx& browser) = 0;
   // The address of that page as the owner's events name it; empty when no document loads.
   virtual std::string PageAddress() = 0;
+  // An address on the host of the documents CallExternal calls from: the cases make that host
+  // the operator's, so that those documents get window.external.
+  virtual std::string OperatorAddress() { return PageAddress(); }
 
   // Makes the engine ask for a navigation of the top-level document (or of a new frame) to an
   // address on the page's server with `query` as its query; returns the address the owner's

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/WebAddress.h"
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
@@ -26,6 +27,7 @@
 #include "web/CWebBrowserEx.h"
 #include "web/CWebPage.h"
 #include "web/ExternalObject.h"
+#include "web/OperatorHosts.h"
 #include "tests/web/ValuePrinter.h"
 #include "tests/web/conformance/EngineCases.h"
 
@@ -37,6 +39,15 @@ constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
 class Pages : public ::testing::Environment {
  public:
   static std::string Url(const std::string& page) { return base_ + "/" + page; }
+  // The same page from the other name of this machine (127.0.0.1 and localhost): another host.
+  static std::string ForeignUrl(const std::string& page) {
+    std::string url = Url(page);
+    const std::string ip = "127.0.0.1", name = "localhost";
+    const size_t at = url.find(ip);
+    if (at != std::string::npos) return url.replace(at, ip.size(), name);
+    const size_t named = url.find(name);
+    return named == std::string::npos ? url : url.replace(named, name.size(), ip);
+  }
 
   void SetUp() override {
     ASSERT_TRUE(ui::backend::InitializeUi()) << "no display";
@@ -105,6 +116,8 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
     ASSERT_TRUE(owner_.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
     ASSERT_TRUE(browser_.Create("", kChildVisible, {0, 0, 800, 600}, &owner_, 150));
     browser_.SetEventSink(this);
+    hosts_.AddAddress(Pages::Url(""));
+    browser_.SetOperatorHosts(&hosts_);
     view_ = web::gtk::ViewOf(browser_.Engine());
     ASSERT_NE(view_, nullptr);
   }
@@ -180,6 +193,7 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
   }
 
   ui::CWnd owner_;
+  web::OperatorHosts hosts_;  // the pages' host; outlives the browser
   web::CWebBrowserEx browser_;
   web::gtk::BrowserView* view_ = nullptr;
   std::vector<Event> events_;
@@ -209,6 +223,73 @@ TEST_F(BrowserGtk, ExternalCallsReachTheObjectFromEveryFrameWhileTheyLoad) {
   ASSERT_EQ(external.calls[1].size(), 10u);
   EXPECT_EQ(external.calls[1][6], web::Value::Object());  // a page object arrives as one
   EXPECT_EQ(Call("externalType"), web::Value::String("object"));
+}
+
+// A frame of another host inside the operator's page tries its own window.external, the
+// parent's, the event the client's script relays (on its document and the parent's) and the
+// message handler: nothing of it reaches the object, while the operator's page still does.
+// Once that host is the operator's too (as a domain), its own object and the relayed event
+// reach the object, and the parent's stay out of reach as the engine keeps origins apart.
+TEST_F(BrowserGtk, OnlyDocumentsOfTheOperatorsHostsReachTheExternalObject) {
+  struct Case {
+    bool frameHostIsOperators;
+    const char* frameSaw;  // typeof window.external in the frame
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {false, "external: undefined", {"top"}},
+      {true, "external: object", {"frame: own object", "frame: forged event", "top"}},
+  };
+  const std::string frame = Pages::ForeignUrl("foreign-frame.html");
+  int load = 0;
+  for (const Case& c : cases) {
+    RecordingExternal external;
+    if (c.frameHostIsOperators) hosts_.AddDomain(base::ParseWebAddress(frame)->host);
+    const std::string page = "foreign.html?load=" + std::to_string(++load) + "&frame=" + frame;
+    Open(page, &external);
+    ASSERT_TRUE(RunUntil([&] { return !external.calls.empty() && external.calls.back()[0] == web::Value::String("top"); }));
+    RunFor(200);  // anything late would arrive now
+    std::vector<std::string> seen;
+    for (const web::Arguments& call : external.calls) seen.push_back(call.at(0).Describe());
+    std::vector<std::string> expected;
+    for (const std::string& text : c.calls) expected.push_back(web::Value::String(text).Describe());
+    EXPECT_EQ(seen, expected) << "frame host is the operator's: " << c.frameHostIsOperators;
+    EXPECT_EQ(Call("whatTheFrameSaw"), web::Value::String(c.frameSaw));
+    browser_.UnhookUIController();
+  }
+}
+
+// A page that kept window.external from while it was hooked reaches nothing afterwards.
+TEST_F(BrowserGtk, AnObjectKeptAfterUnhookRunsNothing) {
+  RecordingExternal external;
+  Open("external.html", &external);
+  ASSERT_TRUE(RunUntil([&] { return external.calls.size() >= 2; }));
+  external.calls.clear();
+  browser_.UnhookUIController();
+  EXPECT_EQ(Call("callRecord"), web::Value::String("done"));
+  RunFor(200);
+  EXPECT_TRUE(external.calls.empty());
+}
+
+// The owner of a page call goes while the call waits for the page (a timer of the nested loop
+// destroys it): the call fails and writes nothing; AddressSanitizer would see a write into it.
+TEST_F(BrowserGtk, TheOwnerMayBeDestroyedWhileAPageCallWaits) {
+  Open("functions.html");
+  struct Owner {
+    web::CWebPage page;
+    web::Value result;
+  };
+  auto* owner = new Owner;
+  ASSERT_TRUE(owner->page.AttachDocument(browser_.GetDocument()));
+  g_timeout_add(
+      50, [](gpointer data) -> gboolean {
+        delete static_cast<Owner*>(data);
+        return G_SOURCE_REMOVE;
+      },
+      owner);
+  web::CWebPage& page = owner->page;
+  EXPECT_FALSE(page.CallFunction("slow", &owner->result, nullptr));
+  EXPECT_EQ(Call("number"), web::Value::Int(42));  // the page and the browser carry on
 }
 
 TEST_F(BrowserGtk, PageFunctionsAreCalledByNameWithStringArgumentsAndGiveTheirResults) {
@@ -419,6 +500,7 @@ class GtkDriver final : public web::conformance::EngineDriver {
     });
   }
   std::string PageAddress() override { return page_; }
+  std::string OperatorAddress() override { return Pages::Url(""); }
 
   std::string RequestNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
     CallPage(browser, "go", query);

@@ -12,6 +12,7 @@
 #include "web/CWebBrowserEx.h"
 #include "web/CWebPage.h"
 #include "web/ExternalObject.h"
+#include "web/OperatorHosts.h"
 #include "tests/web/ValuePrinter.h"
 
 namespace {
@@ -94,8 +95,12 @@ TEST_F(BrowserHost, TheOwnersSetUpOrderReachesTheEngine) {
 
 TEST_F(BrowserHost, RepliesSayWhetherTheHandlerActed) {
   RecordingExternal external;
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://game.example/");
+  browser_->SetOperatorHosts(&hosts);
   browser_->SetExternal(&external);
   ASSERT_TRUE(browser_->HookUIController());
+  ASSERT_TRUE(fake_->Load("http://game.example/play"));
   const auto reply = fake_->CallExternal("JsCallClient", {web::Value::String("6"), web::Value::Int(6)});
   ASSERT_TRUE(reply);
   EXPECT_TRUE(reply->acted);

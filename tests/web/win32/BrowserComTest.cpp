@@ -21,7 +21,9 @@
 #include "web/win32/BrowserExternal.h"
 #include "web/win32/BrowserSite.h"
 #include "web/win32/BrowserUIController.h"
+#include "web/CWebUIController.h"
 #include "web/ExternalObject.h"
+#include "web/OperatorHosts.h"
 
 // Fakes implement COM interfaces, which are released through Release, never deleted through a
 // base pointer.
@@ -67,6 +69,9 @@ class FakeDocument final : public IDispatch, public ICustomDoc {
     AddRef();
     return S_OK;
   }
+  ~FakeDocument() {
+    for (IDocHostUIHandler* handler : installed) handler->Release();
+  }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
   ULONG STDMETHODCALLTYPE Release() override { return --refs; }  // lives on the test's stack
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
@@ -75,7 +80,9 @@ class FakeDocument final : public IDispatch, public ICustomDoc {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return E_NOTIMPL;
   }
+  // Holds each handler, as a document does.
   HRESULT STDMETHODCALLTYPE SetUIHandler(IDocHostUIHandler* handler) override {
+    handler->AddRef();
     installed.push_back(handler);
     return S_OK;
   }
@@ -288,21 +295,54 @@ TEST_F(ComTest, UIHandlerAnswers) {
   EXPECT_EQ(controller->GetIDsOfNames(IID_NULL, nullptr, 0, 0, nullptr), E_NOTIMPL);
 }
 
-TEST_F(ComTest, GetExternalHandsOutTheObjectOnlyWhenOneIsSet) {
+// Each document gets a UI handler of its own, made for its address: window.external only for a
+// document of the operator's hosts, while an object is set; the controller's own face, which
+// knows no document, gives none.
+TEST_F(ComTest, GetExternalHandsOutTheObjectOnlyToTheOperatorsDocumentsWhileOneIsSet) {
   ControllerRef controller;
-  IDispatch* external = reinterpret_cast<IDispatch*>(&controller);
-  EXPECT_EQ(controller->GetExternal(&external), E_NOTIMPL);
-  EXPECT_EQ(external, nullptr);
-
   web::ExternalObject table;
+  web::OperatorHosts hosts;
+  hosts.AddDomain("game.example");
+  web::CWebUIController owner;  // the rule and the object, as the browser's controller has them
+  owner.SetExternal(&table);
+  owner.SetOperatorHosts(&hosts);
   auto* object = new web::win32::ExternalDispatch(&table);
+
+  auto external = [&](const wchar_t* url, IDispatch** out) {
+    auto handler = ComPtr<IDocHostUIHandler>::Adopt(controller->NewDocumentHandler(url));
+    return handler->GetExternal(out);
+  };
+  IDispatch* out = reinterpret_cast<IDispatch*>(&controller);
+  EXPECT_EQ(external(L"http://game.example/", &out), E_NOTIMPL);  // nothing set yet
+  EXPECT_EQ(out, nullptr);
   controller->SetExternal(object);
-  ASSERT_EQ(controller->GetExternal(&external), S_OK);
-  EXPECT_EQ(external, object);
-  EXPECT_EQ(external->Release(), 2u);  // the engine's reference and the controller's remain
+  EXPECT_EQ(external(L"http://game.example/", &out), E_NOTIMPL);  // no rule yet
+  controller->SetOwner(&owner);
+
+  struct Case {
+    const wchar_t* url;
+    bool given;
+  };
+  const Case cases[] = {
+      {L"http://game.example/", true},      {L"https://s1.game.example:8443/x", true},
+      {L"http://ads.example/", false},      {L"http://game.example.ads.example/", false},
+      {L"about:blank", false},              {L"", false},
+      {L"file:///C:/game.example/", false},
+  };
+  for (const Case& c : cases) {
+    out = reinterpret_cast<IDispatch*>(&controller);
+    EXPECT_EQ(external(c.url, &out), c.given ? S_OK : E_NOTIMPL);
+    EXPECT_EQ(out, c.given ? object : nullptr);
+    if (out) {
+      EXPECT_EQ(out->Release(), 2u);  // the engine's reference and the controller's remain
+    }
+  }
+  EXPECT_EQ(controller->GetExternal(&out), E_NOTIMPL);
+  EXPECT_EQ(out, nullptr);
 
   controller->SetExternal(nullptr);
-  EXPECT_EQ(controller->GetExternal(&external), E_NOTIMPL);
+  EXPECT_EQ(external(L"http://game.example/", &out), E_NOTIMPL);
+  controller->SetOwner(nullptr);
   object->Detach();
 }
 
@@ -345,15 +385,88 @@ TEST_F(ComTest, EventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigate
   EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
   EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(withoutDocument)}), S_OK);
 
+  // A handler of its own for each document installed, answering as the controller does.
   IDocHostUIHandler* face = controller.controller;
-  EXPECT_EQ(first.installed, (std::vector<IDocHostUIHandler*>{face, face}));
-  EXPECT_EQ(second.installed, (std::vector<IDocHostUIHandler*>{face}));
+  ASSERT_EQ(first.installed.size(), 2u);
+  ASSERT_EQ(second.installed.size(), 1u);
+  EXPECT_NE(first.installed[0], face);
+  EXPECT_NE(first.installed[0], first.installed[1]);
+  DOCHOSTUIINFO info{};
+  EXPECT_EQ(second.installed[0]->GetHostInfo(&info), S_OK);
+  EXPECT_EQ(info.dwFlags, 0x0804000Du);
+  EXPECT_EQ(second.installed[0]->ShowContextMenu(0, nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(FakeFrameDocumentRequests(withoutDocument), 1);
   EXPECT_EQ(first.refs, 1u);  // only the frame's own reference is left
   VariantClear(&url);
   frame1->Release();
   frame2->Release();
   withoutDocument->Release();
+}
+
+// Frames navigated inside the operator's page: the one of the operator's host gets the object,
+// the advertisement frame of another host does not, whichever way the event carries the address.
+TEST_F(ComTest, ANavigatedFrameOfAnotherHostGetsNoExternalObject) {
+  ControllerRef controller;
+  web::ExternalObject table;
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://game.example/");
+  web::CWebUIController owner;
+  owner.SetExternal(&table);
+  owner.SetOperatorHosts(&hosts);
+  auto* object = new web::win32::ExternalDispatch(&table);
+  controller->SetExternal(object);
+  controller->SetOwner(&owner);
+
+  FakeDocument gameDocument, adDocument, byReferenceDocument;
+  IDispatch* gameFrame = NewFakeFrame(&gameDocument);
+  IDispatch* adFrame = NewFakeFrame(&adDocument);
+  IDispatch* byReferenceFrame = NewFakeFrame(&byReferenceDocument);
+  auto navigated = [&](IDispatch* frame, VARIANT url) {
+    VARIANT args[2];
+    args[0] = url;  // the URL, second in script order, first in the array
+    VariantInit(&args[1]);
+    V_VT(&args[1]) = VT_DISPATCH;
+    V_DISPATCH(&args[1]) = frame;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    return controller->Invoke(web::win32::dispid::kNavigateComplete2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                              nullptr, nullptr);
+  };
+  web::win32::Bstr game(L"http://game.example/play"), ad(L"http://ads.example/banner");
+  VARIANT gameUrl, adUrl, inner, byReference;
+  VariantInit(&gameUrl);
+  V_VT(&gameUrl) = VT_BSTR;
+  V_BSTR(&gameUrl) = game.get();
+  VariantInit(&adUrl);
+  V_VT(&adUrl) = VT_BSTR;
+  V_BSTR(&adUrl) = ad.get();
+  inner = gameUrl;
+  VariantInit(&byReference);
+  V_VT(&byReference) = VT_VARIANT | VT_BYREF;  // as the control passes it
+  V_VARIANTREF(&byReference) = &inner;
+  ASSERT_EQ(navigated(gameFrame, gameUrl), S_OK);
+  ASSERT_EQ(navigated(adFrame, adUrl), S_OK);
+  ASSERT_EQ(navigated(byReferenceFrame, byReference), S_OK);
+
+  struct Case {
+    const char* what;
+    FakeDocument& document;
+    bool given;
+  };
+  const Case cases[] = {{"game frame", gameDocument, true},
+                        {"advertisement frame", adDocument, false},
+                        {"address by reference", byReferenceDocument, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.document.installed.size(), 1u) << c.what;
+    IDispatch* out = nullptr;
+    EXPECT_EQ(c.document.installed[0]->GetExternal(&out), c.given ? S_OK : E_NOTIMPL) << c.what;
+    EXPECT_EQ(out, c.given ? object : nullptr) << c.what;
+    if (out) out->Release();
+  }
+  gameFrame->Release();
+  adFrame->Release();
+  byReferenceFrame->Release();
+  controller->SetOwner(nullptr);
+  object->Detach();
 }
 
 TEST_F(ComTest, HookingAgainDisconnectsFromTheFirstBrowser) {
@@ -453,14 +566,49 @@ TEST_F(ExternalTest, NamesAreLookedUpExactly) {
     DISPID id;
   };
   const Case cases[] = {
-      {L"JsCallClient", S_OK, 100}, {L"getGsName", S_OK, 101},      {L"jscallclient", E_NOTIMPL, -1},
-      {L"JsCallClient ", E_NOTIMPL, -1}, {L"Is360Game", E_NOTIMPL, -1},
+      {L"JsCallClient", S_OK, 100},
+      {L"getGsName", S_OK, 101},
+      {L"jscallclient", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+      {L"JsCallClient ", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+      {L"Is360Game", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
   };
   for (const Case& c : cases) {
     HRESULT hr = S_OK;
     EXPECT_EQ(Lookup(c.name, hr), c.id);
     EXPECT_EQ(hr, c.hr);
   }
+}
+
+// Every requested id is answered: the names after the first are named arguments, which no
+// method has.
+TEST_F(ExternalTest, EveryRequestedIdIsWrittenAndExtraNamesAreUnknown) {
+  std::wstring first = L"JsCallClient", second = L"code", unknown = L"nope";
+  LPOLESTR known[] = {first.data(), second.data()};
+  DISPID ids[2] = {-1, -1};
+  EXPECT_EQ(object_->GetIDsOfNames(IID_NULL, known, 2, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], 100);
+  EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+  LPOLESTR missing[] = {unknown.data(), first.data()};
+  ids[0] = ids[1] = -1;
+  EXPECT_EQ(object_->GetIDsOfNames(IID_NULL, missing, 2, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], DISPID_UNKNOWN);
+  EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+}
+
+// window.external.JsCallClient = 1 in a page: refused, and nothing runs.
+TEST_F(ExternalTest, PropertyWritesAreRefused) {
+  VARIANT value;
+  VariantInit(&value);
+  V_VT(&value) = VT_I4;
+  V_I4(&value) = 1;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&value, &named, 1, 1};
+  for (const WORD flags : {WORD{DISPATCH_PROPERTYPUT}, WORD{DISPATCH_PROPERTYPUTREF},
+                           WORD{DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF}}) {
+    EXPECT_EQ(object_->Invoke(100, IID_NULL, 0, flags, &params, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND)
+        << flags;
+  }
+  EXPECT_TRUE(calls_.empty());
 }
 
 TEST_F(ExternalTest, ArgumentsReachTheHandlerInScriptOrderWithTheirTypes) {

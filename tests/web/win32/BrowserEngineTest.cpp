@@ -24,6 +24,7 @@
 #include "ui/win32/Win32Native.h"
 #include "web/CWebBrowserEx.h"
 #include "web/ExternalObject.h"
+#include "web/OperatorHosts.h"
 
 namespace {
 
@@ -107,6 +108,51 @@ TEST_F(BrowserEngine, HookingConnectsTheControllerToTheControlAsOftenAsTheOwnerW
   EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
 }
 
+// A page that kept window.external while the browser was hooked reaches nothing once it is
+// unhooked or given another object, also when the old object is freed by its owner.
+TEST_F(BrowserEngine, AKeptObjectRunsNothingAfterUnhookOrAnotherObject) {
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://game.example/");
+  browser_.SetOperatorHosts(&hosts);
+  struct Step {
+    const char* what;
+    std::function<void(web::ExternalObject& other)> change;
+  };
+  const Step steps[] = {
+      {"unhook", [&](web::ExternalObject&) { browser_.UnhookUIController(); }},
+      {"no object", [&](web::ExternalObject&) { browser_.SetExternal(nullptr); }},
+      {"another object", [&](web::ExternalObject& other) { browser_.SetExternal(&other); }},
+  };
+  for (const Step& step : steps) {
+    int calls = 0;
+    auto external = std::make_unique<web::ExternalObject>();
+    external->AddMethod("record", 100, [&](const web::Arguments&) {
+      ++calls;
+      return web::CallReply{};
+    });
+    web::ExternalObject other;
+    browser_.SetExternal(external.get());
+    ASSERT_TRUE(browser_.HookUIController());
+    IDispatch* raw = nullptr;
+    ASSERT_EQ(parts_.controller->ExternalForDocument(L"http://game.example/play", &raw), S_OK) << step.what;
+    web::win32::ComPtr<IDispatch> kept = web::win32::ComPtr<IDispatch>::Adopt(raw);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(kept->Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(calls, 1) << step.what;
+
+    step.change(other);
+    external.reset();  // the owner frees its old object
+    EXPECT_EQ(kept->Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK) << step.what;
+    std::wstring name = L"record";
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    EXPECT_EQ(kept->GetIDsOfNames(IID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME) << step.what;
+    EXPECT_EQ(calls, 1) << step.what;
+    browser_.SetExternal(nullptr);
+    browser_.UnhookUIController();
+  }
+}
+
 // ---- the engine conformance cases on the WebBrowser control
 
 class ControlDriver final : public web::conformance::EngineDriver {
@@ -129,6 +175,7 @@ class ControlDriver final : public web::conformance::EngineDriver {
   // No document ever loads under Wine.
   bool LoadPage(web::CWebBrowserEx&) override { return true; }
   std::string PageAddress() override { return ""; }
+  std::string OperatorAddress() override { return "http://127.0.0.1:9/"; }
 
   // Port 9 (discard): nothing answers, and the marker's navigation never gets that far.
   std::string RequestNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
@@ -151,8 +198,11 @@ class ControlDriver final : public web::conformance::EngineDriver {
     if (!parts.controller || !parts.controller->ConnectedBrowser()) {
       return web::conformance::ExternalOutcome::kNoExternal;
     }
+    // As the document at the operator's address asks its UI handler.
     IDispatch* raw = nullptr;
-    if (parts.controller->GetExternal(&raw) != S_OK || !raw) return web::conformance::ExternalOutcome::kNoExternal;
+    if (parts.controller->ExternalForDocument(::win32::Wide(OperatorAddress()), &raw) != S_OK || !raw) {
+      return web::conformance::ExternalOutcome::kNoExternal;
+    }
     web::win32::ComPtr<IDispatch> page = web::win32::ComPtr<IDispatch>::Adopt(raw);
 
     std::wstring name = ::win32::Wide(method);
