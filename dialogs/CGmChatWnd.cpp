@@ -76,6 +76,10 @@ void CGmChatWnd::CreatePage() {
   const auto address = query.QueryGmChatUrl();
   // Without an address the page area stays empty; the window still shows and hides.
   if (!address || address.value->empty()) return;
+  // The platform handed this address over: its host is the operator's, and only documents of
+  // the operator's hosts see the chat page's external object.
+  LauncherApp::Instance().NoteOperatorAddress(*address.value);
+  chatBrowser_->SetOperatorHosts(&LauncherApp::Instance().OperatorHosts());
   chatBrowser_->Navigate("about:blank");
   chatBrowser_->SetExternal(&pageCallback_);
   chatBrowser_->HookUIController();
