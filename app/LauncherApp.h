@@ -31,6 +31,8 @@ class LauncherApp : public ui::CWinApp {
 
   config::CSkinPackage& Package() { return package_; }
   CGameDialog* GameDialog() const { return gameDialog_; }
+  // Tests run a game window of their own; it stays the caller's (null sets it back).
+  void SetGameDialogForTests(CGameDialog* dialog) { gameDialog_ = dialog; }
   // Creates the game window on `address`, makes it the main window and runs it modally; it is
   // GameDialog() from then on. Returns the window's result.
   int RunGameWindow(const std::string& address);

@@ -6,6 +6,7 @@
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
 #include "dialogs/CGmChatWnd.h"
+#include "dialogs/CServerListDlg.h"
 #include "platform/CPlatformQuery.h"
 #include "res/Resources.h"
 #include "sys/ExecutableFile.h"
@@ -38,6 +39,7 @@ CGameDialog::CGameDialog()
 CGameDialog::~CGameDialog() {
   blinkTimer_.Stop();
   DestroyGmChatWindow();
+  serverListDialog_.reset();
   DestroyWindow();
 }
 
@@ -635,7 +637,27 @@ void CGameDialog::HideGmChat() {
   if (chatWindow_) chatWindow_->ShowWindow(ui::ShowCommand::Hide);
 }
 
-void CGameDialog::ToggleServerList() {}
+void CGameDialog::ToggleServerList() {
+  if (serverListDialog_) {
+    serverListDialog_->ShowWindow(serverListDialog_->IsWindowVisible() ? ui::ShowCommand::Hide
+                                                                      : ui::ShowCommand::ShowNormal);
+    return;
+  }
+  serverListDialog_ = std::make_unique<CSERVERLISTDLG>();
+  if (!serverListDialog_->Create(this)) {
+    serverListDialog_.reset();
+    return;
+  }
+  // A borderless child of this window, hanging below the band with its right end at the
+  // server list button; Relayout leaves it where it is.
+  CSERVERLISTDLG& panel = *serverListDialog_;
+  panel.ModifyStyle(ui::style::kPopup | ui::style::kBorder, ui::style::kChild);
+  panel.SetParent(this);
+  const ui::Size size = panel.GetClientRect().GetSize();
+  panel.MoveWindow(ui::Rect::FromPointSize({serverButtonX_ - size.cx + 21, 32}, size));
+  panel.ShowWindow(ui::ShowCommand::ShowNormal);
+  SetFocus();
+}
 
 // ---------------------------------------------------------------- the message filter
 

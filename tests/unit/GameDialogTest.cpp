@@ -12,6 +12,7 @@
 #include "sys/ExecutableFile.h"
 #include "sys/Process.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/SamplePackage.h"
 #include "tools/pack/PackCommands.h"
 #include "web/headless/HeadlessBrowser.h"
 #include "web/headless/HeadlessBrowserCache.h"
@@ -31,20 +32,7 @@ const ui::Size kScreen{1366, 768};
 const Rect kFirstRestore{133, 39, 1233, 689};  // 1100 x 650 centred in the work area
 const char kStartAddress[] = "http://127.0.0.1:9/game/enter?skey=42&u=1";
 
-// The sample skin, packed into a small program image and opened once as the client does.
-config::CSkinPackage& SamplePackage() {
-  static bool loaded = [] {
-    static fixtures::TempDir dir;
-    const std::string packed = dir.Path("Launcher").string();
-    std::ostringstream log, err;
-    const int built = pack::BuildCommand(std::string(TAMSEL_SOURCE_DIR) + "/skins/sample",
-                                         fixtures::OwnImagePath().string(), packed, true, log, err);
-    config::CSkinPackage& package = LauncherApp::Instance().Package();
-    return built == 0 && package.OpenPackageAt(packed) && package.LoadIni("config/cg.txt") && package.ReadConfig();
-  }();
-  EXPECT_TRUE(loaded);
-  return LauncherApp::Instance().Package();
-}
+using fixtures::SamplePackage;
 
 class GameDialogTest : public ::testing::Test {
  protected:
