@@ -1,5 +1,7 @@
 #include "game/CGameDialog.h"
 
+#include <cstdlib>
+
 #include "app/LauncherApp.h"
 #include "base/FixedText.h"
 #include "base/Trace.h"
@@ -140,6 +142,12 @@ bool CGameDialog::OnInitDialog() {
   BindKeyActions();
   initialised_ = true;
   MaximiseToWorkArea();
+  // Automated runs only: nothing in the window shows the server list button, so a test asks for
+  // the panel this way (docs/diagnostics.md).
+  if (const char* open = std::getenv("TAMSEL_OPEN_SERVER_LIST"); open && std::string_view(open) == "1") {
+    PostMessage(ui::msg::kCommand, ui::MakeCommandParam(game::CommandIdForType(game::buttontype::kServerList),
+                                                        ui::notify::kButtonClicked));
+  }
   Relayout();
   CreateGmChatWindow();
   return true;
