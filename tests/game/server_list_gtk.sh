@@ -65,7 +65,7 @@ client=$!
 session=$client
 
 status=0
-python3 "$here/server_list_driver.py" --trace "$TAMSEL_TRACE" --artifacts "$artifacts" --base "$url" \
+python3 "$here/server_list_driver.py" --trace "$TAMSEL_TRACE" --artifacts "$artifacts" --name gtk --base "$url" \
   --devserver-log "$work/devserver.log" --pid "$client" --session "$session" || status=$?
 if [ "$status" != 0 ]; then
   echo "--- client stderr"; tail -n 40 "$work/client.err"
