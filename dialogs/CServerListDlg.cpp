@@ -33,6 +33,15 @@ ui::CStatic* CSERVERLISTDLG::CurrentServerLabel() const {
 
 // ---------------------------------------------------------------- set-up
 
+// The template describes a popup; the panel lives inside the game window, so it is made a
+// borderless child of its parent from the start. (A popup turned into a child after creation is
+// never drawn under Wine's window driver.)
+void CSERVERLISTDLG::PreCreateWindow(ui::CreateStruct& create) {
+  CDialog::PreCreateWindow(create);
+  create.style = (create.style & ~(ui::style::kPopup | ui::style::kBorder)) | ui::style::kChild |
+                 ui::style::kClipSiblings;
+}
+
 bool CSERVERLISTDLG::OnInitDialog() {
   CDialog::OnInitDialog();
   CGameDialog* game = LauncherApp::Instance().GameDialog();

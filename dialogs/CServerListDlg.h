@@ -4,8 +4,8 @@
 // one ("换 服"), and a logout link ("[注销]") that ends the game window and starts the client
 // again on the platform's logout address.
 //
-// The game window creates it from dialog template 235 the first time its server-list command
-// runs, turns it into a borderless child of itself and afterwards only shows or hides it. The
+// The game window creates it from dialog template 235, as a borderless child of itself, the first
+// time its server-list command runs, and afterwards only shows or hides it. The
 // three platform questions are asked once, at set-up; the list is not refreshed while the panel
 // lives. The game window is reached through LauncherApp::GameDialog().
 // User-interface thread only.
@@ -53,6 +53,7 @@ class CSERVERLISTDLG : public ui::CDialog {
   ui::CStatic* CurrentServerLabel() const;
 
   // ---- handlers
+  void PreCreateWindow(ui::CreateStruct& create) override;
   bool OnInitDialog() override;
   bool OnCommand(int id, int code) override;
   bool PreTranslateMessage(ui::Message& message) override;

@@ -116,7 +116,11 @@ bool CGameDialog::OnInitDialog() {
 
   browser_ = std::make_unique<web::CWebBrowserEx>();
   browserRect_ = game::SetUpBrowserRect(workArea.GetSize(), pieces_);
-  if (!browser_->Create("", ui::style::kChild | ui::style::kVisible, browserRect_, this, kBrowserId)) return false;
+  // Clipped by its siblings: the server list panel lies over the page and must not be painted over.
+  if (!browser_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kClipSiblings, browserRect_, this,
+                        kBrowserId)) {
+    return false;
+  }
   // The page stays undrawn until the game document has loaded.
   browser_->SetWidth(0);
   browser_->SetHeight(0);
@@ -656,11 +660,9 @@ void CGameDialog::ToggleServerList() {
     serverListDialog_.reset();
     return;
   }
-  // A borderless child of this window, hanging below the band with its right end at the
-  // server list button; Relayout leaves it where it is.
+  // A borderless child of this window (the panel makes itself one), hanging below the band
+  // with its right end at the server list button; Relayout leaves it where it is.
   CSERVERLISTDLG& panel = *serverListDialog_;
-  panel.ModifyStyle(ui::style::kPopup | ui::style::kBorder, ui::style::kChild);
-  panel.SetParent(this);
   const ui::Size size = panel.GetClientRect().GetSize();
   panel.MoveWindow(ui::Rect::FromPointSize({serverButtonX_ - size.cx + 21, 32}, size));
   panel.ShowWindow(ui::ShowCommand::ShowNormal);

@@ -241,6 +241,9 @@ void GtkPeer::BuildChild(const backend::CreateRequest& request) {
     case WindowKind::ComboBox:
       control_ = gtk_combo_box_text_new_with_entry();
       container_ = control_;
+      // The entry asks for about twenty characters by default, which would widen the combo box
+      // past the width its template gives it (over its neighbours, hiding its own arrow).
+      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
       g_signal_connect(control_, "changed", G_CALLBACK(OnComboChanged), this);
       break;
     case WindowKind::Generic:
