@@ -310,6 +310,23 @@ void GtkPeer::UseRgbaVisual() {
 
 // ---- looks of platform controls: colour requests and the dialog font
 
+namespace {
+
+void AddProviderToDescendants(GtkWidget* widget, GtkCssProvider* provider) {
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* css = static_cast<GtkCssProvider*>(data);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(child), GTK_STYLE_PROVIDER(css),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        AddProviderToDescendants(child, css);
+      },
+      provider);
+}
+
+}  // namespace
+
 void GtkPeer::ApplyControlLook() {
   if (!control_) return;
   std::string css = "* {";
@@ -332,6 +349,9 @@ void GtkPeer::ApplyControlLook() {
       }
     }
   }
+  // The theme's entries and buttons are about 34 pixels high; the platform's closed combo box
+  // is as high as its font needs, which is what the dialog templates leave room for.
+  if (kind_ == WindowKind::ComboBox) css += " min-height: 0; padding-top: 1px; padding-bottom: 1px;";
   css += " }";
   if (css == cssText_) return;
   cssText_ = css;
@@ -343,10 +363,8 @@ void GtkPeer::ApplyControlLook() {
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     if (kind_ == WindowKind::ComboBox) {
-      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) {
-        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(css_.get()),
-                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-      }
+      // Its entry and its arrow button are internal children: the look reaches them all.
+      AddProviderToDescendants(control_, css_.get());
     }
     if (kind_ == WindowKind::PushButton || kind_ == WindowKind::CheckBox) {
       if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(control_))) {
