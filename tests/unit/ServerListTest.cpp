@@ -287,6 +287,20 @@ TEST_F(ServerListPanel, ChangeServerNavigatesRenamesAndRebuildsTheTitle) {
   }
 }
 
+TEST_F(ServerListPanel, MoreThanTenThousandServersAllReachTheListAndTheLastOneCanBeChosen) {
+  CSERVERLISTDLG& panel = OpenPanel();
+  std::vector<std::string> names;
+  for (int i = 0; i < 12000; ++i) names.push_back("S" + std::to_string(i));
+  const std::vector<ServerEntry> servers = Servers(names);
+  panel.TakeAnswers({std::string("S11500"), servers, std::nullopt});
+  EXPECT_EQ(panel.ServerList()->GetCount(), 12000);
+  EXPECT_EQ(panel.ServerList()->GetCurSel(), 11500);
+  hl::SelectComboItem(*panel.ServerList(), 11999);
+  ClickChange(panel);
+  EXPECT_EQ(Engine().Navigations().back(), servers[11999].url);
+  EXPECT_EQ(panel.CurrentServerLabel()->GetWindowText(), "S11999");
+}
+
 TEST_F(ServerListPanel, ChangeWithNothingSelectedDoesNothing) {
   CSERVERLISTDLG& panel = OpenPanel();
   panel.TakeAnswers({std::nullopt, Servers({"One", "Two"}), std::nullopt});
