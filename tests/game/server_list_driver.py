@@ -6,7 +6,8 @@ panel open (TAMSEL_OPEN_SERVER_LIST=1). Checked in order: the panel is drawn in 
 frame colour on its edges) with server 3 preselected; Enter and Escape in the list leave it
 there; the next server in the dropped-down list (12) is chosen and "换 服" takes the game page there;
 "[注销]" ends this instance and starts a new one whose one argument is the platform's logout
-address. Screenshots of the panel before and after the change go to the artifacts folder.
+address; that instance opens the panel again on a list of 12,000 servers. Screenshots of the
+panel go to the artifacts folder.
 
 Under Wine (--no-pages) no page loads: the change is checked by the navigation it asks for, and
 the logout by the restart the client records (the new instance is a Windows process).
@@ -19,6 +20,7 @@ import subprocess
 import sys
 import time
 import urllib.parse
+import urllib.request
 import re
 
 FRAME = (42, 37, 33)
@@ -230,7 +232,12 @@ def main():
         screenshot(args.artifacts, "serverlist-%s-changed.png" % args.name)
 
     def logout_restarts_with_the_logout_address():
+        # The new instance (firstUrl is set: the game window again, with its panel) gets a list
+        # of more than 10,000 servers.
+        urllib.request.urlopen(urllib.request.Request("%s/_control" % args.base, data=b"type=5&servers=12000"),
+                               timeout=10).read()
         mark = trace.count()
+        state["logout mark"] = mark
         click(state["panel"].logout_link())
         logout = "%s/login?logout=1" % args.base
         restart = trace.wait(lambda e: e.get("event") == "restart", after=mark, timeout=10, what="the restart")
@@ -270,10 +277,31 @@ def main():
         if found[0][1:] != [logout.encode()]:
             raise AssertionError("new instance command line %r" % found[0])
 
+    def new_instance_lists_twelve_thousand_servers():
+        if "logout mark" not in state:
+            raise AssertionError("no logout")
+        trace.wait(lambda e: e.get("event") == "query" and e.get("type") == 5 and e.get("count") == 12000,
+                   after=state["logout mark"], timeout=90, what="the new instance's 12,000 servers")
+        trace.wait(lambda e: e.get("event") == "query" and e.get("type") == 3, after=state["logout mark"],
+                   timeout=60, what="the new instance's last question")
+        # Filling the list takes a while under the sanitizers: wait for the panel to appear.
+        start = time.time()
+        deadline = start + 120
+        while True:
+            try:
+                panel_drawn(screenshot(args.artifacts, "serverlist-%s-many.png" % args.name))
+                break
+            except AssertionError:
+                if time.time() > deadline:
+                    raise
+                time.sleep(1.0)
+        print("     drawn after %.1f s" % (time.time() - start))
+
     check("opens in place after asking the platform", opens_in_place_after_asking_the_platform)
     check("Enter and Escape keep it", enter_and_escape_keep_it)
     check("change goes to the chosen server", change_goes_to_the_chosen_server)
     check("logout restarts with the logout address", logout_restarts_with_the_logout_address)
+    check("the new instance lists 12,000 servers", new_instance_lists_twelve_thousand_servers)
     if failures:
         print("%d failed" % len(failures))
         return 1

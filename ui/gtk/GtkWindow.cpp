@@ -352,6 +352,9 @@ void GtkPeer::ApplyControlLook() {
   // The theme's entries and buttons are about 34 pixels high; the platform's closed combo box
   // is as high as its font needs, which is what the dialog templates leave room for.
   if (kind_ == WindowKind::ComboBox) css += " min-height: 0; padding-top: 1px; padding-bottom: 1px;";
+  // The list drops down as a list, as the platform's does. The menu GTK shows otherwise makes a
+  // widget per item on every insertion: ten thousand servers would hold the UI for minutes.
+  if (kind_ == WindowKind::ComboBox) css += " -GtkComboBox-appears-as-list: 1;";
   css += " }";
   if (css == cssText_) return;
   cssText_ = css;
