@@ -10,7 +10,8 @@ address; that instance opens the panel again on a list of 12,000 servers. Screen
 panel go to the artifacts folder.
 
 Under Wine (--no-pages) no page loads: the change is checked by the navigation it asks for, and
-the logout by the restart the client records (the new instance is a Windows process).
+the logout by the restart the client records (the Wine run ends with its first instance, so the
+new instance and its 12,000 servers are checked on Linux only).
 """
 
 import argparse
@@ -301,7 +302,8 @@ def main():
     check("Enter and Escape keep it", enter_and_escape_keep_it)
     check("change goes to the chosen server", change_goes_to_the_chosen_server)
     check("logout restarts with the logout address", logout_restarts_with_the_logout_address)
-    check("the new instance lists 12,000 servers", new_instance_lists_twelve_thousand_servers)
+    if args.session:  # the Wine run ends with its first instance
+        check("the new instance lists 12,000 servers", new_instance_lists_twelve_thousand_servers)
     if failures:
         print("%d failed" % len(failures))
         return 1
