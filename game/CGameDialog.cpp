@@ -1,11 +1,14 @@
 #include "game/CGameDialog.h"
 
+#include <cstdlib>
+
 #include "app/LauncherApp.h"
 #include "base/FixedText.h"
 #include "base/Trace.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
 #include "dialogs/CGmChatWnd.h"
+#include "dialogs/CServerListDlg.h"
 #include "game/PageBridgeRules.h"
 #include "platform/CPlatformQuery.h"
 #include "res/Resources.h"
@@ -39,6 +42,7 @@ CGameDialog::CGameDialog()
 CGameDialog::~CGameDialog() {
   blinkTimer_.Stop();
   DestroyGmChatWindow();
+  serverListDialog_.reset();
   DestroyWindow();
 }
 
@@ -113,7 +117,11 @@ bool CGameDialog::OnInitDialog() {
 
   browser_ = std::make_unique<web::CWebBrowserEx>();
   browserRect_ = game::SetUpBrowserRect(workArea.GetSize(), pieces_);
-  if (!browser_->Create("", ui::style::kChild | ui::style::kVisible, browserRect_, this, kBrowserId)) return false;
+  // Clipped by its siblings: the server list panel lies over the page and must not be painted over.
+  if (!browser_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kClipSiblings, browserRect_, this,
+                        kBrowserId)) {
+    return false;
+  }
   // The page stays undrawn until the game document has loaded.
   browser_->SetWidth(0);
   browser_->SetHeight(0);
@@ -141,6 +149,12 @@ bool CGameDialog::OnInitDialog() {
   BindKeyActions();
   initialised_ = true;
   MaximiseToWorkArea();
+  // Automated runs only: nothing in the window shows the server list button, so a test asks for
+  // the panel this way (docs/diagnostics.md).
+  if (const char* open = std::getenv("TAMSEL_OPEN_SERVER_LIST"); open && std::string_view(open) == "1") {
+    PostMessage(ui::msg::kCommand, ui::MakeCommandParam(game::CommandIdForType(game::buttontype::kServerList),
+                                                        ui::notify::kButtonClicked));
+  }
   Relayout();
   CreateGmChatWindow();
   return true;
@@ -685,7 +699,25 @@ void CGameDialog::HideGmChat() {
   if (chatWindow_) chatWindow_->ShowWindow(ui::ShowCommand::Hide);
 }
 
-void CGameDialog::ToggleServerList() {}
+void CGameDialog::ToggleServerList() {
+  if (serverListDialog_) {
+    serverListDialog_->ShowWindow(serverListDialog_->IsWindowVisible() ? ui::ShowCommand::Hide
+                                                                      : ui::ShowCommand::ShowNormal);
+    return;
+  }
+  serverListDialog_ = std::make_unique<CSERVERLISTDLG>();
+  if (!serverListDialog_->Create(this)) {
+    serverListDialog_.reset();
+    return;
+  }
+  // A borderless child of this window (the panel makes itself one), hanging below the band
+  // with its right end at the server list button; Relayout leaves it where it is.
+  CSERVERLISTDLG& panel = *serverListDialog_;
+  const ui::Size size = panel.GetClientRect().GetSize();
+  panel.MoveWindow(ui::Rect::FromPointSize({serverButtonX_ - size.cx + 21, 32}, size));
+  panel.ShowWindow(ui::ShowCommand::ShowNormal);
+  SetFocus();
+}
 
 // ---------------------------------------------------------------- the message filter
 

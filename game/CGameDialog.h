@@ -29,6 +29,7 @@ namespace config {
 class CSkinPackage;
 }
 class CGmChatWnd;
+class CSERVERLISTDLG;
 
 class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
  public:
@@ -81,7 +82,8 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   void ClearBrowserCache();
   void OpenGmChat();
   void HideGmChat();
-  // The server list panel is not part of the window yet: the command does nothing.
+  // Creates the server list panel on first use (a child of this window, anchored at the server
+  // list button's x) and afterwards shows or hides it.
   void ToggleServerList();
   void Minimise();
 
@@ -106,6 +108,7 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   ui::CStatic* Logo() const { return logo_.get(); }
   ui::CButton* CheckBox() const { return checkBox_ && checkBox_->IsWindow() ? checkBox_.get() : nullptr; }
   CGmChatWnd* ChatWindow() const { return chatWindow_.get(); }
+  CSERVERLISTDLG* ServerListDialog() const { return serverListDialog_.get(); }
   GameDialogCallback& PageCallback() { return pageCallback_; }
   web::CWebPage& Page() { return page_; }
   bool GmChatUnavailable() const { return gmChatUnavailable_; }
@@ -167,6 +170,7 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   std::vector<int> buttonEntries_;  // entry index of each button, in the same order
   std::unique_ptr<ui::CButton> checkBox_;
   std::unique_ptr<CGmChatWnd> chatWindow_;
+  std::unique_ptr<CSERVERLISTDLG> serverListDialog_;  // null until the panel is first opened
   GameDialogCallback pageCallback_;
   web::CWebPage page_;
   bool maximised_ = false;

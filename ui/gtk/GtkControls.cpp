@@ -1,5 +1,8 @@
 // The GTK peer's platform-control operations: check state, static pictures, combo boxes.
+#include <memory>
+
 #include "sys/CodePage.h"
+#include "ui/App.h"
 #include "ui/Messages.h"
 #include "ui/gtk/GtkPeer.h"
 #include "ui/gtk/GtkPixbuf.h"
@@ -48,46 +51,96 @@ void GtkPeer::SetStaticBitmap(const Bitmap& bitmap) {
   gtk_image_set_from_pixbuf(GTK_IMAGE(control_), PixbufFrom(bitmap).get());
 }
 
+GtkTreeModel* GtkPeer::ComboModel() const {
+  if (kind_ != WindowKind::ComboBox) return nullptr;
+  return detachedComboModel_ ? detachedComboModel_.get() : gtk_combo_box_get_model(GTK_COMBO_BOX(control_));
+}
+
+void GtkPeer::DetachComboModel() {
+  if (detachedComboModel_) return;
+  GtkComboBox* combo = GTK_COMBO_BOX(control_);
+  detachedComboModel_ = GObjectRef<GtkTreeModel>::Ref(gtk_combo_box_get_model(combo));
+  if (!detachedComboModel_) return;
+  detachedComboActive_ = gtk_combo_box_get_active(combo);
+  g_signal_handlers_block_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
+  gtk_combo_box_set_model(combo, nullptr);
+  g_signal_handlers_unblock_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
+  // Queued work runs after the caller's whole sequence of insertions; the window may be gone.
+  std::weak_ptr<CWnd*> alive = owner_.AliveToken();
+  PostToUiThread([alive] {
+    const auto window = alive.lock();
+    if (!window || !*window || !(*window)->Peer()) return;
+    static_cast<GtkPeer*>((*window)->Peer())->AttachComboModel();
+  });
+}
+
+void GtkPeer::AttachComboModel() {
+  if (!detachedComboModel_) return;
+  GtkComboBox* combo = GTK_COMBO_BOX(control_);
+  const GObjectRef<GtkTreeModel> model = std::move(detachedComboModel_);
+  g_signal_handlers_block_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
+  gtk_combo_box_set_model(combo, model.get());
+  gtk_combo_box_set_active(combo, detachedComboActive_);
+  g_signal_handlers_unblock_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
+}
+
 int GtkPeer::ComboInsert(int index, std::string_view cp936) {
   if (kind_ != WindowKind::ComboBox) return -1;
   const int count = ComboCount();
   if (index < 0 || index > count) index = count;
-  gtk_combo_box_text_insert_text(GTK_COMBO_BOX_TEXT(control_), index, Utf8(cp936).c_str());
+  DetachComboModel();
+  if (!detachedComboModel_) return -1;
+  const int column = gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(control_));
+  gtk_list_store_insert_with_values(GTK_LIST_STORE(detachedComboModel_.get()), nullptr, index, column,
+                                    Utf8(cp936).c_str(), -1);
+  // The selected item stays selected, as it does in the attached box and the platform's.
+  if (detachedComboActive_ >= index) ++detachedComboActive_;
   return index;
 }
 
 int GtkPeer::ComboCount() const {
-  if (kind_ != WindowKind::ComboBox) return 0;
-  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(control_));
+  GtkTreeModel* model = ComboModel();
   return model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
 }
 
 int GtkPeer::ComboSelection() const {
-  return kind_ == WindowKind::ComboBox ? gtk_combo_box_get_active(GTK_COMBO_BOX(control_)) : -1;
+  if (kind_ != WindowKind::ComboBox) return -1;
+  return detachedComboModel_ ? detachedComboActive_ : gtk_combo_box_get_active(GTK_COMBO_BOX(control_));
 }
 
 void GtkPeer::ComboSelect(int index) {
   if (kind_ != WindowKind::ComboBox) return;
+  const int active = index >= 0 && index < ComboCount() ? index : -1;
+  if (detachedComboModel_) {
+    detachedComboActive_ = active;
+    return;
+  }
   // A selection by the program is no notification, as with the platform's combo box.
   g_signal_handlers_block_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
-  gtk_combo_box_set_active(GTK_COMBO_BOX(control_), index >= 0 && index < ComboCount() ? index : -1);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(control_), active);
   g_signal_handlers_unblock_by_func(control_, reinterpret_cast<gpointer>(OnComboChanged), this);
 }
 
 std::string GtkPeer::ComboText(int index) const {
   if (kind_ != WindowKind::ComboBox || index < 0 || index >= ComboCount()) return {};
-  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(control_));
+  GtkTreeModel* model = ComboModel();
   GtkTreeIter iter;
   if (!gtk_tree_model_iter_nth_child(model, &iter, nullptr, index)) return {};
   gchar* text = nullptr;
-  gtk_tree_model_get(model, &iter, 0, &text, -1);
+  gtk_tree_model_get(model, &iter, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(control_)), &text, -1);
   std::string result = text ? sys::Utf8ToCp936(text) : std::string();
   g_free(text);
   return result;
 }
 
 void GtkPeer::ComboClear() {
-  if (kind_ == WindowKind::ComboBox) gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(control_));
+  if (kind_ != WindowKind::ComboBox) return;
+  if (detachedComboModel_) {
+    gtk_list_store_clear(GTK_LIST_STORE(detachedComboModel_.get()));
+    detachedComboActive_ = -1;
+    return;
+  }
+  gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(control_));
 }
 
 }  // namespace ui::gtk

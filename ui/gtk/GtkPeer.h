@@ -94,6 +94,9 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void ComboClear() override;
 
  private:
+  GtkTreeModel* ComboModel() const;
+  void DetachComboModel();
+  void AttachComboModel();
   void BuildTopLevel(const backend::CreateRequest& request);
   void BuildChild(const backend::CreateRequest& request);
   GtkWidget* ParentLayout() const;
@@ -128,6 +131,11 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   GObjectRef<GtkCssProvider> css_;
   std::string cssText_;
   bool updatingCombo_ = false;
+  // Rows go into a combo box's list while the list is detached from the box: the box does work
+  // over all its rows for every row added, which made ten thousand rows take minutes. The list
+  // is attached again (with the selection asked for meanwhile) once the UI thread runs its queue.
+  GObjectRef<GtkTreeModel> detachedComboModel_;
+  int detachedComboActive_ = -1;
   bool verifyPending_ = false;
   std::optional<Rect> lastReading_;
 };

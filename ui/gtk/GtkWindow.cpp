@@ -241,6 +241,9 @@ void GtkPeer::BuildChild(const backend::CreateRequest& request) {
     case WindowKind::ComboBox:
       control_ = gtk_combo_box_text_new_with_entry();
       container_ = control_;
+      // The entry asks for about twenty characters by default, which would widen the combo box
+      // past the width its template gives it (over its neighbours, hiding its own arrow).
+      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
       g_signal_connect(control_, "changed", G_CALLBACK(OnComboChanged), this);
       break;
     case WindowKind::Generic:
@@ -307,6 +310,23 @@ void GtkPeer::UseRgbaVisual() {
 
 // ---- looks of platform controls: colour requests and the dialog font
 
+namespace {
+
+void AddProviderToDescendants(GtkWidget* widget, GtkCssProvider* provider) {
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* css = static_cast<GtkCssProvider*>(data);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(child), GTK_STYLE_PROVIDER(css),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        AddProviderToDescendants(child, css);
+      },
+      provider);
+}
+
+}  // namespace
+
 void GtkPeer::ApplyControlLook() {
   if (!control_) return;
   std::string css = "* {";
@@ -329,6 +349,12 @@ void GtkPeer::ApplyControlLook() {
       }
     }
   }
+  // The theme's entries and buttons are about 34 pixels high; the platform's closed combo box
+  // is as high as its font needs, which is what the dialog templates leave room for.
+  if (kind_ == WindowKind::ComboBox) css += " min-height: 0; padding-top: 1px; padding-bottom: 1px;";
+  // The list drops down as a list, as the platform's does. The menu GTK shows otherwise makes a
+  // widget per item on every insertion: ten thousand servers would hold the UI for minutes.
+  if (kind_ == WindowKind::ComboBox) css += " -GtkComboBox-appears-as-list: 1;";
   css += " }";
   if (css == cssText_) return;
   cssText_ = css;
@@ -340,10 +366,8 @@ void GtkPeer::ApplyControlLook() {
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     if (kind_ == WindowKind::ComboBox) {
-      if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) {
-        gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(css_.get()),
-                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-      }
+      // Its entry and its arrow button are internal children: the look reaches them all.
+      AddProviderToDescendants(control_, css_.get());
     }
     if (kind_ == WindowKind::PushButton || kind_ == WindowKind::CheckBox) {
       if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(control_))) {

@@ -1,0 +1,205 @@
+#include "dialogs/CServerListDlg.h"
+
+#include "app/LauncherApp.h"
+#include "app/PackageFailureBox.h"
+#include "base/FixedText.h"
+#include "config/CSkinPackage.h"
+#include "config/SkinImage.h"
+#include "game/CGameDialog.h"
+#include "platform/CPlatformQuery.h"
+#include "res/Resources.h"
+
+namespace {
+
+constexpr ui::Colour kBlack = ui::Rgb(0, 0, 0);
+constexpr ui::Colour kWhite = ui::Rgb(255, 255, 255);
+constexpr ui::Colour kLabelColour = ui::Rgb(212, 165, 95);
+constexpr ui::Colour kActionColour = ui::Rgb(255, 225, 170);  // the change button and the logout link
+constexpr ui::Colour kFrameColour = ui::Rgb(42, 37, 33);
+constexpr int kFrameWidth = 4;
+
+}  // namespace
+
+CSERVERLISTDLG::CSERVERLISTDLG() : ui::CDialog(res::FindDialogTemplate(kTemplateId)) {}
+
+// The window goes first, while the change button it has taken over still exists.
+CSERVERLISTDLG::~CSERVERLISTDLG() { DestroyWindow(); }
+
+ui::CComboBox* CSERVERLISTDLG::ServerList() const { return dynamic_cast<ui::CComboBox*>(GetDlgItem(kServerListId)); }
+
+ui::CStatic* CSERVERLISTDLG::CurrentServerLabel() const {
+  return dynamic_cast<ui::CStatic*>(GetDlgItem(kCurrentServerId));
+}
+
+// ---------------------------------------------------------------- set-up
+
+// The template describes a popup; the panel lives inside the game window, so it is made a
+// borderless child of its parent from the start. (A popup turned into a child after creation is
+// never drawn under Wine's window driver.)
+void CSERVERLISTDLG::PreCreateWindow(ui::CreateStruct& create) {
+  CDialog::PreCreateWindow(create);
+  create.style = (create.style & ~(ui::style::kPopup | ui::style::kBorder)) | ui::style::kChild |
+                 ui::style::kClipSiblings;
+}
+
+bool CSERVERLISTDLG::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CGameDialog* game = LauncherApp::Instance().GameDialog();
+  if (game && game->IsWindow()) game->SetFocus();
+
+  changeButton_.SetCaptionColour(kActionColour);
+  changeButton_.SubclassDlgItem(kChangeButtonId, this);
+
+  config::CSkinPackage& package = LauncherApp::Instance().Package();
+  base::Bitmap sheet;
+  // Without the sheet the panel keeps the template's texts and asks the platform nothing.
+  if (!ShowPackageFailure(package.LoadSkinImage("config/style.png", sheet))) return false;
+
+  const auto& pictures = package.GamePictures();
+  if (pictures.size() >= static_cast<std::size_t>(kChangeButtonPicture)) {
+    const config::GamePicture& p = pictures[kChangeButtonPicture - 1];
+    auto frame = [&](int k) { return config::CutBitmap(sheet, p.x, p.FrameTop(k), p.width, p.height); };
+    changeButton_.ApplyImages(frame(0), frame(1), frame(2), {}, {}, {}, 1, false, 0);
+  }
+
+  // The game window adopted the server key from its address at its own set-up.
+  platform::CPlatformQuery query(package.MutableConfig());
+  dialogs::ServerListAnswers answers;
+  if (ui::CStatic* label = CurrentServerLabel()) label->SetWindowText("");
+  if (auto name = query.QueryCurrentServerName()) answers.currentServerName = std::move(*name.value);
+  if (auto servers = query.QueryAllServers()) answers.servers = std::move(*servers.value);
+  if (auto logout = query.QueryLogoutUrl()) answers.logoutUrl = std::move(*logout.value);
+  TakeAnswers(answers);
+  return true;
+}
+
+void CSERVERLISTDLG::TakeAnswers(const dialogs::ServerListAnswers& answers) {
+  ui::CStatic* label = CurrentServerLabel();
+  if (label) label->SetWindowText("");
+  if (answers.currentServerName) ShowCurrentServer(*answers.currentServerName);
+
+  if (answers.servers) {
+    const std::string current = label ? label->GetWindowText() : std::string();
+    const dialogs::ServerListView view = dialogs::BuildServerList(*answers.servers, current);
+    entries_ = *answers.servers;
+    if (ui::CComboBox* list = ServerList()) {
+      list->ResetContent();
+      for (std::size_t i = 0; i < view.items.size(); ++i) list->InsertString(static_cast<int>(i), view.items[i]);
+      if (view.selected >= 0) list->SetCurSel(view.selected);
+    }
+    for (const platform::ServerEntry& entry : entries_) NoteHandedOverAddress(entry.url);
+  }
+
+  if (answers.logoutUrl) {
+    logoutUrl_ = base::CutToCapacity(*answers.logoutUrl, kLogoutUrlCapacity);
+    NoteHandedOverAddress(logoutUrl_);
+  }
+}
+
+void CSERVERLISTDLG::NoteHandedOverAddress(const std::string& address) {
+  LauncherApp::Instance().NoteOperatorAddress(address);
+}
+
+void CSERVERLISTDLG::ShowCurrentServer(const std::string& name) {
+  ui::CStatic* label = CurrentServerLabel();
+  if (!label) return;
+  label->SetWindowText(name);
+  label->RedrawWindow();
+}
+
+// ---------------------------------------------------------------- actions
+
+void CSERVERLISTDLG::OnChangeServer() {
+  ui::CComboBox* list = ServerList();
+  CGameDialog* game = LauncherApp::Instance().GameDialog();
+  if (!list || !game) return;
+  const int selected = list->GetCurSel();
+  skin::CxSkinButton* refresh = game->FindButton(game::buttontype::kRefresh);
+  if (!dialogs::CanChangeServer(selected, entries_.size(), refresh != nullptr,
+                                refresh && refresh->IsWindowEnabled())) {
+    return;
+  }
+  const platform::ServerEntry& entry = entries_[static_cast<std::size_t>(selected)];
+
+  // The game window draws the page and enables its refresh button again when the new game
+  // document has loaded; until then a second change does nothing.
+  web::CWebBrowserEx* browser = game->Browser();
+  if (browser && browser->IsWindow()) browser->SetRedraw(false);
+  if (refresh) refresh->EnableWindow(false);
+
+  game->SetStartAddress(entry.url);
+  if (browser && browser->IsWindow()) browser->NavigateTo(game->StartAddress());
+
+  ShowCurrentServer(entry.name);
+
+  game->SetTitleText(dialogs::TitleForServer(LauncherApp::Instance().Package().Config().title, entry.name));
+  game->UpdateWindow();
+}
+
+void CSERVERLISTDLG::OnLogout() {
+  if (logoutUrl_.empty()) return;
+  CGameDialog* game = LauncherApp::Instance().GameDialog();
+  if (!game) return;
+  // The address goes to the new instance as its one command-line argument, nothing more.
+  const std::string address = logoutUrl_;
+  game->EndGameWindow();
+  game->RestartProgram(address);
+}
+
+// ---------------------------------------------------------------- messages
+
+bool CSERVERLISTDLG::OnCommand(int id, int code) {
+  if (id == kChangeButtonId && code == ui::notify::kButtonClicked) {
+    OnChangeServer();
+    return true;
+  }
+  if (id == kLogoutId && code == ui::notify::kStaticClicked) {
+    OnLogout();
+    return true;
+  }
+  return CDialog::OnCommand(id, code);
+}
+
+// Enter and Escape would act as OK and Cancel and hide the panel: they skip the dialog's own
+// keyboard handling and go to the control they were meant for.
+bool CSERVERLISTDLG::PreTranslateMessage(ui::Message& message) {
+  if (message.id == ui::msg::kKeyDown &&
+      (message.wParam == static_cast<std::uintptr_t>(ui::key::kReturn) ||
+       message.wParam == static_cast<std::uintptr_t>(ui::key::kEscape))) {
+    return false;
+  }
+  return CDialog::PreTranslateMessage(message);
+}
+
+// The frame: a 4-pixel line on each edge of the client area, half of it inside.
+void CSERVERLISTDLG::OnPaint(ui::CDC& dc) {
+  const ui::Rect r = GetClientRect();
+  dc.Line({r.left, r.top}, {r.right, r.top}, kFrameColour, kFrameWidth);
+  dc.Line({r.right, r.top}, {r.right, r.bottom}, kFrameColour, kFrameWidth);
+  dc.Line({r.left, r.top}, {r.left, r.bottom}, kFrameColour, kFrameWidth);
+  dc.Line({r.left, r.bottom}, {r.right, r.bottom}, kFrameColour, kFrameWidth);
+}
+
+std::optional<ui::CtlColorAnswer> CSERVERLISTDLG::OnCtlColor(ui::CWnd* control, ui::CtlColorKind kind) {
+  if (kind == ui::CtlColorKind::Dialog) return ui::CtlColorAnswer{{}, false, kBlack};
+  // The combo box's edit field and drop-down list ask as children of the combo box.
+  const ui::CWnd* item = control;
+  if (item && item->GetDlgCtrlID() != kServerListId && item->GetParent() &&
+      item->GetParent()->GetDlgCtrlID() == kServerListId) {
+    item = item->GetParent();
+  }
+  switch (item ? item->GetDlgCtrlID() : 0) {
+    case kCurrentLabelId:
+    case kListLabelId:
+      return ui::CtlColorAnswer{kLabelColour, true, kBlack};
+    case kServerListId:
+      return ui::CtlColorAnswer{kBlack, false, kWhite};
+    case kChangeButtonId:
+    case kLogoutId:
+      return ui::CtlColorAnswer{kActionColour, true, kBlack};
+    case kCurrentServerId:
+      return ui::CtlColorAnswer{kWhite, true, kBlack};
+    default:
+      return CDialog::OnCtlColor(control, kind);
+  }
+}
