@@ -126,6 +126,9 @@ class PageBridge : public ::testing::Test {
     savedButtons_ = package.GameButtons();
     savedConfig_ = package.Config();
     package.MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers
+    // The game address is the operator's, as the application notes it before the game window
+    // opens; only the operator's documents reach the bridge.
+    LauncherApp::Instance().NoteOperatorAddress(kStartAddress);
     dialog_ = std::make_unique<CGameDialog>();
     dialog_->SetStartAddress(kStartAddress);
     LauncherApp::Instance().SetMainWindow(dialog_.get());
@@ -156,7 +159,7 @@ class PageBridge : public ::testing::Test {
   }
   // window.external.<name>(arguments) from the game page.
   std::optional<web::CallReply> Call(std::string_view name, const web::Arguments& arguments = {}) {
-    return Engine().CallExternal(name, arguments);
+    return Engine().CallExternalFrom(kStartAddress, name, arguments);
   }
   const config::GameButton& ChatEntry() {
     return SamplePackage().GameButtons()[static_cast<std::size_t>(D().EntryIndexOf(Button(14)))];
