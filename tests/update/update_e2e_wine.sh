@@ -67,10 +67,18 @@ status=0
    TAMSEL_MSGBOX_ANSWER=ok timeout 120 "$wine" 'Z:'"$work"'/client/Launcher.exe' >"$work/client.out" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the old client ended with $status instead of handing over"
 grep -q '"step":"replace"' "$work/trace.jsonl" || fail "no replacement traced"
-# The script and the new build run in the same prefix: wait until its last process ends.
-HOME="$work/home" WINEPREFIX="$work/prefix" timeout 120 /usr/lib/wine/wineserver -w || true
-
+# The script starts the new build and waits for it; the new build shows its launcher and stays.
+# Once it has reached its first window (after removing the leftovers), end every process of the
+# prefix: cmd holds the script open while it waits, and Wine removes a deleted file that is still
+# open only when its last handle closes.
+for _ in $(seq 600); do
+  grep -q '"step":"first window"' "$work/trace.jsonl" && break
+  sleep 0.1
+done
 grep -q '"step":"first window"' "$work/trace.jsonl" || fail "the new build did not start"
+HOME="$work/home" WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k || true
+HOME="$work/home" WINEPREFIX="$work/prefix" timeout 60 /usr/lib/wine/wineserver -w || true
+
 [ "$(sha256sum <"$work/client/Launcher.exe")" = "$new_sum" ] || fail "Launcher.exe was not replaced by the signed build"
 [ ! -e "$work/client/Launcher_update.bat" ] || fail "the update script was left behind"
 [ ! -e "$work/client/Launcher_back_up.exe" ] || fail "the backup was left behind"
