@@ -764,6 +764,14 @@ std::string Utf8(std::string_view cp936) { return sys::Cp936ToUtf8(cp936); }
 namespace ui::backend {
 
 bool CreatePeer(CWnd& owner, const CreateRequest& request) {
+  // Without a display GTK was never initialised, and building a widget would abort the process:
+  // the window is refused instead, and its creator ends as on any failed creation.
+  if (!gdk_display_get_default()) {
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "Tamsel: no display to show windows on (is DISPLAY set?)\n");
+    told = true;
+    return false;
+  }
   auto peer = std::make_unique<gtk::GtkPeer>(owner, request);
   gtk::GtkPeer* raw = peer.get();
   if (!raw->Build(request)) return false;
