@@ -28,20 +28,13 @@ trap cleanup EXIT
 
 # shellcheck source=../support/private-display.sh
 . "$root/tests/support/private-display.sh"
+# shellcheck source=../support/real-client.sh
+. "$root/tests/support/real-client.sh"
 start_private_display 1366x768 700 999
 
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_window_manager
 
-"$devserver" --port 0 --root "$root/tools/devserver/www" >"$work/devserver.log" 2>&1 &
-pids+=($!)
-url=""
-for _ in $(seq 100); do
-  url=$(sed -n 's/^{"listening":"\(.*\)"}$/\1/p' "$work/devserver.log" | head -n 1)
-  [ -n "$url" ] && break
-  sleep 0.05
-done
-[ -n "$url" ] || { echo "the dev server did not start" >&2; cat "$work/devserver.log" >&2; exit 1; }
+start_devserver "$devserver"
 
 # The player is on server 3: the platform names it as the current server from the start, so the
 # panel preselects it.
