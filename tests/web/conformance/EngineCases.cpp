@@ -112,6 +112,8 @@ const char* Name(ExternalOutcome outcome) {
       return "no such method";
     case ExternalOutcome::kCalled:
       return "called";
+    case ExternalOutcome::kNoAnswer:
+      return "no answer from the page";
   }
   return "?";
 }
@@ -261,7 +263,10 @@ void OwnerMayDestroyTheBrowserInsideAnExternalCall(EngineDriver& driver) {
     return web::CallReply{};
   });
   ASSERT_TRUE(h.Open(&external, true));
-  EXPECT_EQ(driver.CallExternal(*h.browser, "record", {}), ExternalOutcome::kCalled);
+  // Whether the page's own answer still comes back depends on which of the engine's messages is
+  // handled first, the call of the method or the page's answer; the method runs either way.
+  const ExternalOutcome outcome = driver.CallExternal(*h.browser, "record", {});
+  EXPECT_TRUE(outcome == ExternalOutcome::kCalled || outcome == ExternalOutcome::kNoAnswer) << Name(outcome);
   ASSERT_TRUE(driver.PumpUntil([&] { return h.browser == nullptr; }, kWaitMs));
   h.Settle();
 }

@@ -25,6 +25,7 @@ enum class ExternalOutcome {
   kNoExternal,  // the page has no window.external
   kNoMethod,    // window.external has no such method (script gets a TypeError)
   kCalled,      // the call reached the object
+  kNoAnswer,    // the page never gave its answer: its browser was destroyed during the call
 };
 
 struct ViewState {

@@ -515,7 +515,12 @@ class GtkDriver final : public web::conformance::EngineDriver {
                                                  const web::Arguments& arguments) override {
     std::string packed;
     for (const web::Value& argument : arguments) packed += (packed.empty() ? "" : "|") + PackArgument(argument);
-    const web::Value answer = CallPage(browser, "callExternal", std::string(method) + "," + packed);
+    // The method may end the browser, and with it the page's answer: `browser` is not touched
+    // once the page runs.
+    web::Value answer;
+    if (!CallPageFunction(browser, "callExternal", std::string(method) + "," + packed, answer)) {
+      return web::conformance::ExternalOutcome::kNoAnswer;
+    }
     if (answer == web::Value::String("called")) return web::conformance::ExternalOutcome::kCalled;
     if (answer == web::Value::String("TypeError")) return web::conformance::ExternalOutcome::kNoMethod;
     EXPECT_EQ(answer, web::Value::String("none"));
@@ -535,12 +540,19 @@ class GtkDriver final : public web::conformance::EngineDriver {
   }
 
  private:
-  static web::Value CallPage(web::CWebBrowserEx& browser, const char* function, std::string parameters) {
+  static bool CallPageFunction(web::CWebBrowserEx& browser, const char* function, std::string parameters,
+                               web::Value& result, std::string* error = nullptr) {
     web::CWebPage page;
-    EXPECT_TRUE(page.AttachDocument(browser.GetDocument()));
-    web::Value result;
-    EXPECT_TRUE(page.CallFunction(function, &result, parameters.data())) << function << ": " << page.ErrorText();
-    return result;
+    const bool called =
+        page.AttachDocument(browser.GetDocument()) && page.CallFunction(function, &result, parameters.data());
+    if (error) *error = page.ErrorText();
+    return called;
+  }
+  static void CallPage(web::CWebBrowserEx& browser, const char* function, std::string parameters) {
+    web::Value ignored;
+    std::string error;
+    EXPECT_TRUE(CallPageFunction(browser, function, std::move(parameters), ignored, &error)) << function << ": "
+                                                                                            << error;
   }
 
   ui::CWnd owner_;
