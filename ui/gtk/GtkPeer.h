@@ -103,6 +103,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void ApplyControlLook();
   void UseRgbaVisual();
   void UpdateShapes();
+  void ShowForeign(bool on);
   void ConnectCommon(GtkWidget* widget);
 
   CWnd& owner_;

@@ -609,7 +609,7 @@ bool GtkPeer::BringToForeground() {
 
 void GtkPeer::SetRedraw(bool on) {
   redraw_ = on;
-  if (foreign_) gtk_widget_set_child_visible(foreign_, on);
+  if (foreign_) ShowForeign(on);
   if (on) gtk_widget_queue_draw(container_);
 }
 
@@ -714,8 +714,14 @@ void GtkPeer::EmbedForeign(GtkWidget* child) {
   foreign_ = child;
   gtk_widget_set_size_request(child, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
   gtk_layout_put(GTK_LAYOUT(container_), child, 0, 0);
-  gtk_widget_set_child_visible(child, redraw_);
-  gtk_widget_show(child);
+  ShowForeign(redraw_);
+}
+
+// Undrawn means neither drawn nor mapped. GtkLayout maps every shown child, whatever its
+// child-visible flag (GTK then complains and refuses), so an undrawn widget is hidden as well.
+void GtkPeer::ShowForeign(bool on) {
+  gtk_widget_set_child_visible(foreign_, on);
+  gtk_widget_set_visible(foreign_, on);
 }
 
 GdkWindow* GtkPeer::EventWindow() const {

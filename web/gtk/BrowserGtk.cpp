@@ -19,8 +19,7 @@ class GtkBrowserEngine : public web::BrowserEngine {
     GtkWidget* widget = view_.Create();
     if (!widget) return false;
     host_ = &host;
-    ui::gtk::EmbedChildWidget(host, widget);
-    gtk_widget_show(widget);
+    ui::gtk::EmbedChildWidget(host, widget);  // shown there while the host draws
     return true;
   }
 

@@ -213,6 +213,27 @@ TEST_F(BrowserGtk, APageLoadedWhileUndrawnAnswersCalls) {
   EXPECT_EQ(Call("number"), web::Value::Int(42));
 }
 
+// The launcher makes its page area undrawn before its window is first shown: showing the window
+// must leave the view unmapped (and GTK without complaint) until the area is revealed.
+TEST_F(BrowserGtk, AnUndrawnViewStaysUnmappedWhenItsWindowIsShown) {
+  ui::CWnd hidden;
+  ASSERT_TRUE(hidden.Create("hidden", ui::style::kPopup, {0, 0, 400, 300}, nullptr));
+  web::CWebBrowserEx browser;
+  ASSERT_TRUE(browser.Create("", kChildVisible, {0, 0, 0, 0}, &hidden, 150));
+  browser.SetRedraw(false);
+  GtkWidget* view = web::gtk::ViewOf(browser.Engine())->Widget();
+  hidden.ShowWindow(ui::ShowCommand::Show);
+  RunFor(100);
+  EXPECT_FALSE(gtk_widget_get_mapped(view));
+
+  browser.SetWindowSize({400, 300});
+  browser.SetRedraw(true);
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(view); }));
+  browser.DestroyWindow();
+  hidden.DestroyWindow();
+  RunFor(50);
+}
+
 TEST_F(BrowserGtk, ExternalCallsReachTheObjectFromEveryFrameWhileTheyLoad) {
   RecordingExternal external;
   Open("external.html", &external);
@@ -653,9 +674,18 @@ TEST_F(BrowserGtk, NothingAPageSendsIsSavedAndAttachmentsAreNotShown) {
 
 }  // namespace
 
+// GTK's own complaints (a critical or a warning) mean the backend used it wrongly: each one fails
+// the test that caused it.
+void FailOnGtkComplaint(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  ADD_FAILURE() << (domain ? domain : "") << ((level & G_LOG_LEVEL_CRITICAL) ? " critical: " : " warning: ")
+                << (message ? message : "");
+}
+
 int main(int argc, char** argv) {
   // Classic scroll bars take room in the page, so a test can see them; overlay ones take none.
   setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+  g_log_set_handler("Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), FailOnGtkComplaint,
+                    nullptr);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new Pages);
   return RUN_ALL_TESTS();
