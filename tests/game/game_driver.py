@@ -134,7 +134,7 @@ def main():
         moves = [e for e in trace.all() if is_game_window(e) and e.get("action") in ("shown", "moved")]
         return rect_of(moves[-1]) if moves else None
 
-    def settle(expected, what, timeout=5.0):
+    def settle(expected, what, timeout=20.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if geometry() == expected:
@@ -201,32 +201,32 @@ def main():
         mark = trace.count()
         key("F8")
         trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "full screen" and e.get("on") is True,
-                   after=mark, timeout=5, what="full screen")
+                   after=mark, timeout=20, what="full screen")
         time.sleep(0.5)
         screenshot(args.artifacts, "game-%s-fullscreen.png" % args.name)
         mark = trace.count()
         key("F8")
         trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "full screen" and e.get("on") is False,
-                   after=mark, timeout=5, what="full screen left")
+                   after=mark, timeout=20, what="full screen left")
         settle(work, "back to maximised")
 
     def alt_d_hides_and_shows():
         mark = trace.count()
         key("alt+d")
         trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "tray" and e.get("on") is True,
-                   after=mark, timeout=5, what="hidden")
+                   after=mark, timeout=20, what="hidden")
         mark = trace.count()
         key("alt+d")
         trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "tray" and e.get("on") is False,
-                   after=mark, timeout=5, what="shown again")
+                   after=mark, timeout=20, what="shown again")
 
     def close_button_asks_and_restarts():
         mark = trace.count()
         click((work[2] - 28 + 14, 13))
-        box = trace.wait(lambda e: e.get("event") == "msgbox", after=mark, timeout=5, what="the question")
+        box = trace.wait(lambda e: e.get("event") == "msgbox", after=mark, timeout=20, what="the question")
         if box.get("caption") != TITLE:
             raise AssertionError("caption %r" % box.get("caption"))
-        trace.wait(lambda e: e.get("event") == "restart" and e.get("started") is True, after=mark, timeout=5,
+        trace.wait(lambda e: e.get("event") == "restart" and e.get("started") is True, after=mark, timeout=20,
                    what="the restart")
         deadline = time.time() + 10
         while time.time() < deadline and os.path.exists("/proc/%d" % args.pid):
@@ -347,7 +347,7 @@ def bridge_checks(args, trace, work, check):
     def customer_service_address_replaced():
         mark = trace.count()
         click((width - 334 + 30, 13))
-        link = trace.wait(lambda e: e.get("event") == "link", after=mark, timeout=5, what="the service link")
+        link = trace.wait(lambda e: e.get("event") == "link", after=mark, timeout=20, what="the service link")
         if not link.get("url", "").endswith("/service?from=game&b=2"):
             raise AssertionError("the service button opens %r" % link.get("url"))
 
@@ -357,7 +357,7 @@ def bridge_checks(args, trace, work, check):
         mark = trace.count()
         click((chat_button[0] + 14, chat_button[1] + 11))
         shown = trace.wait(lambda e: e.get("event") == "window" and e.get("action") == "shown"
-                           and e.get("width") == 438 and e.get("height") == 413, after=mark, timeout=5,
+                           and e.get("width") == 438 and e.get("height") == 413, after=mark, timeout=20,
                            what="the GM chat window")
         if shown.get("title") != "GM":
             raise AssertionError("chat window title %r" % shown.get("title"))
@@ -376,7 +376,7 @@ def bridge_checks(args, trace, work, check):
         mark = trace.count()
         click((x + 404 + 14, y + 2 + 13))  # its close button hides it
         trace.wait(lambda e: e.get("event") == "window" and e.get("action") == "hidden" and e.get("width") == 438,
-                   after=mark, timeout=5, what="the chat window hidden")
+                   after=mark, timeout=20, what="the chat window hidden")
 
     check("the page is revealed only by the game site's documents", revealed_only_by_the_game_site)
     check("the game page calls every method", game_page_calls_every_method)

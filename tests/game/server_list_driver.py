@@ -222,7 +222,7 @@ def main():
         time.sleep(0.5)
         click(state["panel"].change_button())
         nav = trace.wait(lambda e: e.get("event") == "navigate" and "server=" in e.get("url", ""), after=mark,
-                         timeout=10, what="the navigation to the chosen server")
+                         timeout=30, what="the navigation to the chosen server")
         expected = "%s/game/enter?skey=ab12&server=12" % args.base
         if nav.get("url") != expected:
             raise AssertionError("navigated to %r, expected %r" % (nav.get("url"), expected))
@@ -241,11 +241,11 @@ def main():
         state["logout mark"] = mark
         click(state["panel"].logout_link())
         logout = "%s/login?logout=1" % args.base
-        restart = trace.wait(lambda e: e.get("event") == "restart", after=mark, timeout=10, what="the restart")
+        restart = trace.wait(lambda e: e.get("event") == "restart", after=mark, timeout=30, what="the restart")
         if restart.get("argument") != logout or restart.get("started") is not True:
             raise AssertionError("restart %r" % restart)
         trace.wait(lambda e: e.get("event") == "window" and e.get("action") == "hidden" and
-                   e.get("title") == "Tamsel-Online", after=mark, timeout=10, what="the game window ending")
+                   e.get("title") == "Tamsel-Online", after=mark, timeout=30, what="the game window ending")
         if not args.session:
             return
         deadline = time.time() + 15

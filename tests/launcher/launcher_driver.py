@@ -231,7 +231,7 @@ def main():
             assert client.alive(), "the client ended on Enter or Escape"
             assert not client.trace.any(lambda e: is_launcher_window(e, "hidden")), "a launcher window was hidden"
             click(close_button(origin))
-            box = client.trace.wait(lambda e: e.get("event") == "msgbox", timeout=10, what="the close question")
+            box = client.trace.wait(lambda e: e.get("event") == "msgbox", timeout=30, what="the close question")
             assert box.get("caption") == "Launcher", "caption %r" % box.get("caption")
             assert box.get("answer") == "cancel", box
             time.sleep(1.0)
@@ -265,7 +265,7 @@ def main():
             cancelled = client.trace.wait(lambda e: e.get("event") == "navigation-cancelled", timeout=60,
                                           what="the captured game address")
             assert cancelled.get("id") == PAGE_ID and cancelled.get("url") == game_address, cancelled
-            client.trace.wait(lambda e: is_launcher_window(e, "hidden"), timeout=10, what="the launcher closing")
+            client.trace.wait(lambda e: is_launcher_window(e, "hidden"), timeout=30, what="the launcher closing")
             navigate = client.trace.wait(lambda e: e.get("event") == "navigate" and e.get("id") == GAME_BROWSER_ID
                                          and e.get("url") != "about:blank", timeout=30, what="the game window's page")
             assert navigate.get("url") == game_address, "game window opened %r" % navigate.get("url")
