@@ -14,6 +14,8 @@ network processes included — and ends them all. PSS counts a shared page once 
 it is the figure compared; RSS, which counts shared libraries in every process, is kept beside it.
 --trace-prefix goes before the trace file's path in the program's environment (Wine programs
 need "Z:"); --no-memory skips the memory figures (under Wine they would count the emulator).
+--smaps DIR writes, for the last run of each program, DIR/NAME.txt: each process's PSS by mapping
+(a library, the heap, anonymous memory, …), largest first: where a difference in the figure goes.
 """
 import argparse, json, os, shlex, shutil, signal, statistics, subprocess, sys, tempfile, time
 
@@ -57,7 +59,39 @@ def memory_kb(pid):
     return pss, rss
 
 
-def one_run(command, opts, settle):
+def pss_by_mapping(pid):
+    """PSS in kB per mapping name of one process, from /proc/PID/smaps."""
+    sizes, name = {}, "?"
+    try:
+        with open("/proc/%d/smaps" % pid) as f:
+            for line in f:
+                field = line.split(None, 1)[0]
+                if not field.endswith(":"):  # a mapping's header: range, perms, offset, dev, inode [, path]
+                    parts = line.split(None, 5)
+                    name = parts[5].strip() if len(parts) > 5 else "[anonymous]"
+                elif field == "Pss:":
+                    sizes[name] = sizes.get(name, 0) + int(line.split()[1])
+    except OSError:
+        pass
+    return sizes
+
+
+def write_smaps(path, pids):
+    with open(path, "w") as f:
+        for pid in pids:
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as c:
+                    command = c.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            except OSError:
+                continue
+            sizes = pss_by_mapping(pid)
+            f.write("# pid %d, PSS %.1f MB: %s\n" % (pid, sum(sizes.values()) / 1024, command))
+            for name, kb in sorted(sizes.items(), key=lambda item: -item[1]):
+                if kb:
+                    f.write("%8d kB  %s\n" % (kb, name))
+
+
+def one_run(command, opts, settle, smaps_path=None):
     work = tempfile.mkdtemp(prefix="tamsel-bench-start.")
     env = dict(os.environ)
     env.update(HOME=work, XDG_CACHE_HOME=work + "/cache", XDG_DATA_HOME=work + "/data", XDG_CONFIG_HOME=work + "/config",
@@ -86,6 +120,8 @@ def one_run(command, opts, settle):
         if not opts.memory:
             return {"start_s": shown}
         pids = tree(proc.pid)
+        if smaps_path:
+            write_smaps(smaps_path, pids)
         pss = rss = 0
         for p in pids:
             a, b = memory_kb(p)
@@ -131,16 +167,20 @@ def main():
     ap.add_argument("--event", default='"document-complete"')
     ap.add_argument("--trace-prefix", default="")
     ap.add_argument("--no-memory", dest="memory", action="store_false")
+    ap.add_argument("--smaps")
     a = ap.parse_args()
+    if a.smaps:
+        os.makedirs(a.smaps, exist_ok=True)
     commands = {"client": shlex.split(a.client)}
     if a.floor:
         commands["floor"] = shlex.split(a.floor)
     for command in commands.values():  # warm-up: the page cache, the dev server
         one_run(command, a, 0.2)
     runs = {name: [] for name in commands}
-    for _ in range(a.runs):
+    for run in range(a.runs):
         for name, command in commands.items():
-            runs[name].append(one_run(command, a, a.settle))
+            last = a.smaps and run == a.runs - 1
+            runs[name].append(one_run(command, a, a.settle, os.path.join(a.smaps, name + ".txt") if last else None))
     result = {name: summary(r) for name, r in runs.items()}
     with open(a.out, "w") as f:
         json.dump(result, f, indent=1)

@@ -11,6 +11,7 @@
 # launcher window shown. Writes OUT_DIR/start-wine.json.
 # Needs the release tree built (bench/run.sh builds it): build/release/{Launcher,tamsel-pack,
 # tamsel-devserver,bench_bare_webview}. BENCH_START_RUNS (default 7) sets the runs of each.
+# OUT_DIR/smaps-linux/{client,floor}.txt: where each process's memory goes, by mapping (last run).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build/release
@@ -40,7 +41,7 @@ export WEBKIT_DISABLE_DMABUF_RENDERER=1
   sed -i "s|http://127.0.0.1:8765|$url|g; s|^port=.*|port=${url##*:}|" "$work/skin/cg.txt"
   mkdir -p "$work/linux"
   "$build/tamsel-pack" build "$work/skin" "$build/Launcher" -o "$work/linux/Launcher" --replace >/dev/null
-  python3 "$root/bench/start/measure.py" --runs "$runs" --match "$url/login" --out "$out/start-linux.json" \
+  python3 "$root/bench/start/measure.py" --runs "$runs" --match "$url/login" --out "$out/start-linux.json" --smaps "$out/smaps-linux" \
     --client "$work/linux/Launcher" --floor "$build/bench_bare_webview $url/login 372 436"
   exe=$root/build/win64/Launcher.exe
   if [ -f "$exe" ]; then
