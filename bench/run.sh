@@ -52,16 +52,11 @@ gbench "$build/bench_package_read" "$out/package.json" --exe "$build/bench-packa
 
 # ---- layered render (GTK), against premultiply + copy; needs a private display ----------
 echo "bench: layered render (GTK, private Xvfb)"
+pids=()
+# shellcheck source=../tests/support/private-display.sh
+. tests/support/private-display.sh
 xvfb=""
-for n in $(seq 900 999); do
-  { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-  kill "$xvfb" 2>/dev/null || true
-  xvfb=""
-done
+start_private_display 1920x1080 && xvfb=${pids[0]}
 if [ -n "$xvfb" ]; then
   trap 'kill "$xvfb" 2>/dev/null || true' EXIT
   gbench "$build/bench_layered_render" "$out/render.json" --skin skins/sample

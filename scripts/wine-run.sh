@@ -80,14 +80,11 @@ find "$run/prefix" -name '*.ini' -type f -exec sh -c 'cp "$1" "$1.tmp" && mv "$1
 
 # A display: use the caller's, else a private Xvfb for this run.
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 100 400); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-    kill "$xvfb" 2>/dev/null || true
-  done
+  work=$run pids=()
+  # shellcheck source=../tests/support/private-display.sh
+  . "$root/tests/support/private-display.sh"
+  start_private_display 1600x1000
+  xvfb=${pids[0]}
   trap 'cleanup; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 fi
 

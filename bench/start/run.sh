@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 # shellcheck source=tests/support/private-display.sh
 source "$root/tests/support/private-display.sh"
-start_private_display 1366x768 900 999
+start_private_display 1366x768
 
 
 export WEBKIT_DISABLE_DMABUF_RENDERER=1

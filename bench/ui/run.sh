@@ -14,17 +14,11 @@ package=$(bench/ui/build-benchmark-mingw.sh x86_64-w64-mingw32)
 cmake --preset win64 -B build/ui-bench-win64 -DTAMSEL_TESTS=OFF -Dbenchmark_DIR="$package" >/dev/null
 cmake --build build/ui-bench-win64 --target bench_layered_render >/dev/null
 
-xvfb=""
-for n in $(seq 900 999); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-  kill "$xvfb" 2>/dev/null || true
-  xvfb=""
-done
-[ -n "$xvfb" ] || { echo "no free X display" >&2; exit 1; }
+pids=()
+# shellcheck source=../../tests/support/private-display.sh
+. tests/support/private-display.sh
+start_private_display 1920x1080
+xvfb=${pids[0]}
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 
 options=(--benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_format=json)

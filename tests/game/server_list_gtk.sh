@@ -30,7 +30,7 @@ trap cleanup EXIT
 . "$root/tests/support/private-display.sh"
 # shellcheck source=../support/real-client.sh
 . "$root/tests/support/real-client.sh"
-start_private_display 1366x768 700 999
+start_private_display 1366x768
 
 start_window_manager
 

@@ -90,7 +90,7 @@ pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 # shellcheck source=../support/private-display.sh
 . "$(dirname "$0")/../support/private-display.sh"
-start_private_display 1920x1080 700 999
+start_private_display 1920x1080
 dir="$work/run-sample"
 mkdir -p "$dir"
 touch "$dir/Launcher_update.sh" "$dir/Launcher_back_up"

@@ -17,7 +17,7 @@ trap cleanup EXIT
 
 # shellcheck source=../support/private-display.sh
 . "$root/tests/support/private-display.sh"
-start_private_display 1920x1080 400 700
+start_private_display 1920x1080
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)

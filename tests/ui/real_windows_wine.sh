@@ -24,7 +24,7 @@ trap cleanup EXIT
 
 # shellcheck source=../support/private-display.sh
 . "$root/tests/support/private-display.sh"
-start_private_display 1920x1080 700 999
+start_private_display 1920x1080
 
 # Chinese captions need a Chinese locale for Wine's font substitution.
 if localedef -i zh_CN -f UTF-8 "$work/locale/zh_CN.UTF-8" >/dev/null 2>&1; then

@@ -23,7 +23,7 @@ fail() { echo "FAILED: $*" >&2; for f in "$work"/client.out "$work"/trace.jsonl 
 
 # shellcheck source=../support/private-display.sh
 . "$root/tests/support/private-display.sh"
-start_private_display 1024x768 700 999
+start_private_display 1024x768
 
 # The prefix: the template scripts/wine-run.sh keeps (made on first use), copied as it copies it.
 "$root/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true

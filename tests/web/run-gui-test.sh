@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a GUI test program under a private Xvfb on a free display number, with a fresh XDG
+# Runs a GUI test program under a private Xvfb of its own, with a fresh XDG
 # cache, data and config folder per run and the WebKitGTK settings that work here. The Xvfb
 # started here is stopped by its PID.
 # Usage: run-gui-test.sh program [args...]
@@ -16,22 +16,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-for n in $(shuf -i 200-999 -n 40); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2>/dev/null; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; xvfb=""
-done
-[ -n "$xvfb" ] || { echo "run-gui-test: no Xvfb display could be started" >&2; exit 1; }
+work=$tmp pids=()
+# shellcheck source=../support/private-display.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/private-display.sh"
+start_private_display 1280x1024 || exit 1
+xvfb=${pids[0]}
 
 export WEBKIT_DISABLE_DMABUF_RENDERER=1
 export XDG_CACHE_HOME="$tmp/cache" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config"
