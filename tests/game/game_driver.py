@@ -14,87 +14,17 @@ three looks and of the GM chat window go to the artifacts folder.
 """
 
 import argparse
-import json
 import os
 import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from window_driver import Trace, click, double_click, drag, key, screenshot  # noqa: E402
+
 TITLE = "Tamsel-Online"
 MIN_W, MIN_H = 1100, 650  # the sample's minGameWidth x minGameHeight
-
-
-class Trace:
-    def __init__(self, path):
-        self.path = path
-
-    def all(self):
-        events = []
-        try:
-            with open(self.path, encoding="utf-8") as f:
-                for line in f:
-                    line = line.strip()
-                    if line:
-                        try:
-                            events.append(json.loads(line))
-                        except ValueError:
-                            pass  # a line being written
-        except FileNotFoundError:
-            pass
-        return events
-
-    def wait(self, predicate, after=0, timeout=20.0, what="event"):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            for e in self.all()[after:]:
-                if predicate(e):
-                    return e
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s" % what)
-
-    def count(self):
-        return len(self.all())
-
-
-def xdo(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def double_click(point):
-    xdo("mousemove", point[0], point[1])
-    time.sleep(0.2)
-    xdo("click", "--repeat", 2, "--delay", 80, 1)
-    time.sleep(0.4)
-
-
-def click(point):
-    xdo("mousemove", point[0], point[1])
-    time.sleep(0.2)
-    xdo("click", 1)
-    time.sleep(0.3)
-
-
-def drag(start, end, steps=12):
-    xdo("mousemove", start[0], start[1])
-    time.sleep(0.15)
-    xdo("mousedown", 1)
-    time.sleep(0.15)
-    for i in range(1, steps + 1):
-        xdo("mousemove", start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
-        time.sleep(0.04)
-    time.sleep(0.15)
-    xdo("mouseup", 1)
-    time.sleep(0.3)
-
-
-def key(name):
-    xdo("key", name)
-    time.sleep(0.3)
-
-
-def screenshot(directory, name):
-    os.makedirs(directory, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(directory, name)], check=False)
 
 
 def grab(x, y, w, h):

@@ -24,6 +24,10 @@ import urllib.parse
 import urllib.request
 import re
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from window_driver import Trace, click, screenshot, xdo  # noqa: E402
+
 FRAME = (42, 37, 33)
 # The panel hangs from y 32 of the maximised window with its right end 21 pixels right of the
 # sample's server list button (x 404). Its size is 219 x 44 dialog units, whose pixels depend on
@@ -48,56 +52,6 @@ class Panel:
 
     def logout_link(self):
         return self.unit(192 + 11, 8 + 4)  # "[注销]"
-
-
-class Trace:
-    def __init__(self, path):
-        self.path = path
-
-    def all(self):
-        events = []
-        try:
-            with open(self.path, encoding="utf-8") as f:
-                for line in f:
-                    line = line.strip()
-                    if line:
-                        try:
-                            events.append(json.loads(line))
-                        except ValueError:
-                            pass
-        except FileNotFoundError:
-            pass
-        return events
-
-    def count(self):
-        return len(self.all())
-
-    def wait(self, predicate, after=0, timeout=20.0, what="event"):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            for e in self.all()[after:]:
-                if predicate(e):
-                    return e
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s" % what)
-
-
-def xdo(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def click(point, button=1):
-    xdo("mousemove", point[0], point[1])
-    time.sleep(0.2)
-    xdo("click", button)
-    time.sleep(0.4)
-
-
-def screenshot(directory, name):
-    os.makedirs(directory, exist_ok=True)
-    path = os.path.join(directory, name)
-    subprocess.run(["import", "-window", "root", path], check=True)
-    return path
 
 
 def pixels(path, x, y, width, height):
@@ -193,7 +147,7 @@ def main():
             raise AssertionError("no change button at %s" % (panel.change_button(),))
 
     def opens_in_place_after_asking_the_platform():
-        shot = screenshot(args.artifacts, "serverlist-%s-open.png" % args.name)
+        shot = screenshot(args.artifacts, "serverlist-%s-open.png" % args.name, required=True)
         panel_drawn(shot)
         print("     panel %dx%d at %d,%d" % (state["panel"].width, state["panel"].height, state["panel"].left,
                                             PANEL_TOP))
@@ -208,7 +162,7 @@ def main():
         time.sleep(0.3)
         xdo("key", "Escape")
         time.sleep(0.5)
-        panel_drawn(screenshot(args.artifacts, "serverlist-%s-keys.png" % args.name))
+        panel_drawn(screenshot(args.artifacts, "serverlist-%s-keys.png" % args.name, required=True))
 
     def change_goes_to_the_chosen_server():
         # Server 3 is preselected (the current one); one step down the list is server 12.
@@ -230,7 +184,7 @@ def main():
             trace.wait(lambda e: e.get("event") == "document-complete" and e.get("url") == expected, after=mark,
                        timeout=30, what="the chosen server's page")
         time.sleep(1.5)
-        screenshot(args.artifacts, "serverlist-%s-changed.png" % args.name)
+        screenshot(args.artifacts, "serverlist-%s-changed.png" % args.name, required=True)
 
     def logout_restarts_with_the_logout_address():
         # The new instance (firstUrl is set: the game window again, with its panel) gets a list
@@ -290,7 +244,7 @@ def main():
         deadline = start + 120
         while True:
             try:
-                panel_drawn(screenshot(args.artifacts, "serverlist-%s-many.png" % args.name))
+                panel_drawn(screenshot(args.artifacts, "serverlist-%s-many.png" % args.name, required=True))
                 break
             except AssertionError:
                 if time.time() > deadline:

@@ -21,13 +21,16 @@ Screenshots of the launcher and of the game window go to the artifacts folder.
 """
 
 import argparse
-import json
 import os
 import signal
 import struct
 import subprocess
 import sys
 import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from window_driver import Trace, click, key, screenshot  # noqa: E402
 
 TITLE = "Tamsel-Online"
 PICTURE = (1243, 784)            # the sample's main1.png
@@ -36,61 +39,6 @@ PAGE_AREA = (818, 156, 372, 436)  # link5: x, y, width, height
 CLOSE_LINK = (1186, 22)           # link7
 PAGE_ID = 150
 GAME_BROWSER_ID = 170
-
-
-class Trace:
-    def __init__(self, path):
-        self.path = path
-
-    def all(self):
-        events = []
-        try:
-            with open(self.path, encoding="utf-8") as f:
-                for line in f:
-                    line = line.strip()
-                    if line:
-                        try:
-                            events.append(json.loads(line))
-                        except ValueError:
-                            pass  # a line being written
-        except FileNotFoundError:
-            pass
-        return events
-
-    def wait(self, predicate, timeout=20.0, what="event"):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            for e in self.all():
-                if predicate(e):
-                    return e
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s" % what)
-
-    def any(self, predicate):
-        return any(predicate(e) for e in self.all())
-
-
-def xdo(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def click(point):
-    xdo("mousemove", point[0], point[1])
-    time.sleep(0.2)
-    xdo("click", 1)
-    time.sleep(0.3)
-
-
-def key(name):
-    xdo("key", name)
-    time.sleep(0.4)
-
-
-def screenshot(directory, name):
-    os.makedirs(directory, exist_ok=True)
-    path = os.path.join(directory, name)
-    subprocess.run(["import", "-window", "root", path], check=False)
-    return path
 
 
 def png_size(path):

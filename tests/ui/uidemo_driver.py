@@ -14,9 +14,12 @@ Exit status 0 when every check passed.
 import argparse
 import json
 import os
-import subprocess
 import sys
 import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from window_driver import click, drag, screenshot, xdo  # noqa: E402
 
 
 class Events:
@@ -61,37 +64,6 @@ class Events:
 
     def mark(self):
         self.seen = len(self.all())
-
-
-def xdo(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def drag(start, end, steps=12):
-    xdo("mousemove", start[0], start[1])
-    time.sleep(0.15)
-    xdo("mousedown", 1)
-    time.sleep(0.15)
-    for i in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * i // steps
-        y = start[1] + (end[1] - start[1]) * i // steps
-        xdo("mousemove", x, y)
-        time.sleep(0.04)
-    time.sleep(0.15)
-    xdo("mouseup", 1)
-    time.sleep(0.3)
-
-
-def click(point):
-    xdo("mousemove", point[0], point[1])
-    time.sleep(0.15)
-    xdo("click", 1)
-    time.sleep(0.3)
-
-
-def screenshot(directory, name):
-    os.makedirs(directory, exist_ok=True)
-    subprocess.run(["import", "-window", "root", os.path.join(directory, name)], check=False)
 
 
 def geometry(events, window):
