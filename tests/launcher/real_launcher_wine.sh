@@ -5,35 +5,18 @@
 # here, so the page area stays hidden; the pair, its buttons and the close question are checked.
 # Usage: real_launcher_wine.sh LAUNCHER_EXE TAMSEL_PACK TAMSEL_DEVSERVER ARTIFACTS_DIR
 set -euo pipefail
-launcher=$1
-packer=$2
-devserver=$3
-artifacts=$4
+launcher=$1 packer=$2 devserver=$3 artifacts=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-launcher-wine.XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-# shellcheck source=../support/private-display.sh
-. "$root/tests/support/private-display.sh"
 # shellcheck source=../support/real-client.sh
 . "$root/tests/support/real-client.sh"
+begin_client_test launcher-wine
 start_private_display 1920x1080
-
 use_chinese_locale
-
 start_devserver "$devserver"
 
-cp -r "$root/skins/sample" "$work/skin"
-sed -i -e "s|http://127.0.0.1:8765|$url|g" -e "s|^server=.*|server=|" "$work/skin/cg.txt"
-mkdir -p "$work/client"
-"$packer" build "$work/skin" "$launcher" -o "$work/client/Launcher.exe" --replace >/dev/null
+# The sample skin on this dev server's address; no update server.
+pack_sample_client "$launcher" "$packer" Launcher.exe "s|http://127.0.0.1:8765|$url|g" "s|^server=.*|server=|"
 
 status=0
 python3 "$here/launcher_driver.py" --client "$work/client/Launcher.exe" --url "$url" --work "$work" \
