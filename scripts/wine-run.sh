@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine with a throwaway prefix and HOME, headless.
+#   wine-run.sh PROGRAM [ARGS...]      or      wine-run.sh --make-prefix DEST
 # CTest uses it as the emulator of the win64 build. A template prefix is made once per
 # TAMSEL_WINE_TEMPLATE (default build/wine-template) and hard-link copied per run. The template
 # carries a Chinese font (Debian's WenQuanYi Micro Hei) put in for the dialog, menu and system
@@ -64,19 +65,32 @@ make_template() {
 
 [ "$(cat "$template/.ready" 2>/dev/null)" = "$template_stamp" ] || make_template
 
+# copy_prefix DEST: a prefix of the template's, hard-linked where Wine only reads.
+copy_prefix() {
+  local f
+  cp -al "$template/prefix" "$1"
+  # Wine rewrites these in place: each run needs its own copies, not links to the template's.
+  for f in "$1"/*.reg "$1"/.update-timestamp; do
+    [ -e "$f" ] && { cp --remove-destination "$(readlink -f "$f")" "$f.tmp" && mv "$f.tmp" "$f"; }
+  done
+  find "$1" -name '*.ini' -type f -exec sh -c 'cp "$1" "$1.tmp" && mv "$1.tmp" "$1"' _ {} \;
+}
+
+# --make-prefix DEST: only the prefix, for a caller that runs Wine itself (and keeps the prefix
+# past its first program).
+if [ "${1:-}" = "--make-prefix" ]; then
+  copy_prefix "${2:?usage: wine-run.sh --make-prefix DEST}"
+  exit 0
+fi
+
 run=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-wine.XXXXXX")
 cleanup() {
   WINEPREFIX="$run/prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   rm -rf "$run"
 }
 trap cleanup EXIT
-cp -al "$template/prefix" "$run/prefix"
+copy_prefix "$run/prefix"
 mkdir -p "$run/home"
-# Wine rewrites these in place: each run needs its own copies, not links to the template's.
-for f in "$run"/prefix/*.reg "$run"/prefix/.update-timestamp; do
-  [ -e "$f" ] && { cp --remove-destination "$(readlink -f "$f")" "$f.tmp" && mv "$f.tmp" "$f"; }
-done
-find "$run/prefix" -name '*.ini' -type f -exec sh -c 'cp "$1" "$1.tmp" && mv "$1.tmp" "$1"' _ {} \;
 
 # A display: use the caller's, else a private Xvfb for this run.
 if [ -z "${DISPLAY:-}" ]; then

@@ -16,36 +16,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; for f in "$work"/client/out.txt "$work"/trace.jsonl "$work"/requests.jsonl; do [ -e "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
 
-mkdir -p "$work/release" "$work/client"
-"$devserver" --port 0 --update "$work/release" >"$work/requests.jsonl" 2>"$work/devserver.err" &
-pids+=($!)
-url=
-for _ in $(seq 200); do
-  url=$(sed -n '1s/^{"listening":"\(http:[^"]*\)"}$/\1/p' "$work/requests.jsonl")
-  [ -n "$url" ] && break
-  sleep 0.05
-done
-[ -n "$url" ] || fail "the dev server did not start"
-port=${url##*:}
-
-"$pack" keygen "$work/release.key" >/dev/null
-key=$(cat "$work/release.key.pub")
-
-# skin VERSION DIR: the sample skin pointed at this dev server, with the release key.
-skin() {
-  cp -r "$sample" "$2"
-  LC_ALL=C sed -i -e "s|^version=.*|version=$1|" -e "s|^port=.*|port=$port|" -e "s|^server=.*|server=127.0.0.1|" \
-         -e "s|^versionUrl=.*|versionUrl=/update/version.txt|" -e "s|^exeUrl=.*|exeUrl=/update/Launcher|" \
-         -e "s|^\[global\]|[global]\nupdateKey=$key|" "$2/cg.txt"
-}
-skin 1.0 "$work/skin-old"
-skin 2.0 "$work/skin-new"
-"$pack" build "$work/skin-old" "$driver" -o "$work/client/Launcher" >/dev/null
-"$pack" build "$work/skin-new" "$launcher" -o "$work/release/Launcher" >/dev/null
-printf '2.0\r\n' >"$work/release/version.txt"
-"$pack" sign "$work/release.key" "$work/release/version.txt" "$work/release/Launcher" >/dev/null
+# shellcheck source=signed-release.sh
+. "$(dirname "${BASH_SOURCE[0]}")/signed-release.sh"
+serve_releases "$devserver"
+make_signed_release "$pack" "$sample" "$driver" "$launcher" Launcher
 old_sum=$(sha256sum <"$work/client/Launcher")
-new_sum=$(sha256sum <"$work/release/Launcher")
 
 # The old client, started from its own folder as a shortcut starts it.
 status=0

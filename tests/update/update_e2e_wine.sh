@@ -25,42 +25,14 @@ fail() { echo "FAILED: $*" >&2; for f in "$work"/client.out "$work"/trace.jsonl 
 . "$root/tests/support/private-display.sh"
 start_private_display 1024x768
 
-# The prefix: the template scripts/wine-run.sh keeps (made on first use), copied as it copies it.
-"$root/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
-template=${TAMSEL_WINE_TEMPLATE:-$root/build/wine-template}
-cp -al "$template/prefix" "$work/prefix"
-for f in "$work"/prefix/*.reg "$work"/prefix/.update-timestamp; do
-  [ -e "$f" ] && { cp --remove-destination "$(readlink -f "$f")" "$f.tmp" && mv "$f.tmp" "$f"; }
-done
-find "$work/prefix" -name '*.ini' -type f -exec sh -c 'cp "$1" "$1.tmp" && mv "$1.tmp" "$1"' _ {} \;
-mkdir -p "$work/home" "$work/release" "$work/client"
+# The prefix: a copy of the template scripts/wine-run.sh keeps, made as it makes its own.
+"$root/scripts/wine-run.sh" --make-prefix "$work/prefix"
+mkdir -p "$work/home"
 
-"$devserver" --port 0 --update "$work/release" >"$work/requests.jsonl" 2>"$work/devserver.err" &
-pids+=($!)
-url=
-for _ in $(seq 200); do
-  url=$(sed -n '1s/^{"listening":"\(http:[^"]*\)"}$/\1/p' "$work/requests.jsonl")
-  [ -n "$url" ] && break
-  sleep 0.05
-done
-[ -n "$url" ] || fail "the dev server did not start"
-port=${url##*:}
-
-"$pack" keygen "$work/release.key" >/dev/null
-key=$(cat "$work/release.key.pub")
-skin() {
-  cp -r "$sample" "$2"
-  LC_ALL=C sed -i -e "s|^version=.*|version=$1|" -e "s|^port=.*|port=$port|" -e "s|^server=.*|server=127.0.0.1|" \
-         -e "s|^versionUrl=.*|versionUrl=/update/version.txt|" -e "s|^exeUrl=.*|exeUrl=/update/Launcher.exe|" \
-         -e "s|^\[global\]|[global]\nupdateKey=$key|" "$2/cg.txt"
-}
-skin 1.0 "$work/skin-old"
-skin 2.0 "$work/skin-new"
-"$pack" build "$work/skin-old" "$driver" -o "$work/client/Launcher.exe" >/dev/null
-"$pack" build "$work/skin-new" "$launcher" -o "$work/release/Launcher.exe" >/dev/null
-printf '2.0\r\n' >"$work/release/version.txt"
-"$pack" sign "$work/release.key" "$work/release/version.txt" "$work/release/Launcher.exe" >/dev/null
-new_sum=$(sha256sum <"$work/release/Launcher.exe")
+# shellcheck source=signed-release.sh
+. "$root/tests/update/signed-release.sh"
+serve_releases "$devserver"
+make_signed_release "$pack" "$sample" "$driver" "$launcher" Launcher.exe
 
 status=0
 (cd "$work/client" && HOME="$work/home" WINEPREFIX="$work/prefix" TAMSEL_TRACE="Z:$work/trace.jsonl" \
