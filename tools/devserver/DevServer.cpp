@@ -204,27 +204,25 @@ struct DevServer::Impl {
     }));
     // Update files for tests: the body of /_control/update-file?name=N is served as /update/N
     // until a reset; /_control/update-truncate?name=N cuts its answers short.
-    server.Post("/_control/update-file", guarded([this](const httplib::Request& request, httplib::Response& response) {
-      const std::string name = request.get_param_value("name");
-      if (!IsUpdateFileName(name)) {
-        response.status = 400;
-        response.set_content("error: name\n", "text/plain; charset=utf-8");
-        return;
-      }
-      std::lock_guard<std::mutex> lock(updateMutex);
+    // Both controls name an update file; `change` records what to do with it.
+    const auto updateControl = [this, guarded](auto change) {
+      return guarded([this, change](const httplib::Request& request, httplib::Response& response) {
+        const std::string name = request.get_param_value("name");
+        if (!IsUpdateFileName(name)) {
+          response.status = 400;
+          response.set_content("error: name\n", "text/plain; charset=utf-8");
+          return;
+        }
+        std::lock_guard<std::mutex> lock(updateMutex);
+        change(name, request);
+        response.set_content("{}\n", "application/json; charset=utf-8");
+      });
+    };
+    server.Post("/_control/update-file", updateControl([this](const std::string& name, const httplib::Request& request) {
       updateFiles[name] = request.body;
-      response.set_content("{}\n", "application/json; charset=utf-8");
     }));
-    server.Post("/_control/update-truncate", guarded([this](const httplib::Request& request, httplib::Response& response) {
-      const std::string name = request.get_param_value("name");
-      if (!IsUpdateFileName(name)) {
-        response.status = 400;
-        response.set_content("error: name\n", "text/plain; charset=utf-8");
-        return;
-      }
-      std::lock_guard<std::mutex> lock(updateMutex);
+    server.Post("/_control/update-truncate", updateControl([this](const std::string& name, const httplib::Request&) {
       truncatedUpdates[name] = true;
-      response.set_content("{}\n", "application/json; charset=utf-8");
     }));
     server.Post("/_control/reset", guarded([this](const httplib::Request&, httplib::Response& response) {
       {
