@@ -12,6 +12,7 @@
 #include "sys/ExecutableFile.h"
 #include "sys/Process.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GameWindowFixture.h"
 #include "tests/support/SamplePackage.h"
 #include "tools/pack/PackCommands.h"
 #include "web/headless/HeadlessBrowser.h"
@@ -27,48 +28,20 @@ using ui::Point;
 using ui::Rect;
 using ui::ShowCommand;
 
-const Rect kWorkArea{0, 0, 1366, 728};
-const ui::Size kScreen{1366, 768};
+const Rect kWorkArea = fixtures::kGameWorkArea;
 const Rect kFirstRestore{133, 39, 1233, 689};  // 1100 x 650 centred in the work area
-const char kStartAddress[] = "http://127.0.0.1:9/game/enter?skey=42&u=1";
+constexpr const char* kStartAddress = fixtures::kGameStartAddress;
 
 // The sample skin, packed into a small program image and opened once as the client does.
 config::CSkinPackage& SamplePackage() { return fixtures::SamplePackage(); }
 
-class GameDialogTest : public ::testing::Test {
+class GameDialogTest : public fixtures::GameWindowTest {
  protected:
-  void SetUp() override {
-    hl::Reset();
-    hl::SetWorkArea(kWorkArea);
-    hl::SetScreenSize(kScreen);
+  void BeforeCreate() override {
     hl::SetTrayAvailable(true);
-    hl::ClearMessageBoxCalls();
     hlweb::ResetBrowserCacheClears();
-    hl::SetMessageBoxHandler([this](const hl::MessageBoxCall&) { return answer_; });
-    sys::SetProgramStarterForTests([this](const std::string& program, const std::string& argument) {
-      starts_.push_back({program, argument});
-      return true;
-    });
-    config::SkinConfig& cfg = SamplePackage().MutableConfig();
-    // Nothing answers here: the platform queries fail at once and set-up goes on without them.
-    cfg.urlplatform = "http://127.0.0.1:9/api/platform";
-    dialog_ = std::make_unique<CGameDialog>();
-    dialog_->SetStartAddress(kStartAddress);
-    LauncherApp::Instance().SetMainWindow(dialog_.get());
-    ASSERT_TRUE(dialog_->Create());
-    hl::RunPending();
   }
 
-  void TearDown() override {
-    dialog_.reset();
-    LauncherApp::Instance().SetMainWindow(nullptr);
-    hl::RunPending();
-    hl::SetMessageBoxHandler(nullptr);
-    sys::SetProgramStarterForTests(nullptr);
-    hl::Reset();
-  }
-
-  CGameDialog& D() { return *dialog_; }
   skin::CxSkinButton& Button(int type) {
     skin::CxSkinButton* button = D().FindButton(type);
     EXPECT_NE(button, nullptr) << "type " << type;
@@ -78,10 +51,6 @@ class GameDialogTest : public ::testing::Test {
   // A child's rectangle in the game window's client coordinates.
   Rect ChildRect(const ui::CWnd& child) { return hl::State(child).rect; }
   void Command(int type) { ASSERT_TRUE(D().RunCommand(game::CommandIdForType(type))); }
-
-  ui::MsgBoxAnswer answer_ = ui::MsgBoxAnswer::Cancel;
-  std::vector<std::pair<std::string, std::string>> starts_;
-  std::unique_ptr<CGameDialog> dialog_;
 };
 
 TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOnTheGame) {

@@ -10,6 +10,7 @@
 #include "game/GameDialogCallback.h"
 #include "game/PageBridgeRules.h"
 #include "sys/Process.h"
+#include "tests/support/GameWindowFixture.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/headless/HeadlessMessageBox.h"
 #include "ui/headless/HeadlessUi.h"
@@ -105,52 +106,16 @@ TEST(PageBridgeRules, GmChatButtonKeepsItsRightEnd) {
 
 // ---------------------------------------------------------------- the windows
 
-const Rect kWorkArea{0, 0, 1366, 728};
-const char kStartAddress[] = "http://127.0.0.1:9/game/enter?skey=42&u=1";
+constexpr const char* kStartAddress = fixtures::kGameStartAddress;
 
 using fixtures::SamplePackage;
 
-class PageBridge : public ::testing::Test {
+class PageBridge : public fixtures::GameWindowTest {
  protected:
-  void SetUp() override {
-    hl::Reset();
-    hl::SetWorkArea(kWorkArea);
-    hl::SetScreenSize({1366, 768});
-    hl::ClearMessageBoxCalls();
-    hl::SetMessageBoxHandler([](const hl::MessageBoxCall&) { return ui::MsgBoxAnswer::Cancel; });
-    sys::SetProgramStarterForTests([this](const std::string& program, const std::string& argument) {
-      starts_.push_back({program, argument});
-      return true;
-    });
-    config::CSkinPackage& package = SamplePackage();
-    savedButtons_ = package.GameButtons();
-    savedConfig_ = package.Config();
-    package.MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers
-    // The game address is the operator's, as the application notes it before the game window
-    // opens; only the operator's documents reach the bridge.
-    LauncherApp::Instance().NoteOperatorAddress(kStartAddress);
-    dialog_ = std::make_unique<CGameDialog>();
-    dialog_->SetStartAddress(kStartAddress);
-    LauncherApp::Instance().SetMainWindow(dialog_.get());
-    LauncherApp::Instance().SetGameDialogForTests(dialog_.get());
-    ASSERT_TRUE(dialog_->Create());
-    hl::RunPending();
-  }
+  // The game address is the operator's, as the application notes it before the game window
+  // opens; only the operator's documents reach the bridge.
+  void BeforeCreate() override { LauncherApp::Instance().NoteOperatorAddress(kStartAddress); }
 
-  void TearDown() override {
-    dialog_.reset();
-    LauncherApp::Instance().SetGameDialogForTests(nullptr);
-    LauncherApp::Instance().SetMainWindow(nullptr);
-    hl::RunPending();
-    // The GM chat button's entry changes at run time; the next test starts from the skin's.
-    SamplePackage().MutableGameButtons() = savedButtons_;
-    SamplePackage().MutableConfig() = savedConfig_;
-    hl::SetMessageBoxHandler(nullptr);
-    sys::SetProgramStarterForTests(nullptr);
-    hl::Reset();
-  }
-
-  CGameDialog& D() { return *dialog_; }
   hlweb::FakeBrowser& Engine() { return *hlweb::FakeBrowser::Of(*D().Browser()); }
   skin::CxSkinButton& Button(int type) {
     skin::CxSkinButton* button = D().FindButton(type);
@@ -165,11 +130,6 @@ class PageBridge : public ::testing::Test {
     return SamplePackage().GameButtons()[static_cast<std::size_t>(D().EntryIndexOf(Button(14)))];
   }
   bool Visible(const ui::CWnd& window) { return hl::State(window).visible; }
-
-  std::vector<std::pair<std::string, std::string>> starts_;
-  std::vector<config::GameButton> savedButtons_;
-  config::SkinConfig savedConfig_;
-  std::unique_ptr<CGameDialog> dialog_;
 };
 
 TEST_F(PageBridge, TheGameAndChatPagesSeeTheFourMethodsByExactName) {

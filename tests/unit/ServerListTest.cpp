@@ -11,6 +11,7 @@
 #include "game/CGameDialog.h"
 #include "sys/ExecutableFile.h"
 #include "sys/Process.h"
+#include "tests/support/GameWindowFixture.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/headless/HeadlessMessageBox.h"
 #include "ui/headless/HeadlessUi.h"
@@ -97,43 +98,10 @@ TEST(ServerListRules, TitleTakesTheServerAfterItsFirstHyphen) {
 
 // ---------------------------------------------------------------- the panel in the game window
 
-const char kStartAddress[] = "http://127.0.0.1:9/game/enter?skey=42&u=1";
 const ui::Rect kPanelRect{96, 32, 425, 104};  // x = 404 (the sample's server list button) - 329 + 21
 
-class ServerListPanel : public ::testing::Test {
+class ServerListPanel : public fixtures::GameWindowTest {
  protected:
-  void SetUp() override {
-    hl::Reset();
-    hl::SetWorkArea({0, 0, 1366, 728});
-    hl::SetScreenSize({1366, 768});
-    hl::SetMessageBoxHandler([](const hl::MessageBoxCall&) { return ui::MsgBoxAnswer::Cancel; });
-    sys::SetProgramStarterForTests([this](const std::string& program, const std::string& argument) {
-      starts_.push_back({program, argument});
-      return true;
-    });
-    config::SkinConfig& cfg = fixtures::SamplePackage().MutableConfig();
-    savedTitle_ = cfg.title;
-    // Nothing answers here: the panel's questions fail at once and tests hand it the answers.
-    cfg.urlplatform = "http://127.0.0.1:9/api/platform";
-    dialog_ = std::make_unique<CGameDialog>();
-    dialog_->SetStartAddress(kStartAddress);
-    LauncherApp::Instance().SetMainWindow(dialog_.get());
-    LauncherApp::Instance().SetGameDialogForTests(dialog_.get());
-    ASSERT_TRUE(dialog_->Create());
-    hl::RunPending();
-  }
-
-  void TearDown() override {
-    dialog_.reset();
-    LauncherApp::Instance().SetGameDialogForTests(nullptr);
-    LauncherApp::Instance().SetMainWindow(nullptr);
-    hl::RunPending();
-    fixtures::SamplePackage().MutableConfig().title = savedTitle_;
-    hl::SetMessageBoxHandler(nullptr);
-    sys::SetProgramStarterForTests(nullptr);
-    hl::Reset();
-  }
-
   CSERVERLISTDLG& OpenPanel() {
     EXPECT_TRUE(dialog_->RunCommand(game::CommandIdForType(game::buttontype::kServerList)));
     CSERVERLISTDLG* panel = dialog_->ServerListDialog();
@@ -144,9 +112,6 @@ class ServerListPanel : public ::testing::Test {
   skin::CxSkinButton& Refresh() { return *dialog_->FindButton(game::buttontype::kRefresh); }
   void ClickChange(CSERVERLISTDLG& panel) { hl::Click(hl::CenterOf(panel.ChangeButton())); }
 
-  std::unique_ptr<CGameDialog> dialog_;
-  std::vector<std::pair<std::string, std::string>> starts_;
-  std::string savedTitle_;
 };
 
 TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesItsVisibility) {
