@@ -1,6 +1,8 @@
 #include "web/OperatorHosts.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/WebAddress.h"
 
@@ -11,13 +13,20 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// The host of an absolute http or https address; nothing for any other text.
+std::optional<std::string> HttpHostOf(std::string_view url) {
+  std::optional<base::WebAddress> address = base::ParseWebAddress(url);
+  if (!address || (address->scheme != "http" && address->scheme != "https")) return std::nullopt;
+  return std::move(address->host);
+}
+
 }  // namespace
 
 bool OperatorHosts::AddAddress(std::string_view url) {
-  if (!base::IsHttpAddress(url)) return false;
-  const std::string host = base::ParseWebAddress(url)->host;
-  if (!Contains(hosts_, host)) {
-    hosts_.push_back(host);
+  std::optional<std::string> host = HttpHostOf(url);
+  if (!host) return false;
+  if (!Contains(hosts_, *host)) {
+    hosts_.push_back(std::move(*host));
     ++revision_;
   }
   return true;
@@ -58,8 +67,8 @@ bool OperatorHosts::AllowsHost(std::string_view host) const {
 }
 
 bool OperatorHosts::Allows(std::string_view url) const {
-  if (!base::IsHttpAddress(url)) return false;
-  return AllowsHost(base::ParseWebAddress(url)->host);
+  const std::optional<std::string> host = HttpHostOf(url);
+  return host && AllowsHost(*host);
 }
 
 }  // namespace web
