@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "app/DesktopShortcut.h"
 #include "app/PackageFailureBox.h"
@@ -99,11 +100,14 @@ void LauncherApp::RunWindows() {
   const FirstWindow first = ChooseFirstWindow(package_.Config().firstUrl);
   const char* name = first == FirstWindow::Game ? "game" : "launcher";
   trace::Event("startup").Utf8("step", "first window").Utf8("window", name).Write();
+  // The decoded background (3.8 MB for the sample) is the launcher's alone: it goes with the
+  // launcher, or at once when the game window comes first, not at exit.
   if (first == FirstWindow::Game) {
+    launcherBackground_.reset();
     RunGameWindow(package_.Config().firstUrl);
     return;
   }
-  RunLauncherThenGame(launcherBackground_, launcher::StartTextFromArguments(arguments_));
+  RunLauncherThenGame(std::move(launcherBackground_), launcher::StartTextFromArguments(arguments_));
 }
 
 void LauncherApp::RunLauncherThenGame(std::shared_ptr<const base::Bitmap> background, const std::string& startText) {
