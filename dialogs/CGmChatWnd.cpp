@@ -71,6 +71,7 @@ void CGmChatWnd::CreatePage() {
   auto browser = std::make_unique<web::CWebBrowserEx>();
   if (!browser->Create("", ui::style::kChild | ui::style::kVisible, kBrowserRect, this, kBrowserId)) return;
   chatBrowser_ = std::move(browser);
+  chatBrowser_->SetTraceId(kBrowserTraceId);
   chatBrowser_->SetEventSink(this);
   platform::CPlatformQuery query(LauncherApp::Instance().Package().MutableConfig());
   const auto address = query.QueryGmChatUrl();

@@ -28,6 +28,8 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   static constexpr int kWidth = kPageWidth + kBorder;                // 438
   static constexpr int kHeight = kPageHeight + kBorder + kTitleBand;  // 413
   static constexpr int kBrowserId = 170;
+  // The game window's browser has control id 170 too: the trace names this one 171.
+  static constexpr int kBrowserTraceId = 171;
   // Where the page sits: 2, 28 - 436, 411.
   static constexpr ui::Rect kBrowserRect{kBorder / 2, kBorder / 2 + kTitleBand, kPageWidth + 2, kPageHeight + 28};
   static constexpr ui::Point kTitleAt{10, 10};

@@ -45,10 +45,10 @@ void CWebBrowser::DestroyEngine() {
 
 bool CWebBrowser::Navigate(std::string_view url) {
   if (!IsNavigableAddress(url)) {
-    trace::Event("navigate-refused").Int("id", GetDlgCtrlID()).Text("url", url).Write();
+    trace::Event("navigate-refused").Int("id", TraceId()).Text("url", url).Write();
     return false;
   }
-  trace::Event("navigate").Int("id", GetDlgCtrlID()).Text("url", url).Write();
+  trace::Event("navigate").Int("id", TraceId()).Text("url", url).Write();
   return engine_ && engine_->Navigate(url);
 }
 
@@ -85,7 +85,7 @@ void CWebBrowser::OnDestroy() {
 // The owner's handlers may destroy this window (the launcher closes on the game address), so
 // nothing of this object is touched after a handler returns.
 void CWebBrowser::EngineBeforeNavigate(BeforeNavigateEvent& event) {
-  const int id = GetDlgCtrlID();
+  const int id = TraceId();
   if (sink_) sink_->OnBeforeNavigate(*this, event);
   trace::Event(event.cancel ? "navigation-cancelled" : "navigation").Int("id", id).Text("url", event.url).Write();
 }
@@ -96,7 +96,7 @@ void CWebBrowser::EngineNavigateComplete(const FrameEvent& event) {
 
 void CWebBrowser::EngineDocumentComplete(const FrameEvent& event) {
   trace::Event("document-complete")
-      .Int("id", GetDlgCtrlID())
+      .Int("id", TraceId())
       .Text("url", event.url)
       .Bool("top", event.topLevel)
       .Write();

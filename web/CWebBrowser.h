@@ -45,6 +45,11 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
 
   void SetEventSink(IBrowserEventSink* sink) { sink_ = sink; }
 
+  // The id the trace names this browser by: its control id unless set. Control ids are only
+  // unique within their window, and the trace reader must tell the browsers apart.
+  void SetTraceId(int id) { traceId_ = id; }
+  int TraceId() const { return traceId_ ? *traceId_ : GetDlgCtrlID(); }
+
   // The control's Navigate with the URL only (flags, target frame, post data and headers absent).
   // False, and nothing navigated, for an address IsNavigableAddress refuses.
   bool Navigate(std::string_view url);
@@ -74,6 +79,7 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
 
   std::unique_ptr<BrowserEngine> engine_;
   IBrowserEventSink* sink_ = nullptr;
+  std::optional<int> traceId_;
 };
 
 }  // namespace web

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/LauncherApp.h"
+#include "base/Trace.h"
 #include "dialogs/CGmChatWnd.h"
 #include "game/CGameDialog.h"
 #include "game/GameDialogCallback.h"
 #include "game/PageBridgeRules.h"
 #include "sys/Process.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/GameWindowFixture.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/headless/HeadlessMessageBox.h"
@@ -417,6 +419,23 @@ TEST_F(PageBridge, ChatWindowGeometryColoursAndControls) {
   EXPECT_EQ(colours->textColour, ui::Rgb(200, 167, 66));
   EXPECT_TRUE(colours->transparentText);
   EXPECT_EQ(colours->background, ui::Rgb(0, 0, 0));
+}
+
+TEST_F(PageBridge, TheGameAndChatBrowsersTraceUnderIdsOfTheirOwn) {
+  // Both browsers are control 170 of their own windows; a trace reader must tell them apart.
+  fixtures::TempDir dir;
+  const std::string path = dir.Path("trace.jsonl").string();
+  {
+    fixtures::ScopedEnv trace("TAMSEL_TRACE", path.c_str());
+    trace::ReloadSettingForTests();
+    D().Browser()->Navigate("http://127.0.0.1/game");
+    D().ChatWindow()->Browser()->Navigate("http://127.0.0.1/chat");
+  }
+  trace::ReloadSettingForTests();
+  const auto bytes = fixtures::ReadFile(path);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find(R"("event":"navigate","id":170,"url":"http://127.0.0.1/game")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("event":"navigate","id":171,"url":"http://127.0.0.1/chat")"), std::string::npos) << text;
 }
 
 TEST_F(PageBridge, ChatWindowShowsHidesDragsAndKeepsEnterForItsPage) {
