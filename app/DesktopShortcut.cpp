@@ -1,16 +1,19 @@
 #include "app/DesktopShortcut.h"
 
+#include "config/ShortcutName.h"
 #include "sys/Files.h"
 #include "sys/Shortcut.h"
 
 ShortcutStep EnsureDesktopShortcut(const std::string& currentDirectory, const std::string& desktopFolder,
-                                   const std::string& executablePath) {
+                                   const std::string& executablePath, const std::string& name) {
   if (desktopFolder.empty()) return ShortcutStep::NoDesktop;
   if (desktopFolder == currentDirectory) return ShortcutStep::StartedInDesktop;
   // A shortcut without a target would start nothing.
   if (executablePath.empty()) return ShortcutStep::NoDesktop;
   if (sys::ShortcutExists(executablePath, desktopFolder)) return ShortcutStep::Present;
-  const std::string link = sys::JoinPath(desktopFolder, std::string(kShortcutTitle) + sys::ShortcutExtension());
+  std::string fileName = config::IsPlainShortcutName(name) ? sys::ShortcutFileName(name) : std::string();
+  if (fileName.empty()) fileName = sys::ShortcutFileName(config::kDefaultShortcutName);
+  const std::string link = sys::JoinPath(desktopFolder, fileName);
   sys::CreateShortcut(executablePath, link);
   std::string target;
   return sys::ReadShortcutTarget(link, target) && target == executablePath ? ShortcutStep::Created

@@ -58,7 +58,8 @@ int LauncherApp::ExitInstance() {
 
 void LauncherApp::MakeDesktopShortcut() {
   const std::string desktop = sys::DesktopFolder();
-  const ShortcutStep step = EnsureDesktopShortcut(sys::CurrentDirectory(), desktop, sys::ExecutablePath());
+  const ShortcutStep step =
+      EnsureDesktopShortcut(sys::CurrentDirectory(), desktop, sys::ExecutablePath(), package_.Config().shortcutName);
   trace::Event("startup")
       .Utf8("step", "shortcut")
       .Utf8("outcome", ShortcutStepName(step))

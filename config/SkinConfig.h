@@ -15,10 +15,16 @@ inline constexpr std::size_t kTitle = 128, kFirstUrl = 128, kNotityTitle = 64, k
                              kClearFlashTitle = 64, kClearFlashMsg = 128, kVersionUrl = 128, kExeUrl = 128,
                              kServer = 64, kVersion = 64, kCloseMsg = 64, kPlatformText = 255,
                              kGameHeader = 64, kGameSiteDomain = 128, kLinkUrl = 256, kMenuTitle = 32,
-                             kButtonTitle = 32, kButtonUrl = 256, kButtonTips = 32, kUpdateKey = 128;
+                             kButtonTitle = 32, kButtonUrl = 256, kButtonTips = 32, kUpdateKey = 128,
+                             kShortcutName = 64;
 }
 
 inline constexpr int kWhite = 16777215;  // colours are 0x00BBGGRR
+// The band behind the game window's title text unless the skin names its own: red 82, green 7,
+// blue 11.
+inline constexpr int kDefaultTitleBandColor = 0x000B0752;
+// The desktop shortcut's name unless the skin names its own.
+inline constexpr char kDefaultShortcutName[] = "Tamsel";
 
 // The most sections of one kind read for linkCount, menuCount, picCount and gameButtonCount:
 // a count above it reads this many. Real skins have a few dozen; a forged count must not make
@@ -37,6 +43,9 @@ struct SkinConfig {
   // The public key (Ed25519, base64) that a downloaded update must be signed for.
   std::string updateKey;
   int titleColor = kWhite, loginCenterColor = kWhite;
+  int titleBandColor = kDefaultTitleBandColor;
+  // The desktop shortcut's file name, without the platform's extension.
+  std::string shortcutName = kDefaultShortcutName;
   int minGameWidth = 800, minGameHeight = 600;
   std::string urlplatform, platform, gkey, skey, sign;
   // Host name of the game site: documents from it count as the game page (launch, sizing).

@@ -145,6 +145,7 @@ bool CGameDialog::OnInitDialog() {
 
   titleRect_ = {cfg.titlex, cfg.titley, cfg.titlex + cfg.titleWidth, cfg.titley + cfg.titleHeight};
   titleColour_ = static_cast<ui::Colour>(cfg.titleColor);
+  titleBandColour_ = static_cast<ui::Colour>(cfg.titleBandColor);
   ModifyStyleEx(0, ui::exstyle::kAppWindow);
   BindKeyActions();
   initialised_ = true;
@@ -298,7 +299,7 @@ void CGameDialog::OnPaint(ui::CDC& dc) {
 
 void CGameDialog::DrawTitle(ui::CDC& dc) {
   if (fullScreen_ || !initialised_) return;
-  dc.FillSolidRect(titleRect_, game::kTitleBandColour);
+  dc.FillSolidRect(titleRect_, titleBandColour_);
   dc.DrawText(titleText_, titleRect_, ui::text::kVCenter, titleFont_, titleColour_);
 }
 

@@ -158,6 +158,7 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   std::string titleText_;
   ui::Rect titleRect_;
   ui::Colour titleColour_ = 0;
+  ui::Colour titleBandColour_ = 0;
   std::string userName_;
   std::string serverName_;
   base::Bitmap sheet_;

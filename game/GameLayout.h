@@ -69,8 +69,9 @@ struct PiecePlacement {
 std::vector<PiecePlacement> FramePlan(ui::Size client, bool maximised, bool fullScreen, const FramePieces& pieces);
 // Where the minimised window draws its icon.
 ui::Point CentredIconPosition(ui::Size client, ui::Size icon);
-// The band behind the title text.
+// The band behind the title text when the skin names no colour of its own (titleBandColor).
 inline constexpr ui::Colour kTitleBandColour = ui::Rgb(82, 7, 11);
+static_assert(kTitleBandColour == static_cast<ui::Colour>(config::kDefaultTitleBandColor));
 
 // ---- hit test and cursor
 

@@ -8,6 +8,7 @@
 // Thread contract: any thread; on Windows each call initialises the component system on the
 // calling thread for its own duration.
 #include <string>
+#include <string_view>
 
 namespace sys {
 
@@ -19,6 +20,11 @@ std::string DesktopFolder();
 
 // The platform's shortcut file extension, dot included: ".lnk" or ".desktop".
 const char* ShortcutExtension();
+
+// The file name of a shortcut called `name` (code page 936): the name in the encoding of the
+// platform's paths (the ANSI code page on Windows, UTF-8 elsewhere) with the extension added.
+// Empty when that encoding cannot write the name.
+std::string ShortcutFileName(std::string_view name);
 
 // True when a shortcut file in `desktopFolder` has exactly `executablePath` as its target.
 // Looks at the first shortcut file listed and at most 1,001 more. False when either argument

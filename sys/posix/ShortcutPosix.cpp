@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "sys/CodePage.h"
 #include "sys/Shortcut.h"
 
 namespace sys {
@@ -232,6 +233,11 @@ std::string DesktopFolder() {
 }
 
 const char* ShortcutExtension() { return kExtension.data(); }
+
+std::string ShortcutFileName(std::string_view name) {
+  if (name.empty()) return {};
+  return Cp936ToUtf8(name) + std::string(kExtension);
+}
 
 bool ReadShortcutTarget(const std::string& linkPath, std::string& target) {
   std::string exec;

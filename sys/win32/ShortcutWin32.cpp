@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "sys/Shortcut.h"
+#include "sys/win32/Text.h"
 
 namespace sys {
 namespace {
@@ -116,6 +117,22 @@ std::string DesktopFolder() {
 }
 
 const char* ShortcutExtension() { return ".lnk"; }
+
+std::string ShortcutFileName(std::string_view name) {
+  const std::wstring wide = win32::Wide(name);
+  if (wide.empty()) return {};
+  // A character the ANSI code page lacks would become '?', which no file name may hold.
+  const UINT codePage = GetACP();
+  const bool utf8 = codePage == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL lossy = FALSE;
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, utf8 ? nullptr : &lossy);
+  if (length <= 0 || lossy) return {};
+  std::string text(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(codePage, flags, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text + ShortcutExtension();
+}
 
 bool ReadShortcutTarget(const std::string& linkPath, std::string& target) {
   const ComScope com;

@@ -3,6 +3,7 @@
 // and the blinking GM chat button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/LauncherApp.h"
@@ -216,6 +217,21 @@ TEST_F(GameDialogTest, PaintingPerState) {
   ops = hl::Paint(D());
   ASSERT_EQ(ops.size(), 1u);
   EXPECT_EQ(ops[0].kind, Kind::Icon);
+}
+
+// A blue skin names its own band colour (0x00BBGGRR).
+class GameDialogBandColourTest : public GameDialogTest {
+ protected:
+  void BeforeCreate() override { SamplePackage().MutableConfig().titleBandColor = 0x00803010; }
+};
+
+TEST_F(GameDialogBandColourTest, TheTitleBandTakesTheSkinsColour) {
+  const std::vector<hl::DrawOp> ops = hl::Paint(D());
+  const auto band = std::find_if(ops.begin(), ops.end(), [](const hl::DrawOp& op) {
+    return op.kind == hl::DrawOp::Kind::Fill && op.rect == Rect{38, 6, 358, 22};
+  });
+  ASSERT_NE(band, ops.end());
+  EXPECT_EQ(band->colour, ui::Rgb(0x10, 0x30, 0x80));
 }
 
 TEST_F(GameDialogTest, CloseButtonAsksWithTheTitleAndCancelOnlyLosesTheChatWindow) {

@@ -29,6 +29,8 @@ TEST(ReadConfig, KeysDefaultsAndSyntax) {
     EXPECT_EQ(c.minGameHeight, 600);
     EXPECT_EQ(c.port, 80);
     EXPECT_EQ(c.titleColor, 16777215);
+    EXPECT_EQ(c.titleBandColor, 0x000B0752) << "red 82, green 7, blue 11, as before the key existed";
+    EXPECT_EQ(c.shortcutName, "Tamsel");
     EXPECT_EQ(l.package.EdgeImages(), std::vector<int>(8, 9));
     EXPECT_EQ(l.package.Links()[0].url, "_blank");
   }
@@ -40,6 +42,11 @@ TEST(ReadConfig, KeysDefaultsAndSyntax) {
     EXPECT_EQ(l.package.EdgeImages()[0], 12);
     EXPECT_EQ(l.package.EdgeImages()[2], 9);
     EXPECT_EQ(l.package.Links()[0].url, "x");
+  }
+  {
+    Loaded l("[global]\nlinkCount=1\ntitleBandColor=8400912\nshortcutName=My Game\n");
+    EXPECT_EQ(l.package.Config().titleBandColor, 8400912);
+    EXPECT_EQ(l.package.Config().shortcutName, "My Game");
   }
   {
     Loaded l("[global]\nlinkCount=1\ntitle=first\ntitle=second\n; title=comment\n# title=hash comment\n");

@@ -116,6 +116,43 @@ TEST(DesktopShortcutStep, CreatesTamselUnlessOneExistsOrStartedInTheDesktop) {
   }
 }
 
+TEST(DesktopShortcutStep, TakesTheSkinsNameWhenItIsOnePlainFileName) {
+  const bool windows = fs::path::preferred_separator != '/';
+  const struct {
+    const char* name;  // code page 936
+    std::string file;  // on the desktop, without the extension
+  } cases[] = {
+      {"MyGame Online", "MyGame Online"},
+      {"", "Tamsel"},
+      {"../Escaped", "Tamsel"},
+      {"a/b", "Tamsel"},
+      {"a\\b", "Tamsel"},
+      {"Game.", "Tamsel"},
+      {".hidden", "Tamsel"},
+      {"line\nbreak", "Tamsel"},
+      // A double-byte character whose second byte is '\' (0x5C) is one character, not a separator.
+      {"\x81\x5C\xCC\xEC", windows ? "" : "\xE4\xB9\x97\xE5\xA4\xA9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    EXPECT_EQ(EnsureDesktopShortcut(m.current, m.desktop, m.program, c.name), ShortcutStep::Created);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(m.dir.Root())) {
+      if (entry.path().extension() == sys::ShortcutExtension()) files.push_back(entry.path().string());
+    }
+    ASSERT_EQ(files.size(), 1u) << "one shortcut, in the desktop folder";
+    EXPECT_EQ(fs::path(files[0]).parent_path(), fs::path(m.desktop));
+    // Under Wine the ANSI code page decides whether the Chinese name can be written.
+    if (!c.file.empty()) {
+      EXPECT_EQ(fs::path(files[0]).stem().string(), c.file);
+    }
+    std::string target;
+    EXPECT_TRUE(sys::ReadShortcutTarget(files[0], target));
+    EXPECT_EQ(target, m.program);
+  }
+}
+
 // The real desktop of a throwaway home: natively the test makes one; under Wine the runner's
 // prefix and HOME are throwaway (scripts/wine-run.sh says so), and the prefix's Desktop is a
 // link into that HOME. Elsewhere this would write on a person's desktop, so it does not run.
