@@ -90,6 +90,7 @@ std::string CSkinPackage::GetText(const char* section, const char* key, const ch
 }
 
 int CSkinPackage::GetInt(const char* section, const char* key, int defaultValue) const {
+  if (lookups_) lookups_->push_back({section, key, 0});
   const char* value = ini_->document.GetValue(section, key, nullptr);
   return value ? base::ParseIntLikeAtoi(value) : defaultValue;
 }
@@ -101,7 +102,18 @@ int CSkinPackage::GetCount(const char* key) const {
 
 std::string CSkinPackage::Text(const char* section, const char* key, std::size_t capacity,
                                const char* defaultValue) const {
+  if (lookups_) lookups_->push_back({section, key, capacity});
   return base::CutToCapacity(GetText(section, key, defaultValue), capacity);
+}
+
+std::vector<KeyLookup> CSkinPackage::KeysRead() {
+  static const char kOneOfEach[] = "[global]\nlinkCount=1\nmenuCount=1\npicCount=1\ngameButtonCount=1\n";
+  CSkinPackage package;
+  std::vector<KeyLookup> lookups;
+  package.lookups_ = &lookups;
+  package.LoadIniData(kOneOfEach, sizeof kOneOfEach - 1);
+  package.ReadConfig();
+  return lookups;
 }
 
 PackageResult CSkinPackage::ReadConfig() {
@@ -139,6 +151,7 @@ PackageResult CSkinPackage::ReadConfig() {
 
   c.titleColor = GetInt(kGlobal, "titleColor", kWhite);
   c.loginCenterColor = GetInt(kGlobal, "loginCenterColor", kWhite);
+  c.titleBandColor = GetInt(kGlobal, "titleBandColor", kDefaultTitleBandColor);
   c.title = Text(kGlobal, "title", cap::kTitle);
   c.firstUrl = Text(kGlobal, "firstUrl", cap::kFirstUrl);
   c.notityTitle = Text(kGlobal, "notityTitle", cap::kNotityTitle);
@@ -152,6 +165,7 @@ PackageResult CSkinPackage::ReadConfig() {
   c.version = Text(kGlobal, "version", cap::kVersion);
   c.updateKey = Text(kGlobal, "updateKey", cap::kUpdateKey);
   c.gameSiteDomain = Text(kGlobal, "gameSiteDomain", cap::kGameSiteDomain);
+  c.shortcutName = Text(kGlobal, "shortcutName", cap::kShortcutName, kDefaultShortcutName);
   c.port = GetInt(kGlobal, "port", 80);
   const int menuCount = GetCount("menuCount");
   c.logx = GetInt(kGlobal, "logx", 0);

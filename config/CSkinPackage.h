@@ -17,6 +17,14 @@ namespace config {
 
 class MemoryZip;
 
+// One key ReadConfig looks up: its section as looked up, its name, and for a text the capacity
+// of its field (0 for an integer).
+struct KeyLookup {
+  std::string section, key;
+  std::size_t capacity = 0;
+  bool IsText() const { return capacity != 0; }
+};
+
 class CSkinPackage {
  public:
   CSkinPackage();
@@ -60,6 +68,11 @@ class CSkinPackage {
   std::uint64_t PackageSize() const { return packageSize_; }
   MemoryZip* Archive() { return archive_.get(); }
 
+  // Every key ReadConfig reads, in reading order, with one section of each numbered kind
+  // (link1, menu1, gamePic1, gamebutton1): what a skin may hold, for the packaging tool's
+  // checks and the documentation's test.
+  static std::vector<KeyLookup> KeysRead();
+
   // The INI document's raw value, or the default when absent (for the packaging tool's checks).
   std::string GetText(const char* section, const char* key, const char* defaultValue) const;
   int GetInt(const char* section, const char* key, int defaultValue) const;
@@ -71,6 +84,8 @@ class CSkinPackage {
   int GetCount(const char* key) const;
   PackageResult DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image);
 
+  // Set while KeysRead runs: every lookup of ReadConfig is noted here.
+  std::vector<KeyLookup>* lookups_ = nullptr;
   std::unique_ptr<Ini> ini_;
   struct Mapping;
   std::unique_ptr<Mapping> mapping_;

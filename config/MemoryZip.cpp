@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/Trace.h"
+
 namespace config {
 namespace {
 
@@ -59,6 +61,22 @@ int ZCALLBACK StreamError(voidpf, voidpf) { return 0; }
 
 }  // namespace
 
+std::string ZipMethodName(int method) {
+  switch (method) {
+    case 0: return "stored";
+    case 8: return "deflated";
+    case 1: return "Shrink";
+    case 6: return "Implode";
+    case 9: return "Deflate64";
+    case 12: return "BZip2";
+    case 14: return "LZMA";
+    case 93: return "Zstandard";
+    case 95: return "XZ";
+    case 98: return "PPMd";
+  }
+  return "method " + std::to_string(method);
+}
+
 struct MemoryZip::Impl {
   Range range{nullptr, 0};
   unzFile archive = nullptr;
@@ -99,6 +117,14 @@ MemberStatus MemoryZip::Read(const std::string& name, std::vector<std::uint8_t>&
   }
   if (info.uncompressed_size > kMaxMemberSize) return MemberStatus::TooLarge;
   out.assign(static_cast<size_t>(info.uncompressed_size), 0);
+  const int method = static_cast<int>(info.compression_method);
+  if (!IsReadableMethod(method)) {
+    // minizip hands out a BZip2 member's compressed bytes as they stand and refuses the other
+    // methods; zeros in every case say plainly that nothing could be read.
+    trace::Event("package").Text("member", name).Utf8("failure", "compression method")
+        .Utf8("method", ZipMethodName(method)).Write();
+    return MemberStatus::Ok;
+  }
   if (unzOpenCurrentFile(archive) == UNZ_OK) {
     size_t done = 0;
     while (done < out.size()) {

@@ -24,6 +24,12 @@ struct MemberInfo {
 
 enum class MemberStatus { Ok, NotFound, TooLarge };
 
+// Whether the client can read a member stored with `method`: only stored (0) and deflated (8).
+inline bool IsReadableMethod(int method) { return method == 0 || method == 8; }
+// The usual name of a ZIP compression method ("stored", "deflated", "BZip2", ...), or
+// "method <n>" for one without a name here.
+std::string ZipMethodName(int method);
+
 class MemoryZip {
  public:
   MemoryZip();
@@ -38,7 +44,8 @@ class MemoryZip {
   bool IsOpen() const;
 
   // Reads a member whole. A damaged member yields whatever bytes could be inflated (the rest of
-  // the buffer is zero); checksums are not examined.
+  // the buffer is zero); checksums are not examined. A member compressed with a method the
+  // client cannot read yields zeros, and the trace names the member and its method.
   MemberStatus Read(const std::string& name, std::vector<std::uint8_t>& out);
   std::vector<MemberInfo> List();
 

@@ -9,7 +9,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/Trace.h"
 #include "config/CSkinPackage.h"
+#include "sys/CodePage.h"
+#include "sys/Signature.h"
 #include "tests/support/Fixtures.h"
 #include "tools/pack/PackCommands.h"
 #include "sys/ExecutableFile.h"
@@ -82,6 +85,238 @@ TEST_F(PackToolTest, RefusesBrokenSkinsNamingFileAndLine) {
     EXPECT_TRUE(pack::HasErrors(problems));
     EXPECT_TRUE(std::regex_search(Report(), std::regex(c.expected))) << Report();
   }
+}
+
+// Every mistake an operator makes on purpose, each a fixture skin (the sample with one mistake)
+// and the message the checker gives: at its file and line, naming the key or file and saying
+// what the client will do.
+struct Mistake {
+  const char* rule;  // the rule that catches it (SkinRuleIds)
+  const char* name;
+  std::function<void(PackToolTest&)> make;
+  const char* expected;  // regex over the report
+  bool refused;          // an error: build writes nothing
+};
+
+std::vector<Mistake> Mistakes() {
+  using T = PackToolTest;
+  return {
+      {"encoding", "saved as UTF-8",
+       [](T& t) {
+         const auto bytes = fixtures::ReadFile(t.skin_ / "cg.txt");
+         fixtures::WriteFile(t.skin_ / "cg.txt", fixtures::ToBytes(sys::Cp936ToUtf8(std::string(bytes.begin(), bytes.end()))));
+       },
+       "cg.txt:1: warning: cg.txt is not saved in code page 936 \\(GBK\\): this line reads as UTF-8; the client shows "
+       "its texts \\(the close question",
+       false},
+      {"encoding", "a byte-order mark",
+       [](T& t) {
+         auto bytes = fixtures::ReadFile(t.skin_ / "cg.txt");
+         bytes.insert(bytes.begin(), {0xEF, 0xBB, 0xBF});
+         fixtures::WriteFile(t.skin_ / "cg.txt", bytes);
+       },
+       "cg.txt:1: warning: cg.txt is not saved in code page 936 \\(GBK\\): it starts with a UTF-8 byte-order mark", false},
+      {"names", "linkCont", [](T& t) { t.EditConfig("linkCount=7", "linkCont=7"); },
+       "cg.txt:62: warning: unknown key linkCont in \\[global\\]: the client never reads it \\(did you mean linkCount\\?\\)",
+       true},
+      {"names", "gameheadr", [](T& t) { t.EditConfig("gameheader=", "gameheadr="); },
+       "cg.txt:11: warning: unknown key gameheadr in \\[global\\]: the client never reads it \\(did you mean gameheader\\?\\)",
+       false},
+      {"names", "imag", [](T& t) { t.EditConfig("image=4", "imag=4"); },
+       "cg.txt:309: warning: unknown key imag in \\[gamebutton1\\]: the client never reads it \\(did you mean image\\?\\)",
+       true},
+      {"names", "[gamebuton5]", [](T& t) { t.EditConfig("\\[gamebutton5\\]", "[gamebuton5]"); },
+       "cg.txt:65: warning: there is no section \\[gamebutton5\\] though gameButtonCount=13: the client makes it of "
+       "default values\n.*cg.txt:65: gamebutton5 image 0 is not a game picture.*\n(.*\n)*.*cg.txt:336: warning: unknown "
+       "section \\[gamebuton5\\]: the client never reads it \\(did you mean \\[gamebutton5\\]\\?\\)",
+       true},
+      {"names", "a section beyond its count", [](T& t) { t.EditConfig("gameButtonCount=13", "gameButtonCount=12"); },
+       "cg.txt:[0-9]+: warning: \\[gamebutton13\\] is beyond gameButtonCount=12: the client never reads it", false},
+      {"values", "a number that is none", [](T& t) { t.EditConfig("picCount = 18", "picCount = 18a"); },
+       "cg.txt:64: warning: picCount = \"18a\" is not a number: the client reads it as 18", false},
+      {"values", "a shortcut name with a path", [](T& t) { t.EditConfig("gkey=demo-game", "shortcutName=../Game"); },
+       "cg.txt:19: warning: shortcutName \"../Game\" is not one plain file name .*: the client names the desktop "
+       "shortcut \"Tamsel\" instead",
+       false},
+      {"update-key", "the secret key",
+       [](T& t) { t.EditConfig("gkey=demo-game", "updateKey=" + sys::EncodeBase64(std::string(64, 'k'))); },
+       "cg.txt:19: updateKey holds a secret key \\(the file tamsel-pack keygen wrote, not its .pub\\)", true},
+      {"update-key", "no key", [](T& t) { t.EditConfig("gkey=demo-game", "updateKey=abc"); },
+       "cg.txt:19: updateKey is not a public key made by tamsel-pack keygen .*: the client would refuse every update",
+       true},
+      {"starts", "linkCount 0", [](T& t) { t.EditConfig("linkCount=7", "linkCount=0"); },
+       "cg.txt:62: linkCount is below 1: the client would not start", true},
+      {"addresses", "a login area without http://",
+       [](T& t) { t.EditConfig("url=http://127.0.0.1:8765/login", "url=127.0.0.1:8765/login"); },
+       "cg.txt:104: warning: link5 url \"127.0.0.1:8765/login\" is not an http:// or https:// address without blanks: "
+       "the page area never loads it",
+       false},
+      {"addresses", "a platform without http://",
+       [](T& t) { t.EditConfig("urlplatform=http://", "urlplatform=ftp://"); },
+       "cg.txt:17: warning: urlplatform \"ftp://127.0.0.1:8765/api/platform\" is not an http:// or https:// address "
+       "without blanks: every platform query fails",
+       false},
+      {"addresses", "a first address with a blank", [](T& t) { t.EditConfig("firstUrl=", "firstUrl=http://a b/"); },
+       "cg.txt:9: warning: firstUrl \"http://a b/\" is not an http:// or https:// address without blanks: the game "
+       "window opens on it and stays empty",
+       false},
+      {"addresses", "an update server with https://",
+       [](T& t) { t.EditConfig("server=127.0.0.1", "server=https://127.0.0.1"); },
+       "cg.txt:25: warning: server \"https://127.0.0.1\" is not a host name .*: the client would ask "
+       "\"http://https://127.0.0.1:8765/update/version.txt\"",
+       false},
+      {"addresses", "a version path without /", [](T& t) { t.EditConfig("versionUrl=/update", "versionUrl=update"); },
+       "cg.txt:27: warning: versionUrl \"update/version.txt\" is not a path starting with \"/\" without blanks: the "
+       "client would ask \"http://127.0.0.1:8765update/version.txt\"",
+       false},
+      {"pictures", "a link picture missing", [](T& t) { fs::remove(t.skin_ / "2_o.png"); },
+       "cg.txt:[0-9]+: missing picture 2_o.png \\(link2 button\\)", true},
+      {"look-sizes", "a pressed look smaller than the normal one",
+       [](T& t) { fixtures::WriteFile(t.skin_ / "2_d.png", fixtures::SolidRgbaPng(100, 20, 0xFF0000FF)); },
+       "cg.txt:[0-9]+: warning: 2_d.png is 100x20 but 2_n.png is [0-9]+x[0-9]+: the button is as large as 2_n.png, so "
+       "this look leaves a black area",
+       false},
+      {"links-on-background", "a page area partly outside",
+       [](T& t) { t.EditConfig("x=818(\r?\n)", "x=1000$1"); },
+       "cg.txt:105: warning: link5's page area \\(1000, 156\\) - \\(1372, 592\\) lies partly outside main1.png "
+       "\\(1243x784\\): the launcher shows only the part inside",
+       false},
+      {"links-on-background", "a button wholly outside", [](T& t) { t.EditConfig("x=40(\r?\n)", "x=2000$1"); },
+       "cg.txt:77: warning: link1's button \\(2000, 648\\) - .* lies wholly outside main1.png \\(1243x784\\): the "
+       "launcher does not show it at all",
+       false},
+      {"game-pictures", "a button image beyond picCount", [](T& t) { t.EditConfig("image=4", "image=19"); },
+       "cg.txt:309: gamebutton1 image 19 is not a game picture \\(1..18\\)", true},
+      {"files", "a file cg.txt never names",
+       [](T& t) { fixtures::WriteFile(t.skin_ / "extra.txt", fixtures::ToBytes("unused")); },
+       "extra.txt: warning: cg.txt never names this file", false},
+  };
+}
+
+TEST_F(PackToolTest, EachMistakeIsNamedAtItsLine) {
+  for (const Mistake& m : Mistakes()) {
+    SCOPED_TRACE(std::string(m.rule) + ": " + m.name);
+    fs::remove_all(skin_);
+    fs::copy(kSample, skin_, fs::copy_options::recursive);
+    m.make(*this);
+    const std::string report = Report();
+    EXPECT_TRUE(std::regex_search(report, std::regex(m.expected))) << report;
+    EXPECT_EQ(pack::HasErrors(pack::CheckSkin(skin_.string())), m.refused) << report;
+    // In file order: cg.txt first, by line.
+    int previous = 0;
+    for (const auto& p : pack::CheckSkin(skin_.string())) {
+      if (p.file != (skin_ / "cg.txt").string()) break;
+      EXPECT_LE(previous, p.line) << pack::FormatProblem(p);
+      previous = p.line;
+    }
+  }
+}
+
+TEST_F(PackToolTest, EveryRuleHasAFixtureSkin) {
+  const std::vector<Mistake> mistakes = Mistakes();
+  for (const std::string& rule : pack::SkinRuleIds()) {
+    EXPECT_TRUE(std::any_of(mistakes.begin(), mistakes.end(), [&](const Mistake& m) { return m.rule == rule; }))
+        << "no fixture shows a mistake of rule " << rule;
+  }
+}
+
+// Sets the compression method recorded for `member` in its local header and in the central
+// directory, as a ZIP tool that compresses with another method writes it.
+void ForgeMethod(fixtures::Bytes& image, const std::string& member, std::uint16_t method) {
+  auto at = [&](std::size_t i, const char* signature) { return std::equal(signature, signature + 4, image.begin() + i); };
+  auto named = [&](std::size_t nameAt) {
+    return nameAt + member.size() <= image.size() && std::equal(member.begin(), member.end(), image.begin() + nameAt);
+  };
+  int forged = 0;
+  for (std::size_t i = 0; i + 46 < image.size(); ++i) {
+    std::size_t methodAt = 0;
+    if (at(i, "PK\x03\x04") && named(i + 30)) methodAt = i + 8;
+    if (at(i, "PK\x01\x02") && named(i + 46)) methodAt = i + 10;
+    if (!methodAt) continue;
+    image[methodAt] = static_cast<std::uint8_t>(method & 0xFF);
+    image[methodAt + 1] = static_cast<std::uint8_t>(method >> 8);
+    ++forged;
+  }
+  ASSERT_EQ(forged, 2) << member;
+}
+
+TEST_F(PackToolTest, CheckNamesMembersTheClientCannotReadAndAlwaysSaysWhyItWouldNotStart) {
+  std::ostringstream log, err;
+  const std::string packed = dir_.Path("packed").string();
+  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, false, log, err), 0) << err.str();
+  const fixtures::Bytes good = fixtures::ReadFile(packed);
+  const struct {
+    const char* name;
+    std::function<void(fixtures::Bytes&)> spoil;
+    const char* listing;  // regex over the listing, or empty
+    const char* why;      // regex over the reason
+  } cases[] = {
+      {"cg.txt in BZip2", [](fixtures::Bytes& b) { ForgeMethod(b, "config/cg.txt", 12); },
+       "config/cg.txt  [0-9]+ bytes \\(BZip2 [0-9]+\\): the client cannot read this compression method",
+       "the client would not start: linkCount in config/cg.txt is below 1, so the client ends at once without a message "
+       "\\(it is compressed with BZip2, which the client cannot read"},
+      {"the background in LZMA", [](fixtures::Bytes& b) { ForgeMethod(b, "config/main1.png", 14); },
+       "config/main1.png  [0-9]+ bytes \\(LZMA [0-9]+\\): the client cannot read",
+       "the client would not start: config/main1.png is not a PNG picture the client decodes \\(it is compressed with "
+       "LZMA"},
+      {"nothing appended", [](fixtures::Bytes& b) { b = fixtures::OwnImage(); }, "",
+       "the client would not start: nothing is appended to the executable"},
+      {"no archive", [](fixtures::Bytes& b) { b = fixtures::OwnImage(); b.resize(b.size() + 100, 'x'); }, "",
+       "the client would not start: what is appended to the executable is not a ZIP archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::Bytes bytes = good;
+    c.spoil(bytes);
+    const std::string spoilt = dir_.Path("spoilt").string();
+    fixtures::WriteFile(spoilt, bytes);
+    log.str("");
+    err.str("");
+    EXPECT_EQ(pack::CheckCommand(spoilt, log, err), 1);
+    if (*c.listing) {
+      EXPECT_TRUE(std::regex_search(log.str(), std::regex(c.listing))) << log.str();
+    }
+    EXPECT_TRUE(std::regex_search(err.str(), std::regex(c.why))) << err.str();
+  }
+}
+
+TEST_F(PackToolTest, TheClientTracesTheMemberItCannotInflateAndItsMethod) {
+  std::ostringstream log, err;
+  const std::string packed = dir_.Path("packed").string();
+  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, false, log, err), 0);
+  fixtures::Bytes bytes = fixtures::ReadFile(packed);
+  ForgeMethod(bytes, "config/cg.txt", 12);
+  const std::string path = dir_.Path("trace.jsonl").string();
+  {
+    fixtures::ScopedEnv trace("TAMSEL_TRACE", path.c_str());
+    trace::ReloadSettingForTests();
+    config::CSkinPackage package;
+    ASSERT_TRUE(package.OpenPackageBytes(bytes.data(), bytes.size()));
+    ASSERT_TRUE(package.LoadIni("config/cg.txt"));
+    EXPECT_FALSE(package.ReadConfig());
+  }
+  trace::ReloadSettingForTests();
+  const auto traced = fixtures::ReadFile(path);
+  const std::string text(traced.begin(), traced.end());
+  EXPECT_NE(text.find(R"({"event":"package","member":"config/cg.txt","failure":"compression method","method":"BZip2"})"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(PackToolTest, CheckRunsTheSkinRulesOverThePackedMembers) {
+  std::ostringstream log, err;
+  const std::string packed = dir_.Path("packed").string();
+  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, false, log, err), 0);
+  err.str("");
+  EXPECT_EQ(pack::CheckCommand(packed, log, err), 0);
+  EXPECT_EQ(err.str(), "") << "the sample has nothing to say";
+
+  EditConfig("gameheader=", "gameheadr=");
+  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, true, log, err), 0);
+  err.str("");
+  EXPECT_EQ(pack::CheckCommand(packed, log, err), 0) << "a warning does not keep the client from starting";
+  EXPECT_TRUE(std::regex_search(err.str(), std::regex("^config/cg.txt:11: warning: unknown key gameheadr in \\[global\\]")))
+      << err.str();
 }
 
 TEST_F(PackToolTest, LongValuesAreWarningsOnly) {

@@ -5,6 +5,7 @@
 
 #include "sys/Signature.h"
 #include "tests/support/Fixtures.h"
+#include "tools/pack/PackCommands.h"
 #include "tools/pack/ReleaseCommands.h"
 
 namespace {
@@ -111,6 +112,26 @@ TEST_F(ReleaseToolTest, SignRefusesWhatItCannotSign) {
     EXPECT_FALSE(err_.str().empty());
     EXPECT_FALSE(std::filesystem::exists(dir_.Path("out.sig")));
   }
+}
+
+TEST_F(ReleaseToolTest, SignWarnsWhenTheVersionFileAndThePackedVersionDiffer) {
+  ASSERT_EQ(Keygen("release.key"), 0);
+  std::ostringstream log, err;
+  // The sample skin carries version=1.0.0.
+  ASSERT_EQ(pack::BuildCommand(std::string(TAMSEL_SOURCE_DIR) + "/skins/sample", fixtures::OwnImagePath().string(),
+                               dir_.Path("Launcher").string(), false, log, err),
+            0)
+      << err.str();
+  fixtures::WriteFile(dir_.Path("same.txt"), fixtures::ToBytes("1.0.0\r\n"));
+  ASSERT_EQ(Sign("release.key", "same.txt", "Launcher"), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+
+  fixtures::WriteFile(dir_.Path("newer.txt"), fixtures::ToBytes("2.0\r\n"));
+  ASSERT_EQ(Sign("release.key", "newer.txt", "Launcher"), 0) << "a warning only: the operator decides";
+  EXPECT_NE(err_.str().find("warning: " + dir_.Path("newer.txt").string() + " says version \"2.0\" but " +
+                            dir_.Path("Launcher").string() + " carries version \"1.0.0\" in its cg.txt"),
+            std::string::npos)
+      << err_.str();
 }
 
 }  // namespace

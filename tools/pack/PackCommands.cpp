@@ -14,6 +14,7 @@
 #include "config/PackageLocation.h"
 #include "res/Texts.h"
 #include "sys/CodePage.h"
+#include "tools/pack/PackageCheck.h"
 #include "tools/pack/SkinCheck.h"
 #include "tools/pack/SkinFiles.h"
 #include "tools/pack/ZipWriter.h"
@@ -98,24 +99,24 @@ int BuildCommand(const std::string& skinDir, const std::string& exe, const std::
 
 int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
   config::CSkinPackage package;
+  config::PackageResult failure;
   // The same steps as the client's start-up; the message box a failure would show is printed.
   const auto starts = [&](const config::PackageResult& result) {
     if (const char* text = config::FailureText(result.failure)) {
       err << "message box \"" << sys::Cp936ToUtf8(res::kStartupFailedCaption) << "\": " << sys::Cp936ToUtf8(text)
           << "\n";
     }
+    if (!result) failure = result;
     return static_cast<bool>(result);
   };
   if (!starts(package.OpenPackageAt(exe))) {
-    err << exe << ": the client would not start (no readable package)\n";
+    err << exe << ": the client would not start: " << WhyNotStarting(failure, package) << "\n";
     return 1;
   }
   log << exe << ": " << config::ImageFormatName(package.Layout().format) << " image, package at offset "
       << package.Layout().imageEnd << ", " << package.PackageSize() << " bytes\n";
-  for (const config::MemberInfo& m : package.Archive()->List()) {
-    log << "  " << m.name << "  " << m.size << " bytes" << (m.method == 8 ? " (deflated " : " (stored ")
-        << m.compressedSize << ")\n";
-  }
+  for (const std::string& line : DescribeMembers(package)) log << line << "\n";
+  for (const Problem& p : CheckPackedSkin(package)) err << FormatProblem(p) << "\n";
   bool started = starts(package.LoadIni("config/cg.txt")) && starts(package.ReadConfig());
   std::shared_ptr<const base::Bitmap> background;
   if (started) {
@@ -130,7 +131,7 @@ int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
     if (background) log << "background: " << background->Width() << "x" << background->Height() << "\n";
   }
   if (!started) {
-    err << exe << ": the client would not start with this package\n";
+    err << exe << ": the client would not start: " << WhyNotStarting(failure, package) << "\n";
     return 1;
   }
   log << exe << ": the client starts with this package\n";

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "sys/Signature.h"
+#include "tools/pack/ReleaseVersionCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -86,6 +87,7 @@ int SignCommand(const std::string& secretKeyPath, const std::string& versionFile
     err << "tamsel-pack: cannot read " << exe << "\n";
     return 1;
   }
+  WarnIfVersionDiffers(executable, line, exe, versionFile, err);
   sys::Sha512 hash;
   hash.Update(executable.data(), executable.size());
   const std::optional<std::string> signature = sys::SignEd25519(sys::ReleaseSignedMessage(line, hash.Final()), *secretKey);

@@ -1,150 +1,367 @@
 #include "tools/pack/SkinCheck.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "base/FixedText.h"
+#include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
+#include "config/ShortcutName.h"
 #include "config/SkinImage.h"
-#include "sys/Http.h"
 #include "sys/Signature.h"
+#include "tools/pack/AddressRules.h"
+#include "tools/pack/ConfigText.h"
+#include "tools/pack/KnownKeys.h"
 #include "tools/pack/SkinFiles.h"
 
 namespace pack {
 namespace {
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// What every rule looks at: the skin folder, cg.txt with where each line stands, the package
+// object that read it as the client does, and the pictures decoded so far.
+struct Skin {
+  std::string dir, cgPath;
+  std::vector<std::uint8_t> cg;
+  LineIndex lines;
+  config::CSkinPackage package;
+  bool configRead = false;  // ReadConfig succeeded: the lists are there
+  std::map<std::string, std::optional<base::Bitmap>> pictures;
+  std::vector<Problem> problems;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// Where each section and key stands in cg.txt, so problems can point at their line.
-class LineIndex {
- public:
-  explicit LineIndex(const std::vector<std::uint8_t>& text) {
-    std::string section;
-    int number = 0;
-    std::string line;
-    auto flush = [&] {
-      ++number;
-      const std::string t = Trim(line);
-      line.clear();
-      if (t.empty() || t[0] == ';' || t[0] == '#') return;
-      if (t[0] == '[') {
-        section = Lower(Trim(t.substr(1, t.find(']') == std::string::npos ? std::string::npos : t.find(']') - 1)));
-        sections_.emplace(section, number);
-        return;
-      }
-      const auto equals = t.find('=');
-      if (equals != std::string::npos) {
-        const std::string key = Trim(t.substr(0, equals));
-        keys_[section + "\n" + Lower(key)] = number;
-        entries_.push_back({section, key, Trim(t.substr(equals + 1)), number});
-      }
-    };
-    for (std::uint8_t c : text) {
-      if (c == '\n') flush(); else line += static_cast<char>(c);
-    }
-    if (!line.empty()) flush();
+  void Error(int line, const std::string& message) { problems.push_back({cgPath, line, message, false}); }
+  void Warning(int line, const std::string& message) { problems.push_back({cgPath, line, message, true}); }
+  void FileError(const std::string& file, const std::string& message) {
+    problems.push_back({dir + "/" + file, 0, message, false});
   }
 
-  struct Entry {
-    std::string section;  // lower case
-    std::string key;      // as written
-    std::string value;
-    int line;
-  };
-  // Every key = value line in file order, the ones a later occurrence overrides left out.
-  std::vector<Entry> Entries() const {
-    std::vector<Entry> last;
-    for (const Entry& e : entries_) {
-      if (keys_.at(e.section + "\n" + Lower(e.key)) == e.line) last.push_back(e);
+  // Decodes a picture once; `line` 0 reports a missing file as the file's own problem.
+  const std::optional<base::Bitmap>& Picture(const std::string& name, int line, const std::string& why) {
+    if (const auto known = pictures.find(name); known != pictures.end()) return known->second;
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(dir + "/" + name);
+    std::optional<base::Bitmap>& picture = pictures[name];
+    if (!bytes) {
+      if (line) Error(line, "missing picture " + name + " (" + why + ")");
+      else FileError(name, "missing picture " + name + " (" + why + ")");
+    } else {
+      picture = config::DecodePng(bytes->data(), bytes->size());
+      if (!picture) FileError(name, "unreadable PNG (" + why + ")");
     }
-    return last;
+    return picture;
   }
 
-  // The key's line, else its section's, else 1.
+  // The key's line, else its section's; for a numbered section the file lacks, the line of the
+  // count that asks for it; else 1.
   int Line(const std::string& section, const std::string& key = "") const {
-    const auto k = keys_.find(Lower(section) + "\n" + Lower(key));
-    if (!key.empty() && k != keys_.end()) return k->second;
-    const auto s = sections_.find(Lower(section));
-    return s != sections_.end() ? s->second : 1;
+    if (!lines.HasSection(section)) {
+      if (const std::optional<NumberedSection> numbered = SplitSection(Lower(section)); numbered && numbered->number > 0) {
+        const std::string countKey = CountKeyOf(numbered->kind);
+        if (!countKey.empty()) return lines.Line("global", countKey);
+      }
+    }
+    return lines.Line(section, key);
   }
 
- private:
-  std::map<std::string, int> keys_;
-  std::map<std::string, int> sections_;
-  std::vector<Entry> entries_;
+  int Count(const char* key) const { return std::min(package.GetInt("global", key, 0), config::kMaxSectionCount); }
 };
 
-// The integer keys of each kind of section (lower case), for the number check.
-bool IsNumberKey(const std::string& section, const std::string& key) {
-  static const std::set<std::string> kGlobal = {
-      "linkcount", "left", "right", "top", "bottom", "topleftimage", "toprightimage",
-      "bottomleftimage", "bottomright", "topimage", "leftimage", "htmlheadheight", "mingamewidth", "mingameheight",
-      "edgeimage1", "edgeimage2", "edgeimage3", "edgeimage4", "edgeimage5", "edgeimage6", "edgeimage7", "edgeimage8",
-      "titlecolor", "logincentercolor", "port", "menucount", "logx", "logy", "titlex", "titley", "titlewidth",
-      "titleheight", "piccount", "gamebuttoncount"};
-  static const std::map<std::string, std::set<std::string>> kNumbered = {
-      {"link", {"x", "y", "width", "height", "type"}},
-      {"menu", {"type", "shortcut"}},
-      {"gamepic", {"x", "y", "width", "height", "interval", "count"}},
-      {"gamebutton", {"x", "y", "type", "image", "shortcut", "color"}}};
-  const std::string k = Lower(key);
-  if (section == "global") return kGlobal.count(k) != 0;
-  const std::size_t digits = section.find_first_of("0123456789");
-  if (digits == std::string::npos || section.find_first_not_of("0123456789", digits) != std::string::npos) return false;
-  const auto kind = kNumbered.find(section.substr(0, digits));
-  return kind != kNumbered.end() && kind->second.count(k) != 0;
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// ---- the rules, in the order they run (their messages are sorted into file order afterwards)
+
+void CheckEncoding(Skin& s) {
+  if (const std::optional<EncodingSlip> slip = FindEncodingSlip(s.cg)) {
+    s.Warning(slip->line, "cg.txt is not saved in code page 936 (GBK): " + slip->why +
+                              "; the client shows its texts (the close question, the title, the tray tip) garbled");
+  }
 }
 
-// What the client reads as written: an optional sign and decimal digits, within int.
-bool IsPlainInteger(const std::string& value) {
-  const std::size_t start = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
-  if (start == value.size() || value.find_first_not_of("0123456789", start) != std::string::npos) return false;
-  const std::size_t significant = value.find_first_not_of('0', start);
-  if (significant == std::string::npos) return true;  // zero
-  if (value.size() - significant > 10) return false;
-  long long number = std::stoll(value.substr(significant));
-  if (value[0] == '-') number = -number;
-  return number >= INT_MIN && number <= INT_MAX;
+void CheckNames(Skin& s) {
+  const KnownKeys known;
+  const int linkCount = s.package.GetInt("global", "linkCount", 0);
+  for (const LineIndex::Section& section : s.lines.Sections()) {
+    const std::optional<NumberedSection> numbered = SplitSection(section.name);
+    if (!numbered || !known.Knows(*numbered)) {
+      std::string message = "unknown section [" + section.written + "]: the client never reads it";
+      if (const std::string near = known.NearestSection(section.name); !near.empty()) {
+        message += " (did you mean [" + near + "]?)";
+      }
+      s.Warning(section.line, message);
+      continue;
+    }
+    if (numbered->kind == "global") continue;
+    const std::string countKey = CountKeyOf(numbered->kind);
+    const int count = s.Count(countKey.c_str());
+    // Without links the client does not start at all: that is said once, at linkCount.
+    if (numbered->number > count && !(countKey == "linkCount" && linkCount < 1)) {
+      s.Warning(section.line, "[" + section.written + "] is beyond " + countKey + "=" + std::to_string(count) +
+                                  ": the client never reads it");
+    }
+  }
+  for (const LineIndex::Entry& e : s.lines.Entries()) {
+    const std::optional<NumberedSection> numbered = SplitSection(e.section);
+    if (!numbered || !known.Knows(*numbered) || known.Find(numbered->kind, e.key)) continue;
+    std::string message = "unknown key " + e.key + " in [" + e.sectionWritten + "]: the client never reads it";
+    if (const std::string near = known.NearestKey(numbered->kind, e.key); !near.empty()) {
+      message += " (did you mean " + near + "?)";
+    }
+    s.Warning(e.line, message);
+  }
+  // Sections within a count that the file lacks: the client reads defaults for them.
+  for (const char* kind : {"link", "menu", "gamepic", "gamebutton"}) {
+    const std::string countKey = CountKeyOf(kind);
+    const int count = s.Count(countKey.c_str());
+    for (int n = 1; n <= count; ++n) {
+      const std::string name = std::string(kind) + std::to_string(n);
+      if (s.lines.HasSection(name)) continue;
+      s.Warning(s.Line("global", countKey), "there is no section [" + SectionDisplayName(kind, n) + "] though " +
+                                                     countKey + "=" + std::to_string(count) +
+                                                     ": the client makes it of default values");
+    }
+  }
 }
 
-// The link or button address the client opens when it is clicked, if it would refuse it.
-bool OpensNothing(const std::string& url) {
-  return !sys::IsHttpUrl(url) || url.find_first_of(" \t\r\n") != std::string::npos;
+void CheckValues(Skin& s) {
+  const KnownKeys known;
+  for (const LineIndex::Entry& e : s.lines.Entries()) {
+    const std::optional<NumberedSection> numbered = SplitSection(e.section);
+    if (!numbered || !known.Knows(*numbered)) continue;
+    const config::KeyLookup* key = known.Find(numbered->kind, e.key);
+    if (!key) continue;
+    if (!key->IsText()) {
+      // Number keys whose value is not a plain number: the client reads what atoi would.
+      if (!IsPlainInteger(e.value)) {
+        s.Warning(e.line, e.key + " = " + Quoted(e.value) + " is not a number: the client reads it as " +
+                              std::to_string(base::ParseIntLikeAtoi(e.value)));
+      }
+    } else if (e.value.size() >= key->capacity) {
+      s.Warning(e.line, e.key + " is " + std::to_string(e.value.size()) + " bytes and will be cut to " +
+                            std::to_string(key->capacity - 1));
+    }
+  }
+  // Section counts: the client reads at most kMaxSectionCount sections of a kind.
+  for (const char* key : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
+    const int count = s.package.GetInt("global", key, 0);
+    if (count > config::kMaxSectionCount) {
+      s.Error(s.Line("global", key), std::string(key) + " " + std::to_string(count) + " is more than " +
+                                               std::to_string(config::kMaxSectionCount) +
+                                               ", the most sections the client reads");
+    }
+  }
+  // A name the desktop cannot take as it stands.
+  const std::string shortcutName = s.package.GetText("global", "shortcutName", config::kDefaultShortcutName);
+  if (!config::IsPlainShortcutName(base::CutToCapacity(shortcutName, config::capacity::kShortcutName))) {
+    s.Warning(s.Line("global", "shortcutName"),
+              "shortcutName " + Quoted(shortcutName) +
+                  " is not one plain file name (empty, a leading dot, a trailing dot or blank, or one of \\ / : * ? \" < > |): "
+                  "the client names the desktop shortcut \"" + config::kDefaultShortcutName + "\" instead");
+  }
 }
 
-struct TextKey {
-  const char* key;
-  std::size_t capacity;
+void CheckUpdateKey(Skin& s) {
+  // The updater runs only builds signed for this key: a wrong one turns every update away.
+  const std::string updateKey = s.package.GetText("global", "updateKey", "");
+  if (updateKey.empty()) return;
+  const int line = s.Line("global", "updateKey");
+  const std::optional<std::string> key = sys::DecodeBase64(updateKey);
+  if (key && key->size() == sys::kEd25519SecretKeyBytes) {
+    s.Error(line, "updateKey holds a secret key (the file tamsel-pack keygen wrote, not its .pub): every copy of the "
+                  "client would hand it out, and anyone could sign releases with it; make a new key pair and put "
+                  "the .pub key here");
+  } else if (!key || key->size() != sys::kEd25519PublicKeyBytes) {
+    s.Error(line, "updateKey is not a public key made by tamsel-pack keygen (base64 of 32 bytes): the client "
+                  "would refuse every update");
+  }
+}
+
+void CheckStarts(Skin& s) {
+  s.configRead = static_cast<bool>(s.package.ReadConfig());
+  if (s.configRead) return;
+  const bool absent = s.package.GetText("global", "linkCount", "\n") == "\n";  // no value holds a line end
+  s.Error(s.Line("global", "linkCount"), std::string(absent ? "[global] has no linkCount" : "linkCount is below 1") +
+                                             ": the client would not start (it ends at once, without a message)");
+}
+
+// Addresses the client opens, navigates to or asks, where it will refuse or cannot use them.
+void CheckAddresses(Skin& s) {
+  const config::SkinConfig& c = s.package.Config();
+  auto check = [&](const std::string& section, const char* key, const std::string& url, const std::string& outcome) {
+    if (const std::string fault = AddressFault(url); !fault.empty()) {
+      const std::string name = section == "global" ? std::string(key) : section + " " + key;
+      s.Warning(s.Line(section, key), name + " " + Quoted(url) + " " + fault + ": " + outcome);
+    }
+  };
+  if (c.firstUrl.size() > 2) {
+    check("global", "firstUrl", c.firstUrl, "the game window opens on it and stays empty");
+  }
+  if (!c.urlplatform.empty()) {
+    check("global", "urlplatform", c.urlplatform,
+          "every platform query fails (no user name, server name, server list, logout or GM chat address)");
+  }
+  for (const UpdateAddressFault& fault : UpdateAddressFaults(c.server, c.port, c.versionUrl, c.exeUrl)) {
+    s.Warning(s.Line("global", fault.key), fault.message);
+  }
+  if (!s.configRead) return;
+  const auto& links = s.package.Links();
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const std::string section = "link" + std::to_string(i + 1);
+    if (links[i].type == 1) check(section, "url", links[i].url, "the client will not open it");
+    if (links[i].type == 4) {
+      check(section, "url", links[i].url,
+            "the page area never loads it and the player waits on an empty login area for ever");
+    }
+  }
+  const auto& buttons = s.package.GameButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    // Types 1 and 12 open their address when clicked.
+    if (buttons[i].type == 1 || buttons[i].type == 12) {
+      check("gamebutton" + std::to_string(i + 1), "url", buttons[i].url, "the client will not open it");
+    }
+  }
+}
+
+void CheckPictures(Skin& s) {
+  s.Picture("main1.png", 0, "launcher background");
+  s.Picture("style.png", 0, "sprite sheet");
+  s.Picture("logo.png", 0, "game window logo");
+  if (!s.configRead) return;
+  const auto& links = s.package.Links();
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (links[i].type < 1 || links[i].type > 3) continue;
+    const std::string section = "link" + std::to_string(i + 1);
+    for (const char* look : {"_n", "_d", "_o"}) {
+      s.Picture(std::to_string(i + 1) + look + ".png", s.Line(section, "type"), section + " button");
+    }
+  }
+}
+
+// The three looks of a launcher button are drawn at the size of the normal one.
+void CheckLookSizes(Skin& s) {
+  if (!s.configRead) return;
+  const auto& links = s.package.Links();
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (links[i].type < 1 || links[i].type > 3) continue;
+    const std::string number = std::to_string(i + 1);
+    const std::optional<base::Bitmap>& normal = s.pictures[number + "_n.png"];
+    if (!normal) continue;
+    for (const char* look : {"_d", "_o"}) {
+      const std::string name = number + look + ".png";
+      const std::optional<base::Bitmap>& other = s.pictures[name];
+      if (!other || (other->Width() == normal->Width() && other->Height() == normal->Height())) continue;
+      const bool smaller = other->Width() < normal->Width() || other->Height() < normal->Height();
+      s.Warning(s.Line("link" + number, "type"),
+                name + " is " + Size(other->Width(), other->Height()) + " but " + number + "_n.png is " +
+                    Size(normal->Width(), normal->Height()) + ": the button is as large as " + number + "_n.png, " +
+                    (smaller ? "so this look leaves a black area" : "so this look is cut off"));
+    }
+  }
+}
+
+// Links and page areas are children of the launcher, which is as large as its background.
+void CheckLinksOnBackground(Skin& s) {
+  if (!s.configRead) return;
+  const std::optional<base::Bitmap>& background = s.pictures["main1.png"];
+  if (!background) return;
+  const auto& links = s.package.Links();
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const config::LinkItem& link = links[i];
+    const std::string number = std::to_string(i + 1);
+    std::int64_t width = link.width, height = link.height;
+    std::string what = "page area";
+    if (link.type >= 1 && link.type <= 3) {
+      const std::optional<base::Bitmap>& normal = s.pictures[number + "_n.png"];
+      if (!normal) continue;
+      width = normal->Width();
+      height = normal->Height();
+      what = "button";
+    } else if (link.type != 4) {
+      continue;
+    }
+    const std::int64_t left = link.x, top = link.y, right = left + width, bottom = top + height;
+    const bool wholly = right <= 0 || bottom <= 0 || left >= background->Width() || top >= background->Height();
+    const bool partly = left < 0 || top < 0 || right > background->Width() || bottom > background->Height();
+    if (!wholly && !partly) continue;
+    s.Warning(s.Line("link" + number, "x"),
+              "link" + number + "'s " + what + " (" + std::to_string(left) + ", " + std::to_string(top) + ") - (" +
+                  std::to_string(right) + ", " + std::to_string(bottom) + ") lies " + (wholly ? "wholly" : "partly") +
+                  " outside main1.png (" + Size(background->Width(), background->Height()) + "): the launcher " +
+                  (wholly ? "does not show it at all" : "shows only the part inside"));
+  }
+}
+
+// Game pictures: references and frames inside the sprite sheet.
+void CheckGamePictures(Skin& s) {
+  if (!s.configRead) return;
+  const auto& gamePictures = s.package.GamePictures();
+  const int picCount = static_cast<int>(gamePictures.size());
+  std::set<int> buttonPictures;
+  const auto& buttons = s.package.GameButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const std::string section = "gamebutton" + std::to_string(i + 1);
+    if (buttons[i].image < 1 || buttons[i].image > picCount) {
+      s.Error(s.Line(section, "image"), section + " image " + std::to_string(buttons[i].image) +
+                                                  " is not a game picture (1.." + std::to_string(picCount) + ")");
+    } else {
+      buttonPictures.insert(buttons[i].image);
+    }
+  }
+  const auto& edges = s.package.EdgeImages();
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (edges[i] < 1 || edges[i] > picCount) {
+      const std::string key = "edgeImage" + std::to_string(i + 1);
+      s.Error(s.Line("global", key),
+              key + " " + std::to_string(edges[i]) + " is not a game picture (1.." + std::to_string(picCount) + ")");
+    }
+  }
+  const std::optional<base::Bitmap>& sheet = s.pictures["style.png"];
+  if (!sheet) return;
+  for (int n = 1; n <= picCount; ++n) {
+    const config::GamePicture& p = gamePictures[static_cast<std::size_t>(n - 1)];
+    const int frames = buttonPictures.count(n) ? 3 : std::max(1, p.count);
+    // In 64 bits: the values come from the skin and may be anything an int holds.
+    const std::int64_t bottom =
+        p.y + static_cast<std::int64_t>(frames - 1) * (static_cast<std::int64_t>(p.height) + p.interval) + p.height;
+    if (p.x < 0 || p.y < 0 || p.width <= 0 || p.height <= 0 ||
+        static_cast<std::int64_t>(p.x) + p.width > sheet->Width() || bottom > sheet->Height()) {
+      const std::string section = "gamePic" + std::to_string(n);
+      s.Error(s.Line(section), section + ": " + std::to_string(frames) + " frame(s) of " +
+                                         Size(p.width, p.height) + " at (" + std::to_string(p.x) + ", " +
+                                         std::to_string(p.y) + ") reach outside style.png (" +
+                                         Size(sheet->Width(), sheet->Height()) + ")");
+    }
+  }
+}
+
+// Files of the folder: what may not be packed, and what the client never reads.
+void CheckFiles(Skin& s) {
+  for (const SkinFile& file : ListSkinFiles(s.dir, s.problems)) {
+    const std::string name = file.member.substr(7);  // without "config/"
+    // Without the configuration read, which link pictures it names is unknown.
+    if (name == "cg.txt" || s.pictures.count(name) || !s.configRead) continue;
+    s.problems.push_back(
+        {file.path.string(), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
+  }
+}
+
+struct Rule {
+  const char* id;
+  void (*check)(Skin&);
 };
 
-constexpr TextKey kGlobalTexts[] = {
-    {"title", 128}, {"firstUrl", 128}, {"notityTitle", 64}, {"notifyCloseTitle", 64},
-    {"clearFlashTitle", 64}, {"clearFlashMsg", 128}, {"versionUrl", 128}, {"exeUrl", 128},
-    {"server", 64}, {"version", 64}, {"closeMsg", 64}, {"urlplatform", 255}, {"platform", 255},
-    {"gkey", 255}, {"skey", 255}, {"sign", 255}, {"gameheader", 64}, {"gameSiteDomain", 128},
-    {"updateKey", 128}};
+// Every check of a skin, in the order they run: later rules use what earlier ones found (the
+// configuration read, the pictures decoded). The ids name the rules in the tests' fixtures.
+constexpr Rule kRules[] = {
+    {"encoding", CheckEncoding},          {"names", CheckNames},
+    {"values", CheckValues},              {"update-key", CheckUpdateKey},
+    {"starts", CheckStarts},              {"addresses", CheckAddresses},
+    {"pictures", CheckPictures},          {"look-sizes", CheckLookSizes},
+    {"links-on-background", CheckLinksOnBackground}, {"game-pictures", CheckGamePictures},
+    {"files", CheckFiles},
+};
 
 // cg.txt first, by line, then the other files by name, each in the order found.
 std::vector<Problem> InFileOrder(std::vector<Problem> problems, const std::string& cgPath) {
@@ -159,154 +376,25 @@ std::vector<Problem> InFileOrder(std::vector<Problem> problems, const std::strin
 
 }  // namespace
 
+std::vector<std::string> SkinRuleIds() {
+  std::vector<std::string> ids;
+  for (const Rule& rule : kRules) ids.push_back(rule.id);
+  return ids;
+}
+
 std::vector<Problem> CheckSkin(const std::string& skinDir) {
-  std::vector<Problem> problems;
-  const std::string cgPath = skinDir + "/cg.txt";
-  auto error = [&](const std::string& file, int line, const std::string& message) {
-    problems.push_back({file, line, message, false});
-  };
-  auto warning = [&](int line, const std::string& message) { problems.push_back({cgPath, line, message, true}); };
-
-  const std::optional<std::vector<std::uint8_t>> cg = ReadFile(cgPath);
-  config::CSkinPackage package;
-  if (!cg || !package.LoadIniData(reinterpret_cast<const char*>(cg->data()), cg->size())) {
-    error(cgPath, 0, "unreadable configuration");
-    return problems;
+  Skin s;
+  s.dir = skinDir;
+  s.cgPath = skinDir + "/cg.txt";
+  std::optional<std::vector<std::uint8_t>> cg = ReadWholeFile(s.cgPath);
+  if (!cg || !s.package.LoadIniData(reinterpret_cast<const char*>(cg->data()), cg->size())) {
+    s.problems.push_back({s.cgPath, 0, "unreadable configuration: the client would not start", false});
+    return s.problems;
   }
-  const LineIndex lines(*cg);
-
-  auto warnIfCut = [&](const std::string& section, const char* key, std::size_t capacity) {
-    const std::string value = package.GetText(section.c_str(), key, "");
-    if (value.size() >= capacity) {
-      warning(lines.Line(section, key), std::string(key) + " is " + std::to_string(value.size()) +
-                                            " bytes and will be cut to " + std::to_string(capacity - 1));
-    }
-  };
-  for (const TextKey& t : kGlobalTexts) warnIfCut("global", t.key, t.capacity);
-  // The updater runs only builds signed for this key: a wrong one turns every update away.
-  const std::string updateKey = package.GetText("global", "updateKey", "");
-  if (!updateKey.empty()) {
-    const std::optional<std::string> key = sys::DecodeBase64(updateKey);
-    if (!key || key->size() != sys::kEd25519PublicKeyBytes) {
-      error(cgPath, lines.Line("global", "updateKey"),
-            "updateKey is not a public key made by tamsel-pack keygen (base64 of 32 bytes)");
-    }
-  }
-
-  // Number keys whose value is not a plain number: the client reads what atoi would.
-  for (const LineIndex::Entry& e : lines.Entries()) {
-    if (!IsNumberKey(e.section, e.key) || IsPlainInteger(e.value)) continue;
-    warning(e.line, e.key + " = \"" + e.value + "\" is not a number: the client reads it as " +
-                        std::to_string(base::ParseIntLikeAtoi(e.value)));
-  }
-  // Section counts: the client reads at most kMaxSectionCount sections of a kind.
-  for (const char* key : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
-    const int count = package.GetInt("global", key, 0);
-    if (count > config::kMaxSectionCount) {
-      error(cgPath, lines.Line("global", key),
-            std::string(key) + " " + std::to_string(count) + " is more than " +
-                std::to_string(config::kMaxSectionCount) + ", the most sections the client reads");
-    }
-  }
-
-  if (!package.ReadConfig()) {
-    error(cgPath, lines.Line("global", "linkCount"), "linkCount is below 1: the client would not start");
-    return InFileOrder(std::move(problems), cgPath);
-  }
-
-  // Pictures the client reads.
-  std::map<std::string, std::optional<base::Bitmap>> pictures;
-  auto needPicture = [&](const std::string& name, int line, const std::string& why) {
-    const std::string path = skinDir + "/" + name;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
-    if (!bytes) {
-      error(line ? cgPath : path, line, "missing picture " + name + " (" + why + ")");
-      pictures[name] = std::nullopt;
-      return;
-    }
-    std::optional<base::Bitmap> bitmap = config::DecodePng(bytes->data(), bytes->size());
-    if (!bitmap) error(path, 0, "unreadable PNG (" + why + ")");
-    pictures[name] = std::move(bitmap);
-  };
-  needPicture("main1.png", 0, "launcher background");
-  needPicture("style.png", 0, "sprite sheet");
-  needPicture("logo.png", 0, "game window logo");
-  const auto& links = package.Links();
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    const std::string section = "link" + std::to_string(i + 1);
-    warnIfCut(section, "url", 256);
-    if (links[i].type == 1 && OpensNothing(links[i].url)) {
-      warning(lines.Line(section, "url"), section + " url \"" + links[i].url +
-                                              "\" is not an http:// or https:// address without blanks: the client "
-                                              "will not open it");
-    }
-    if (links[i].type < 1 || links[i].type > 3) continue;
-    for (const char* look : {"_n", "_d", "_o"}) {
-      needPicture(std::to_string(i + 1) + look + ".png", lines.Line(section, "type"), section + " button");
-    }
-  }
-  for (std::size_t i = 0; i < package.Menus().size(); ++i) warnIfCut("menu" + std::to_string(i + 1), "title", 32);
-
-  // Game pictures: references and frames inside the sprite sheet.
-  const auto& gamePictures = package.GamePictures();
-  const int picCount = static_cast<int>(gamePictures.size());
-  std::set<int> buttonPictures;
-  const auto& buttons = package.GameButtons();
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const std::string section = "gamebutton" + std::to_string(i + 1);
-    for (auto [key, capacity] : {std::pair<const char*, std::size_t>{"title", 32}, {"tips", 32}, {"url", 256}}) {
-      warnIfCut(section, key, capacity);
-    }
-    // Types 1 and 12 open their address when clicked.
-    if ((buttons[i].type == 1 || buttons[i].type == 12) && OpensNothing(buttons[i].url)) {
-      warning(lines.Line(section, "url"), section + " url \"" + buttons[i].url +
-                                              "\" is not an http:// or https:// address without blanks: the client "
-                                              "will not open it");
-    }
-    if (buttons[i].image < 1 || buttons[i].image > picCount) {
-      error(cgPath, lines.Line(section, "image"),
-            section + " image " + std::to_string(buttons[i].image) + " is not a game picture (1.." +
-                std::to_string(picCount) + ")");
-    } else {
-      buttonPictures.insert(buttons[i].image);
-    }
-  }
-  const auto& edges = package.EdgeImages();
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    if (edges[i] < 1 || edges[i] > picCount) {
-      const std::string key = "edgeImage" + std::to_string(i + 1);
-      error(cgPath, lines.Line("global", key),
-            key + " " + std::to_string(edges[i]) + " is not a game picture (1.." + std::to_string(picCount) + ")");
-    }
-  }
-  const std::optional<base::Bitmap>& sheet = pictures["style.png"];
-  if (sheet) {
-    for (int n = 1; n <= picCount; ++n) {
-      const config::GamePicture& p = gamePictures[static_cast<std::size_t>(n - 1)];
-      const int frames = buttonPictures.count(n) ? 3 : std::max(1, p.count);
-      // In 64 bits: the values come from the skin and may be anything an int holds.
-      const std::int64_t bottom =
-          p.y + static_cast<std::int64_t>(frames - 1) * (static_cast<std::int64_t>(p.height) + p.interval) + p.height;
-      if (p.x < 0 || p.y < 0 || p.width <= 0 || p.height <= 0 ||
-          static_cast<std::int64_t>(p.x) + p.width > sheet->Width() || bottom > sheet->Height()) {
-        const std::string section = "gamePic" + std::to_string(n);
-        error(cgPath, lines.Line(section),
-              section + ": " + std::to_string(frames) + " frame(s) of " + std::to_string(p.width) + "x" +
-                  std::to_string(p.height) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                  ") reach outside style.png (" + std::to_string(sheet->Width()) + "x" +
-                  std::to_string(sheet->Height()) + ")");
-      }
-    }
-  }
-
-  // Files of the folder: what may not be packed, and what the client never reads.
-  for (const SkinFile& file : ListSkinFiles(skinDir, problems)) {
-    const std::string name = file.member.substr(7);  // without "config/"
-    if (name == "cg.txt" || pictures.count(name)) continue;
-    problems.push_back({file.path.string(), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
-  }
-
-  return InFileOrder(std::move(problems), cgPath);
+  s.cg = std::move(*cg);
+  s.lines = LineIndex(s.cg);
+  for (const Rule& rule : kRules) rule.check(s);
+  return InFileOrder(std::move(s.problems), s.cgPath);
 }
 
 bool HasErrors(const std::vector<Problem>& problems) {

@@ -13,7 +13,10 @@ struct Problem {
   bool warning = false;
 };
 
+// Runs every rule over the skin folder; the problems in file order (cg.txt by line first).
 std::vector<Problem> CheckSkin(const std::string& skinDir);
+// The rules' ids in the order they run: the tests keep a fixture for each.
+std::vector<std::string> SkinRuleIds();
 bool HasErrors(const std::vector<Problem>& problems);
 // "file:line: message", or "file: message" for a whole file; warnings say so.
 std::string FormatProblem(const Problem& problem);
