@@ -312,9 +312,10 @@ TEST_F(PackToolTest, CheckRunsTheSkinRulesOverThePackedMembers) {
   EXPECT_EQ(err.str(), "") << "the sample has nothing to say";
 
   EditConfig("gameheader=", "gameheadr=");
-  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, true, log, err), 0);
+  const std::string mistaken = dir_.Path("mistaken").string();
+  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), mistaken, false, log, err), 0);
   err.str("");
-  EXPECT_EQ(pack::CheckCommand(packed, log, err), 0) << "a warning does not keep the client from starting";
+  EXPECT_EQ(pack::CheckCommand(mistaken, log, err), 0) << "a warning does not keep the client from starting";
   EXPECT_TRUE(std::regex_search(err.str(), std::regex("^config/cg.txt:11: warning: unknown key gameheadr in \\[global\\]")))
       << err.str();
 }
