@@ -117,7 +117,8 @@ std::vector<Mistake> Mistakes() {
        },
        "cg.txt:1: warning: cg.txt is not saved in code page 936 \\(GBK\\): it starts with a UTF-8 byte-order mark", false},
       {"names", "linkCont", [](T& t) { t.EditConfig("linkCount=7", "linkCont=7"); },
-       "cg.txt:62: warning: unknown key linkCont in \\[global\\]: the client never reads it \\(did you mean linkCount\\?\\)",
+       "cg.txt:62: \\[global\\] has no linkCount \\(linkCont is no key\\): the client would not start.*\n.*cg.txt:62: "
+       "warning: unknown key linkCont in \\[global\\]: the client never reads it \\(did you mean linkCount\\?\\)",
        true},
       {"names", "gameheadr", [](T& t) { t.EditConfig("gameheader=", "gameheadr="); },
        "cg.txt:11: warning: unknown key gameheadr in \\[global\\]: the client never reads it \\(did you mean gameheader\\?\\)",

@@ -181,9 +181,21 @@ void CheckUpdateKey(Skin& s) {
 void CheckStarts(Skin& s) {
   s.configRead = static_cast<bool>(s.package.ReadConfig());
   if (s.configRead) return;
+  const char* const outcome = ": the client would not start (it ends at once, without a message)";
   const bool absent = s.package.GetText("global", "linkCount", "\n") == "\n";  // no value holds a line end
-  s.Error(s.Line("global", "linkCount"), std::string(absent ? "[global] has no linkCount" : "linkCount is below 1") +
-                                             ": the client would not start (it ends at once, without a message)");
+  if (!absent) {
+    s.Error(s.Line("global", "linkCount"), std::string("linkCount is below 1") + outcome);
+    return;
+  }
+  // A mistyped linkCount is the likely cause: point at it.
+  const KnownKeys known;
+  for (const LineIndex::Entry& e : s.lines.Entries()) {
+    if (e.section == "global" && known.NearestKey("global", e.key) == "linkCount") {
+      s.Error(e.line, "[global] has no linkCount (" + e.key + " is no key)" + outcome);
+      return;
+    }
+  }
+  s.Error(s.Line("global"), std::string("[global] has no linkCount") + outcome);
 }
 
 // Addresses the client opens, navigates to or asks, where it will refuse or cannot use them.
@@ -355,9 +367,9 @@ struct Rule {
 // Every check of a skin, in the order they run: later rules use what earlier ones found (the
 // configuration read, the pictures decoded). The ids name the rules in the tests' fixtures.
 constexpr Rule kRules[] = {
-    {"encoding", CheckEncoding},          {"names", CheckNames},
-    {"values", CheckValues},              {"update-key", CheckUpdateKey},
-    {"starts", CheckStarts},              {"addresses", CheckAddresses},
+    {"encoding", CheckEncoding},          {"starts", CheckStarts},
+    {"names", CheckNames},                {"values", CheckValues},
+    {"update-key", CheckUpdateKey},       {"addresses", CheckAddresses},
     {"pictures", CheckPictures},          {"look-sizes", CheckLookSizes},
     {"links-on-background", CheckLinksOnBackground}, {"game-pictures", CheckGamePictures},
     {"files", CheckFiles},
