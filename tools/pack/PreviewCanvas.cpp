@@ -1,5 +1,8 @@
 #include "tools/pack/PreviewCanvas.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
 #include <vector>
 
 #include "ui/DC.h"
@@ -121,6 +124,12 @@ void Canvas::DrawPageArea(const ui::CWnd& browser, const PageArea& area) {
 bool Canvas::WritePng(const std::string& path) const {
   cairo_surface_flush(surface_);
   return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void ReleaseFonts() {
+  pango_cairo_font_map_set_default(nullptr);
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace pack::preview

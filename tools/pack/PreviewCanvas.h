@@ -49,4 +49,8 @@ class Canvas {
   std::map<const ui::CWnd*, PageArea> pageAreas_;
 };
 
+// Lets go of the fonts text drawing loaded (Pango's font map and fontconfig's configuration),
+// which the libraries otherwise keep until the process ends. Call it last.
+void ReleaseFonts();
+
 }  // namespace pack::preview

@@ -296,6 +296,7 @@ int PreviewCommand(const std::vector<std::string>& args, std::ostream& log, std:
   hl::RunPending();
   hl::SetMessageBoxHandler(nullptr);
   sys::SetProgramStarterForTests(nullptr);
+  preview::ReleaseFonts();
   return shots.Failed() ? 1 : 0;
 }
 
