@@ -13,6 +13,11 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 command -v debootstrap >/dev/null || { echo "debian-root: debootstrap is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+# One maker at a time (two test runs on one machine): the second waits and finds the root made.
+mkdir -p "$(dirname "$dir")"
+exec 9>"$dir.lock"
+flock 9
+[ -f "$dir/.complete" ] && exit 0
 
 # The mirrors of the machine's own sources (deb822 or one-line form); Debian's defaults otherwise.
 sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null || true)
@@ -23,7 +28,6 @@ security=${security:-http://deb.debian.org/debian-security}
 
 partial="$dir.partial"
 rm -rf "$partial"
-mkdir -p "$(dirname "$dir")"
 debootstrap --variant=minbase bookworm "$partial" "$mirror" >"$(dirname "$dir")/debian12-root.log" 2>&1 || {
   echo "debian-root: debootstrap failed (log: $(dirname "$dir")/debian12-root.log)" >&2
   tail -n 20 "$(dirname "$dir")/debian12-root.log" >&2

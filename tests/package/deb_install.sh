@@ -69,11 +69,15 @@ install_package() {
   in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     -o Dpkg::Options::=--force-unsafe-io "/tmp/$name"
 }
+# The kept downloads are shared by every run on the machine: one apt at a time uses them.
+exec 9>"$cache/debian12-apt-archives.lock"
+flock 9
 if ! install_package >"$work/apt.log" 2>&1; then
   # The kept lists may be older than the mirror: fetch them and try once more.
   in_root apt-get update -qq >>"$work/apt.log" 2>&1 || true
   install_package >>"$work/apt.log" 2>&1 || { echo "apt could not install $name:" >&2; tail -n 30 "$work/apt.log" >&2; exit 1; }
 fi
+flock -u 9
 echo "ok   $name installed into a fresh Debian 12 root: $(in_root dpkg-query -W -f='${Depends}' tamsel-client)"
 for file in /usr/lib/tamsel/Launcher /usr/bin/tamsel-pack /usr/bin/tamsel-devserver \
             /usr/share/tamsel/skins/sample/cg.txt /usr/share/tamsel/devserver/www/login.html; do
