@@ -18,6 +18,8 @@ packages=(
   wine64 fonts-wine
   # cross-building dependencies from Debian's source packages
   dpkg-dev autoconf automake libtool
+  # the Linux package installed into a fresh Debian root (tests/package)
+  debootstrap
 )
 
 missing=()

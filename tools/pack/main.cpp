@@ -6,6 +6,7 @@
 
 #include "tools/pack/PackCommands.h"
 #include "tools/pack/ReleaseCommands.h"
+#include "tools/pack/SkinPreview.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ int Usage() {
   std::cerr << "usage:\n"
                "  tamsel-pack build SKIN_DIR EXE -o OUT [--replace]\n"
                "  tamsel-pack check EXE\n"
+               "  tamsel-pack preview SKIN_DIR_OR_EXE -o DIR [--screen WxH] [--work-area WxH] [--server-name TEXT]\n"
                "  tamsel-pack keygen SECRET_KEY_FILE\n"
                "  tamsel-pack sign SECRET_KEY_FILE VERSION_FILE EXE [-o SIGNATURE_FILE]\n";
   return 2;
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     return pack::BuildCommand(positional[0], positional[1], out, replace, std::cout, std::cerr);
   }
   if (args[0] == "check" && args.size() == 2) return pack::CheckCommand(args[1], std::cout, std::cerr);
+  if (args[0] == "preview") return pack::PreviewCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (args[0] == "keygen" && args.size() == 2) return pack::KeygenCommand(args[1], std::cout, std::cerr);
   if (args[0] == "sign" && (args.size() == 4 || (args.size() == 6 && args[4] == "-o"))) {
     return pack::SignCommand(args[1], args[2], args[3], args.size() == 6 ? args[5] : std::string(), std::cout, std::cerr);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "sys/CodePage.h"
 #include "ui/PixelOps.h"
 #include "ui/gtk/GObjectRef.h"
-#include "ui/gtk/GtkPeer.h"
 
 namespace ui::gtk {
 namespace {
@@ -16,7 +16,7 @@ void SetColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, RedOf(c) / 255.
 std::string FontFamilies(const std::string& faceCp936) {
   // The template fonts are Windows faces; fontconfig picks the machine's nearest, and the
   // Chinese face falls back to a CJK font that has the glyphs.
-  const std::string face = Utf8(faceCp936);
+  const std::string face = sys::Cp936ToUtf8(faceCp936);
   if (face == "\xE5\xAE\x8B\xE4\xBD\x93" || face == "SimSun") return "\"SimSun\", \"WenQuanYi Micro Hei\", sans-serif";
   if (face.empty() || face.rfind("MS Shell Dlg", 0) == 0) return "\"Tahoma\", \"DejaVu Sans\", \"WenQuanYi Micro Hei\", sans-serif";
   return "\"" + face + "\", \"WenQuanYi Micro Hei\", sans-serif";
@@ -76,7 +76,7 @@ void GtkDC::Line(Point from, Point to, Colour colour, int width) {
 }
 
 void GtkDC::DrawText(std::string_view cp936, const Rect& rect, unsigned format, const FontSpec& font, Colour colour) {
-  const std::string utf8 = Utf8(cp936);
+  const std::string utf8 = sys::Cp936ToUtf8(cp936);
   const auto owner = GObjectRef<PangoLayout>::Adopt(pango_cairo_create_layout(cr_));
   PangoLayout* layout = owner.get();
   PangoFontDescription* description = MakeFontDescription(font);

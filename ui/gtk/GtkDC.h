@@ -1,7 +1,10 @@
 #pragma once
 // The GTK drawing surface: cairo for shapes and pictures, Pango for text (code page 936 texts
-// become UTF-8 here).
+// become UTF-8 here). It needs no window and no display: `tamsel-pack preview` draws the
+// headless windows with it onto image surfaces, so its pictures are what the GTK client shows.
 #include <gtk/gtk.h>
+
+#include <string>
 
 #include "ui/DC.h"
 
@@ -26,5 +29,7 @@ class GtkDC : public CDC {
 };
 
 PangoFontDescription* MakeFontDescription(const FontSpec& font);
+// The fontconfig family list for a template face (code page 936).
+std::string FontFamilies(const std::string& faceCp936);
 
 }  // namespace ui::gtk

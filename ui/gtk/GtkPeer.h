@@ -157,6 +157,5 @@ struct State {
 State& TheState();
 
 std::string Utf8(std::string_view cp936);
-std::string FontFamilies(const std::string& faceCp936);
 
 }  // namespace ui::gtk
