@@ -39,8 +39,9 @@ bool CGmChatWnd::CreateHidden() {
 
 int CGmChatWnd::OnCreate(ui::CreateStruct& create) {
   if (CWnd::OnCreate(create) == -1) return -1;
-  // Without the sprite sheet the window keeps its frame and title strip, with no button and no
-  // page; it still opens and closes through the game window.
+  // Without the sprite sheet the player is told so, as the other windows tell it; the window
+  // keeps its frame and title strip, with no button and no page, and still opens and closes
+  // through the game window.
   base::Bitmap sheet;
   if (!ShowPackageFailure(gameDialog_.Package().LoadSkinImage("config/style.png", sheet))) return 0;
   CreateCloseButton(sheet);
