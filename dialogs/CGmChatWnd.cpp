@@ -1,6 +1,7 @@
 #include "dialogs/CGmChatWnd.h"
 
 #include "app/LauncherApp.h"
+#include "app/PackageFailureBox.h"
 #include "base/FixedText.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
@@ -38,17 +39,18 @@ bool CGmChatWnd::CreateHidden() {
 
 int CGmChatWnd::OnCreate(ui::CreateStruct& create) {
   if (CWnd::OnCreate(create) == -1) return -1;
-  // Without the sprite sheet the window keeps its frame and title strip, with no button and no
-  // page; it still opens and closes through the game window.
+  // Without the sprite sheet the player is told so, as the other windows tell it; the window
+  // keeps its frame and title strip, with no button and no page, and still opens and closes
+  // through the game window.
   base::Bitmap sheet;
-  if (!LauncherApp::Instance().Package().LoadSkinImage("config/style.png", sheet)) return 0;
+  if (!ShowPackageFailure(gameDialog_.Package().LoadSkinImage("config/style.png", sheet))) return 0;
   CreateCloseButton(sheet);
   if (closeButton_) CreatePage();
   return 0;
 }
 
 void CGmChatWnd::CreateCloseButton(const base::Bitmap& sheet) {
-  const config::CSkinPackage& package = LauncherApp::Instance().Package();
+  const config::CSkinPackage& package = gameDialog_.Package();
   const auto& entries = package.GameButtons();
   if (entries.empty()) return;
   const config::GameButton& e = entries.front();
@@ -73,7 +75,7 @@ void CGmChatWnd::CreatePage() {
   chatBrowser_ = std::move(browser);
   chatBrowser_->SetTraceId(kBrowserTraceId);
   chatBrowser_->SetEventSink(this);
-  platform::CPlatformQuery query(LauncherApp::Instance().Package().MutableConfig());
+  platform::CPlatformQuery query(gameDialog_.Package().MutableConfig());
   const auto address = query.QueryGmChatUrl();
   // Without an address the page area stays empty; the window still shows and hides.
   if (!address || address.value->empty()) return;
@@ -154,7 +156,7 @@ void CGmChatWnd::OnPaint(ui::CDC& dc) {
   dc.Line({0, bottom}, {right, bottom}, kFrame, kFrameWidth);
   ui::FontSpec font = ui::DefaultGuiFont();
   font.weight = 700;
-  const auto colour = static_cast<ui::Colour>(LauncherApp::Instance().Package().Config().titleColor);
+  const auto colour = static_cast<ui::Colour>(gameDialog_.Package().Config().titleColor);
   dc.DrawText(GetWindowText(), {kTitleAt.x, kTitleAt.y, right, bottom}, ui::text::kSingleLine | ui::text::kNoClip,
               font, colour);
 }

@@ -3,6 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/PackageFailureBox.h"
 #include "base/FixedText.h"
+#include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
 #include "game/CGameDialog.h"
@@ -91,7 +92,8 @@ void CSERVERLISTDLG::TakeAnswers(const dialogs::ServerListAnswers& answers) {
   }
 
   if (answers.logoutUrl) {
-    logoutUrl_ = base::CutToCapacity(*answers.logoutUrl, kLogoutUrlCapacity);
+    // Whole, as the platform gave it (an address past the limit arrives empty: no logout).
+    logoutUrl_ = *answers.logoutUrl;
     NoteHandedOverAddress(logoutUrl_);
   }
 }
@@ -120,6 +122,9 @@ void CSERVERLISTDLG::OnChangeServer() {
     return;
   }
   const platform::ServerEntry& entry = entries_[static_cast<std::size_t>(selected)];
+  // A server without an address (none given, or one past the address limit) is not gone to:
+  // the page would stay undrawn and the refresh button disabled for good.
+  if (entry.url.empty() || !base::FitsAddressLimit(entry.url)) return;
 
   // The game window draws the page and enables its refresh button again when the new game
   // document has loaded; until then a second change does nothing.

@@ -30,8 +30,6 @@ class CSERVERLISTDLG : public ui::CDialog {
   static constexpr int kCurrentServerId = 1038;
   // The change button's looks are cut from this game picture (1-based, section gamePic18).
   static constexpr int kChangeButtonPicture = 18;
-  // The logout address and the servers' texts are fields of this many bytes, terminator included.
-  static constexpr std::size_t kLogoutUrlCapacity = 255;
 
   CSERVERLISTDLG();
   ~CSERVERLISTDLG() override;

@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "app/LauncherApp.h"
+#include "app/PackageFailureBox.h"
 #include "base/FixedText.h"
 #include "base/Trace.h"
+#include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
 #include "dialogs/CGmChatWnd.h"
@@ -34,8 +36,8 @@ bool IsTrayShowClick(std::intptr_t mouseMessage) {
 
 }  // namespace
 
-CGameDialog::CGameDialog()
-    : ui::CDialog(res::FindDialogTemplate(kTemplateId)), icon_(res::AppIcon()) {
+CGameDialog::CGameDialog(config::CSkinPackage* package)
+    : ui::CDialog(res::FindDialogTemplate(kTemplateId)), package_(package), icon_(res::AppIcon()) {
   keyActions_.fill(game::KeyAction::None);
 }
 
@@ -46,10 +48,17 @@ CGameDialog::~CGameDialog() {
   DestroyWindow();
 }
 
-config::CSkinPackage& CGameDialog::Package() const { return LauncherApp::Instance().Package(); }
+config::CSkinPackage& CGameDialog::Package() const {
+  return package_ ? *package_ : LauncherApp::Instance().Package();
+}
 
-void CGameDialog::SetStartAddress(std::string_view address) {
-  startAddress_ = base::CutToCapacity(address, game::kTextCapacity);
+bool CGameDialog::SetStartAddress(std::string_view address) {
+  if (!base::FitsAddressLimit(address)) {
+    trace::Event("game").Utf8("refused", "start address").Int("bytes", static_cast<std::int64_t>(address.size())).Write();
+    return false;
+  }
+  startAddress_ = std::string(address);
+  return true;
 }
 
 void CGameDialog::SetTitleText(std::string_view text) {
@@ -90,7 +99,8 @@ bool CGameDialog::OnInitDialog() {
   minTrack_ = game::MinimumTrackSize(cfg.minGameWidth, cfg.minGameHeight, workArea);
   SetWindowText(cfg.title);
 
-  if (!package.LoadSkinImage("config/style.png", sheet_)) return false;
+  // A missing picture ends set-up with the box the launcher and the server list show.
+  if (!ShowPackageFailure(package.LoadSkinImage("config/style.png", sheet_))) return false;
 
   platform::CPlatformQuery query(cfg);
   query.AdoptServerKey(startAddress_);
@@ -137,7 +147,7 @@ bool CGameDialog::OnInitDialog() {
   if (!CreateTitleButtons()) return false;
 
   base::Bitmap logo;
-  if (!package.LoadSkinImage("config/logo.png", logo)) return false;
+  if (!ShowPackageFailure(package.LoadSkinImage("config/logo.png", logo))) return false;
   logo_ = std::make_unique<ui::CStatic>();
   logo_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kStaticBitmap,
                 ui::Rect::FromPointSize({cfg.logx, cfg.logy}, {logo.Width(), logo.Height()}), this, kLogoId);
@@ -229,7 +239,15 @@ void CGameDialog::DestroyGmChatWindow() {
 
 // ---------------------------------------------------------------- geometry
 
+ui::Rect CGameDialog::BrowserPlace() const {
+  if (fullScreen_) return ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize());
+  return game::BrowserRect(GetWindowRect().GetSize(), maximised_, pieces_);
+}
+
 void CGameDialog::Relayout() {
+  // Full screen has a layout of its own (the page over the whole screen, no buttons): a page
+  // call that asks for a layout then waits for the return from full screen, which lays out anew.
+  if (fullScreen_) return;
   const ui::Rect window = GetWindowRect();
   const auto& entries = Package().GameButtons();
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
@@ -241,7 +259,7 @@ void CGameDialog::Relayout() {
     }
   }
   if (browser_ && browser_->IsWindow()) {
-    browser_->MoveWindow(game::BrowserRect(window.GetSize(), maximised_, pieces_), true);
+    browser_->MoveWindow(BrowserPlace(), true);
   }
   RedrawWindow();
   // The buttons were moved without repainting and the window clips its children: each is drawn
@@ -404,6 +422,8 @@ void CGameDialog::BlinkTick() {
   // cost more than the blink itself.
   ApplyLooks(*chat, game::BlinkLooks(blinkPhase_), 1);
   blinkPhase_ = !blinkPhase_;
+  // Full screen shows no button over the game: the blinking shows again after the return.
+  if (fullScreen_) return;
   chat->ShowWindow(ui::ShowCommand::Show);
   chat->RedrawWindow();
 }
@@ -425,6 +445,8 @@ void CGameDialog::ShowGmChatButton(const std::string& name, int units) {
   const game::ButtonSpan span = game::GmChatButtonSpan(configuredX, pictureWidth, units);
   e.x = span.x;
   e.width = span.width;
+  // In full screen the buttons stay hidden: leaving it shows this one at its new span.
+  if (fullScreen_) return;
   chat->ShowWindow(ui::ShowCommand::ShowNormal);
   Relayout();
 }
@@ -457,8 +479,11 @@ void CGameDialog::OnDocumentComplete(web::CWebBrowser& browser, const web::Frame
     // A frame without a document leaves `page` as it was.
     if (std::shared_ptr<web::Document> document = event.frame->GetDocument()) page_.AttachDocument(document);
   }
-  browser_->SetWidth(browserRect_.Width());
-  browser_->SetHeight(browserRect_.Height());
+  // The size of its place in the window as it is now (maximised, normal or full screen), not the
+  // set-up size: a maximised window has no side pieces, and a reload may come in any state.
+  const ui::Rect place = BrowserPlace();
+  browser_->SetWidth(place.Width());
+  browser_->SetHeight(place.Height());
   browser_->SetRedraw(true);
   if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(true);
   trace::Event("game-page").Text("url", event.url).Utf8("kind", "game site").Bool("top", event.topLevel).Write();

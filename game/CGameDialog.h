@@ -41,15 +41,25 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   // The tray icon's message to this window (wParam: icon id, lParam: the mouse message).
   static constexpr unsigned kTrayMessage = ui::msg::kUser + 500;
 
-  CGameDialog();
+  // `package`: the skin package the window and its GM chat window read; null for the
+  // application's. Tests hand in one of their own (a package opens once per process).
+  explicit CGameDialog(config::CSkinPackage* package = nullptr);
   ~CGameDialog() override;
 
+  config::CSkinPackage& Package() const;
+
   // The game page; also what the refresh command reloads and where the server key comes from.
-  void SetStartAddress(std::string_view address);
+  // Kept whole; an address past base::kMaxAddressBytes is refused (false) and the previous one
+  // stays.
+  bool SetStartAddress(std::string_view address);
   const std::string& StartAddress() const { return startAddress_; }
 
   // ---- geometry
+  // Places the buttons and the browser for the window's size and state; nothing in full screen,
+  // whose layout stays until LeaveFullScreen lays out again.
   void Relayout();
+  // Where the browser belongs in the window's current state, in client coordinates.
+  ui::Rect BrowserPlace() const;
   void MaximiseToWorkArea();
   void RestoreNormal();
   // The first button of the given type, in creation order; null when there is none.
@@ -136,7 +146,6 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   bool OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
 
  private:
-  config::CSkinPackage& Package() const;
   void CreateGmChatWindow();
   void DestroyGmChatWindow();
   // The three looks of a button's picture cut from the sprite sheet; false without a picture.
@@ -152,6 +161,7 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   // The band double-click of the maximised state; true when it toggled the size state.
   bool HandleBandDoubleClick(ui::Point screen);
 
+  config::CSkinPackage* package_;  // not owned; null: the application's
   std::string startAddress_;
   ui::Icon icon_;  // the program's icon (resource kIconId)
   ui::FontSpec titleFont_;

@@ -69,7 +69,7 @@ web::CallReply GameDialogCallback::JsCallClient(const web::Arguments& arguments)
       if (skin::CxSkinButton* service = dialog->FindButton(game::buttontype::kService)) service->SetLinkUrl(value);
       break;
     case 6:
-      dialog->SetTitleText(LauncherApp::Instance().Package().Config().title + "-" + value);
+      dialog->SetTitleText(dialog->Package().Config().title + "-" + value);
       dialog->Relayout();
       if (web::CWebBrowserEx* browser = dialog->Browser(); browser && browser->IsWindow()) browser->RedrawWindow();
       break;

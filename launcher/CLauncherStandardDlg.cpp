@@ -3,6 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/PackageFailureBox.h"
 #include "base/Trace.h"
+#include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "game/GameLayout.h"
 #include "launcher/CLauncherTranslucentDlg.h"
@@ -137,6 +138,13 @@ bool CLauncherStandardDlg::PreTranslateMessage(ui::Message& message) {
 
 void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::BeforeNavigateEvent& event) {
   if (!launcher::IsGameAddress(event.url, Package().GameHeader())) return;
+  // The game page never opens inside the page area: a game address past the address limit is
+  // refused whole (a cut one would be another address) and the player stays on the login page.
+  if (!base::FitsAddressLimit(event.url)) {
+    trace::Event("launcher").Utf8("refused", "game address").Int("bytes", static_cast<std::int64_t>(event.url.size())).Write();
+    event.cancel = true;
+    return;
+  }
   trace::Event("launcher").Utf8("captured", "game address").Text("url", event.url).Write();
   LauncherApp::Instance().SetGameUrl(event.url);
   event.cancel = true;

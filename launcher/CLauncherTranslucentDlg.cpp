@@ -1,14 +1,15 @@
 #include "launcher/CLauncherTranslucentDlg.h"
 
-#include <cstring>
+#include <string>
 
+#include "base/WebAddress.h"
 #include "launcher/CLauncherStandardDlg.h"
 #include "launcher/LauncherRules.h"
 
 CLauncherTranslucentDlg::CLauncherTranslucentDlg(std::shared_ptr<const base::Bitmap> background,
                                                  std::string_view startText)
     : CTranslucentDialog(kTemplateId, std::move(background)) {
-  if (startText.size() <= launcher::kStartTextMaxBytes) std::memcpy(startText_.data(), startText.data(), startText.size());
+  if (base::FitsAddressLimit(startText)) startText_ = std::string(startText);
 }
 
 CLauncherTranslucentDlg::~CLauncherTranslucentDlg() { DestroyWindow(); }
@@ -23,7 +24,7 @@ std::unique_ptr<CLauncherStandardDlg> CLauncherTranslucentDlg::NewCompanion() {
 
 std::unique_ptr<skin::CStandardDialog> CLauncherTranslucentDlg::MakeCompanion() {
   std::unique_ptr<CLauncherStandardDlg> companion = NewCompanion();
-  companion->SetStartUrl(startText_.data());
+  companion->SetStartUrl(startText_);
   companion->SetPartner(this);
   return companion;
 }

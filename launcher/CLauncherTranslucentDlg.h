@@ -5,8 +5,8 @@
 // application object, which afterwards reads the game address the page chose (if any).
 //
 // User-interface thread only.
-#include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "skin/CTranslucentDialog.h"
@@ -16,14 +16,12 @@ class CLauncherStandardDlg;
 class CLauncherTranslucentDlg : public skin::CTranslucentDialog {
  public:
   static constexpr int kTemplateId = 129;
-  static constexpr std::size_t kStartTextCapacity = 256;  // bytes, terminator included
-
   // `startText`: the page area's first address (the first command-line argument), or empty for
-  // the link's own address. A text that does not fit is not used.
+  // the link's own address. A text past the address limit is not used.
   CLauncherTranslucentDlg(std::shared_ptr<const base::Bitmap> background, std::string_view startText);
   ~CLauncherTranslucentDlg() override;
 
-  const char* StartText() const { return startText_.data(); }
+  const char* StartText() const { return startText_.c_str(); }
   CLauncherStandardDlg* LauncherCompanion() const;
 
   bool PreTranslateMessage(ui::Message& message) override;
@@ -36,5 +34,5 @@ class CLauncherTranslucentDlg : public skin::CTranslucentDialog {
   virtual std::unique_ptr<CLauncherStandardDlg> NewCompanion();
 
  private:
-  std::array<char, kStartTextCapacity> startText_{};
+  std::string startText_;
 };

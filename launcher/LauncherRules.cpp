@@ -1,5 +1,6 @@
 #include "launcher/LauncherRules.h"
 
+#include "base/WebAddress.h"
 #include "ui/Messages.h"
 
 namespace launcher {
@@ -72,7 +73,7 @@ KeyVerdict FilterLauncherKey(int virtualKey, unsigned modifiers, bool pictureWin
 }
 
 std::string StartTextFromArguments(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || arguments.front().size() > kStartTextMaxBytes) return {};
+  if (arguments.empty() || !base::FitsAddressLimit(arguments.front())) return {};
   return arguments.front();
 }
 

@@ -18,10 +18,6 @@ inline constexpr int kMinimiseId = 202;
 inline constexpr int kCloseId = 203;
 inline constexpr int kFirstPageAreaId = 150;   // + the number of page areas made before it
 
-// The most bytes a start text may have: the companion keeps it in a field of 255 bytes with
-// its terminator.
-inline constexpr std::size_t kStartTextMaxBytes = 254;
-
 // A link's url when the key is missing: a link without an address.
 inline constexpr char kNoAddress[] = "_blank";
 
@@ -69,8 +65,8 @@ enum class KeyVerdict {
 KeyVerdict FilterLauncherKey(int virtualKey, unsigned modifiers, bool pictureWindow);
 
 // The launcher's start text from the command line (without the program name): the first
-// argument, or empty. An argument too long for the start text is refused (empty), because a
-// cut address would be a different address.
+// argument, or empty. An argument past the address limit (base::kMaxAddressBytes) is refused
+// (empty), because a cut address would be a different address.
 std::string StartTextFromArguments(const std::vector<std::string>& arguments);
 
 }  // namespace launcher

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/FixedText.h"
+#include "base/WebAddress.h"
 #include "sys/CodePage.h"
 
 namespace platform {
@@ -71,6 +72,18 @@ class CharacterCache {
 };
 
 }  // namespace
+
+std::string Utf8ToNarrowAddress(std::string_view utf8) {
+  utf8 = utf8.substr(0, utf8.find('\0'));
+  // No character takes more than 4 UTF-8 bytes and less than 1 byte converted: a text that long
+  // is refused before it is converted.
+  if (utf8.size() / 4 > base::kMaxAddressBytes) return {};
+  bool ascii = true;
+  for (const char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  std::string narrow = ascii ? std::string(utf8) : sys::Utf8ToCp936(utf8);
+  if (!base::FitsAddressLimit(narrow)) return {};
+  return narrow;
+}
 
 std::string Utf8ToNarrow(std::string_view utf8) {
   utf8 = utf8.substr(0, utf8.find('\0'));

@@ -12,4 +12,8 @@ inline constexpr std::size_t kAnswerTextCapacity = 255;
 // (never in the middle of a double-byte character).
 std::string Utf8ToNarrow(std::string_view utf8);
 
+// An address of an answer (gsurl, logout_url, server_url) up to its first NUL, converted whole
+// to code page 936; empty (no address) when the result passes base::kMaxAddressBytes.
+std::string Utf8ToNarrowAddress(std::string_view utf8);
+
 }  // namespace platform

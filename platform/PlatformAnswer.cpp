@@ -127,8 +127,8 @@ std::optional<std::string_view> DataText(const Envelope& envelope, std::string_v
 
 bool DataIsObject(const Envelope& envelope) { return envelope.data && envelope.data->is_object(); }
 
-// Types 2, 3 and 4: (the success test), then one text of `data`.
-Answer<std::string> ReadDataText(Body body, std::string_view field, bool successTest) {
+// Types 2, 3 and 4: (the success test), then one text of `data`; an address is kept whole.
+Answer<std::string> ReadDataText(Body body, std::string_view field, bool successTest, bool address = false) {
   Document document;
   if (!document.Parse(body)) return {std::nullopt, kNotJson};
   const Envelope envelope = ReadEnvelope(document.Root());
@@ -136,7 +136,7 @@ Answer<std::string> ReadDataText(Body body, std::string_view field, bool success
   if (!DataIsObject(envelope)) return {std::nullopt, kNoData};
   const auto text = DataText(envelope, field);
   if (!text) return {std::nullopt, kNoField};
-  return {Utf8ToNarrow(*text), nullptr};
+  return {address ? Utf8ToNarrowAddress(*text) : Utf8ToNarrow(*text), nullptr};
 }
 
 // A reader that runs out of memory gives no result instead of throwing at its caller.
@@ -162,10 +162,10 @@ Answer<std::string> UserName(Body body) {
 }
 
 Answer<std::string> GmChatUrl(Body body) {
-  return Guarded<std::string>([&] { return ReadDataText(body, "gsurl", false); });
+  return Guarded<std::string>([&] { return ReadDataText(body, "gsurl", false, true); });
 }
 Answer<std::string> LogoutUrl(Body body) {
-  return Guarded<std::string>([&] { return ReadDataText(body, "logout_url", true); });
+  return Guarded<std::string>([&] { return ReadDataText(body, "logout_url", true, true); });
 }
 Answer<std::string> CurrentServerName(Body body) {
   return Guarded<std::string>([&] { return ReadDataText(body, "server_name", true); });
@@ -202,7 +202,7 @@ Answer<std::vector<ServerEntry>> AllServers(Body body) {
         if (const auto name = StringOf(found[0])) entry.name = Utf8ToNarrow(*name);
       }
       if (present[1]) {
-        if (const auto url = StringOf(found[1])) entry.url = Utf8ToNarrow(*url);
+        if (const auto url = StringOf(found[1])) entry.url = Utf8ToNarrowAddress(*url);
       }
       if (present[2]) {
         // Taken byte for byte, up to a NUL.

@@ -29,7 +29,9 @@ struct Answer {
 };
 
 // Types 1, 3, 4, 5 need `errno` to be a JSON string whose leading integer (read like atoi) is
-// 0; type 2 does not consult it. Texts are converted to code page 936. A reader that runs out
+// 0; type 2 does not consult it. Texts are converted to code page 936; names are cut to 254
+// bytes, addresses (gsurl, logout_url, server_url) are kept whole up to base::kMaxAddressBytes
+// and are empty past it (Utf8ToNarrowAddress). A reader that runs out
 // of memory gives no result ("out of memory"); none throws.
 Answer<std::string> ReadUserName(std::string_view body);            // empty when data.user_name is missing
 Answer<std::string> ReadGmChatUrl(std::string_view body);           // data.gsurl

@@ -1,8 +1,6 @@
 #include "skin/CStandardDialog.h"
 
-#include <cstring>
-
-#include "base/FixedText.h"
+#include "base/WebAddress.h"
 #include "res/Resources.h"
 #include "ui/LayeredSurface.h"
 
@@ -14,9 +12,8 @@ CStandardDialog::CStandardDialog(int templateId, ui::Colour keyColour, ui::CWnd*
 CStandardDialog::~CStandardDialog() { DestroyWindow(); }
 
 void CStandardDialog::SetStartUrl(std::string_view url) {
-  const std::string cut = base::CutToCapacity(url, kStartUrlCapacity);
-  startUrl_.fill('\0');
-  std::memcpy(startUrl_.data(), cut.data(), cut.size());
+  // A cut address would be a different address.
+  startUrl_ = base::FitsAddressLimit(url) ? std::string(url) : std::string();
 }
 
 bool CStandardDialog::OnInitDialog() {

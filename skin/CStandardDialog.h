@@ -3,7 +3,7 @@
 // size and place, colour-keyed: its background is the key colour, which the platform makes
 // invisible and click-through, so that only its controls are seen, floating on the picture.
 // Ending it (OK, Cancel, EndDialog) first closes its parent, the picture window.
-#include <array>
+#include <string>
 #include <string_view>
 
 #include "ui/Dialog.h"
@@ -14,14 +14,12 @@ class CTranslucentDialog;
 
 class CStandardDialog : public ui::CDialog {
  public:
-  static constexpr std::size_t kStartUrlCapacity = 255;  // bytes, terminator included
-
   CStandardDialog(int templateId, ui::Colour keyColour, ui::CWnd* parent);
   ~CStandardDialog() override;
 
-  // Copies at most 254 bytes (never half a double-byte character).
+  // The page's first address, kept whole; one past base::kMaxAddressBytes is refused (none).
   void SetStartUrl(std::string_view url);
-  const char* StartUrl() const { return startUrl_.data(); }
+  const char* StartUrl() const { return startUrl_.c_str(); }
   ui::Colour KeyColour() const { return keyColour_; }
   // The picture window it belongs to; set and read by the subclass.
   void SetPartner(CTranslucentDialog* partner) { partner_ = partner; }
@@ -40,7 +38,7 @@ class CStandardDialog : public ui::CDialog {
   ui::Colour keyColour_;
   bool keyBrush_ = false;  // the key colour answers the dialog's background request
   CTranslucentDialog* partner_ = nullptr;
-  std::array<char, kStartUrlCapacity> startUrl_{};
+  std::string startUrl_;
 };
 
 }  // namespace skin

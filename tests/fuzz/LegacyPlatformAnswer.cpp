@@ -73,13 +73,21 @@ std::string Narrow(const Json::Value& text) {
   return Utf8ToNarrow(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
+// Addresses are kept whole by both reader sets (a rule that came after the old readers).
+std::string NarrowAddress(const Json::Value& text) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  text.getString(&begin, &end);
+  return Utf8ToNarrowAddress(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
 bool PassesSuccessTest(const Json::Value& root) {
   const Json::Value* code = StringMember(root, "errno");
   return code && base::ParseIntLikeAtoi(RawText(*code)) == 0;
 }
 
 // Types 3 and 4: success test, then one text of `data`.
-Answer<std::string> ReadDataText(std::string_view body, const char* field, bool successTest) {
+Answer<std::string> ReadDataText(std::string_view body, const char* field, bool successTest, bool address = false) {
   const auto root = Parse(body);
   if (!root) return {std::nullopt, kNotJson};
   if (successTest && !PassesSuccessTest(*root)) return {std::nullopt, kFailedSuccessTest};
@@ -87,7 +95,7 @@ Answer<std::string> ReadDataText(std::string_view body, const char* field, bool 
   if (!data || !data->isObject()) return {std::nullopt, kNoData};
   const Json::Value* text = StringMember(*data, field);
   if (!text) return {std::nullopt, kNoField};
-  return {Narrow(*text), nullptr};
+  return {address ? NarrowAddress(*text) : Narrow(*text), nullptr};
 }
 
 }  // namespace
@@ -102,8 +110,8 @@ Answer<std::string> ReadUserName(std::string_view body) {
   return {name ? Narrow(*name) : std::string(), nullptr};
 }
 
-Answer<std::string> ReadGmChatUrl(std::string_view body) { return ReadDataText(body, "gsurl", false); }
-Answer<std::string> ReadLogoutUrl(std::string_view body) { return ReadDataText(body, "logout_url", true); }
+Answer<std::string> ReadGmChatUrl(std::string_view body) { return ReadDataText(body, "gsurl", false, true); }
+Answer<std::string> ReadLogoutUrl(std::string_view body) { return ReadDataText(body, "logout_url", true, true); }
 Answer<std::string> ReadCurrentServerName(std::string_view body) { return ReadDataText(body, "server_name", true); }
 
 Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) {
@@ -121,7 +129,7 @@ Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) {
     const Json::Value& element = (*list)[i];
     ServerEntry& entry = servers[i];
     if (const Json::Value* name = StringMember(element, "server_name")) entry.name = Narrow(*name);
-    if (const Json::Value* url = StringMember(element, "server_url")) entry.url = Narrow(*url);
+    if (const Json::Value* url = StringMember(element, "server_url")) entry.url = NarrowAddress(*url);
     if (const Json::Value* number = StringMember(element, "server_number")) entry.number = RawText(*number);
   }
   return {std::move(servers), nullptr};

@@ -3,21 +3,26 @@
 
 The client runs with TAMSEL_TRACE=FILE and TAMSEL_MSGBOX_ANSWER=ok, opening the game window at
 once on the dev server's game page with the sample skin. Checked in order: it opens maximised
-over the work area; a double-click on the band restores it centred; it drags by the band; an
+over the work area, the game page exactly as large as the browser's place (it reports its size
+to the dev server; no black strip beside it); a double-click on the band restores it centred, and
+a reload there keeps the page inside the frame; it drags by the band; an
 edge drag stops at the minimum width; a double-click on a title button changes no size state;
 a double-click on the band maximises again; F8 enters and leaves full screen; Alt+D hides and
 brings it back; the page bridge (with pages: the browser revealed only by the game site's
-documents, the game page calling every window.external method, seen in the trace and on screen,
+documents, the GM chat page's own announcement showing the GM chat button, the game page calling
+every window.external method, seen in the trace and on screen,
 the customer-service address replaced, the GM chat window showing its page); the close button
 asks, and on OK a new instance starts with no argument while this one ends. Screenshots of the
 three looks and of the GM chat window go to the artifacts folder.
 """
 
 import argparse
+import json
 import os
 import subprocess
 import sys
 import time
+import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -39,6 +44,28 @@ def pixel(data, w, x, y):
     return tuple(data[i:i + 3])
 
 
+def viewport_reports(log):
+    """The sizes the game page reported to the dev server, oldest first."""
+    sizes = []
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                try:
+                    entry = json.loads(line)
+                except ValueError:
+                    continue
+                if entry.get("path") != "/game/viewport":
+                    continue
+                query = urllib.parse.parse_qs(entry.get("query", ""))
+                try:
+                    sizes.append((int(query["w"][0]), int(query["h"][0])))
+                except (KeyError, ValueError):
+                    pass
+    except (OSError, TypeError):
+        pass
+    return sizes
+
+
 def rect_of(e):
     return (e["x"], e["y"], e["width"], e["height"])
 
@@ -56,9 +83,22 @@ def main():
     parser.add_argument("--session", type=int, default=0, help="the client's session (Linux); 0: not checked")
     parser.add_argument("--no-pages", action="store_true",
                         help="the engine renders no page here (Wine): do not wait for the game page")
+    parser.add_argument("--devserver-log", help="the dev server's request log: the game page reports its size there")
     args = parser.parse_args()
     trace = Trace(args.trace)
     failures = []
+
+    def page_size_becomes(expected, what, timeout=15.0):
+        """Waits until the game page's last reported size (innerWidth x innerHeight) is `expected`."""
+        deadline = time.time() + timeout
+        while True:
+            reports = viewport_reports(args.devserver_log)
+            if reports and reports[-1] == expected:
+                return
+            if time.time() >= deadline:
+                raise AssertionError("%s: the page reports %s, its browser's place is %s" %
+                                     (what, reports[-3:], expected))
+            time.sleep(0.1)
 
     def geometry():
         moves = [e for e in trace.all() if is_game_window(e) and e.get("action") in ("shown", "moved")]
@@ -94,11 +134,33 @@ def main():
         if work[0] != 0 or work[1] != 0:
             raise AssertionError("opened at %s" % (work,))
 
+    def the_page_fills_the_maximised_window():
+        # Maximised there are no side pieces: the browser's place is the whole width below the
+        # 27-pixel band, and the page must be exactly as large, with no black strip beside it.
+        page_size_becomes((work[2], work[3] - 27), "maximised")
+        time.sleep(0.5)
+        screenshot(args.artifacts, "game-%s-maximised-page.png" % args.name)
+        right = grab(work[2] - 8, 200, 8, 200)
+        bottom = grab(work[2] - 300, work[3] - 5, 200, 5)
+        for name, data, w in (("right", right, 8), ("bottom", bottom, 200)):
+            black = [i for i in range(0, len(data), 3) if data[i:i + 3] == b"\0\0\0"]
+            if not data or black:
+                raise AssertionError("black at the %s edge: %d pixels" % (name, len(black)))
+
     def band_double_click_restores_centred():
         double_click((600, 12))
         settle(normal, "restore")
         time.sleep(0.5)
         screenshot(args.artifacts, "game-%s-normal.png" % args.name)
+
+    def a_reload_in_the_normal_state_keeps_the_page_in_the_frame():
+        x, y, w, h = state["rect"]
+        mark = trace.count()
+        click((x + w - 272 - 3 + 30, y + 2 + 11))  # the refresh button
+        trace.wait(lambda e: e.get("event") == "game-page" and e.get("top") is True, after=mark, timeout=30,
+                   what="the reloaded game page")
+        # Inside the frame: 3-pixel sides, the 27-pixel band and the 3-pixel bottom piece.
+        page_size_becomes((w - 6, h - 30), "normal, reloaded")
 
     def drags_by_the_band():
         x, y, w, h = state["rect"]
@@ -199,7 +261,12 @@ def main():
                    timeout=30, what="the new instance's start")
 
     check("opens maximised over the work area", opens_maximised_over_the_work_area)
+    if not args.no_pages:
+        check("the page fills the maximised window", the_page_fills_the_maximised_window)
     check("band double-click restores centred", band_double_click_restores_centred)
+    if not args.no_pages:
+        check("a reload in the normal state keeps the page in the frame",
+              a_reload_in_the_normal_state_keeps_the_page_in_the_frame)
     check("drags by the band", drags_by_the_band)
     check("edge resize stops at the minimum", edge_resize_stops_at_the_minimum)
     check("double-click on a button changes nothing", double_click_on_a_button_changes_nothing)
@@ -218,7 +285,8 @@ def main():
 def bridge_checks(args, trace, work, check):
     """The page bridge on the maximised window (the game page opened with bridge=1)."""
     width = work[2]
-    chat_button = (width - 540, 2, 28, 22)  # the GM chat button once the page named "GM"
+    announced_button = (width - 554, 2, 42, 22)  # the chat page's own GM, GM小美: 3 x 14 pixels
+    chat_button = (width - 540, 2, 28, 22)  # the GM chat button once the game page named "GM"
     title_band = (38, 6, 320, 16)           # titlex, titley, titleWidth, titleHeight
     state = {}
 
@@ -240,6 +308,25 @@ def bridge_checks(args, trace, work, check):
             raise AssertionError("the game site's frame did not count: %s" % reveals)
         if not any(e.get("top") is True and "/game/enter" in e.get("url", "") for e in reveals):
             raise AssertionError("the game page did not count: %s" % reveals)
+
+    def the_chat_pages_announcement_shows_the_gm_chat_button():
+        # The player's path: nobody touches the game page; the GM chat page, loaded hidden at
+        # set-up, announces its GM itself, and the button appears with that name's width.
+        call = trace.wait(lambda e: e.get("event") == "external-call" and e.get("method") == "getGsName",
+                          timeout=30, what="the chat page's getGsName")
+        try:
+            names = json.loads(call.get("args", ""))
+        except ValueError:
+            names = None
+        if names != ["GM\u5c0f\u7f8e"]:
+            raise AssertionError("the first getGsName was %r" % call.get("args"))
+        deadline = time.time() + 10
+        while not any(b > 40 for b in grab(*announced_button)):
+            if time.time() > deadline:
+                raise AssertionError("no GM chat button at %s" % (announced_button,))
+            time.sleep(0.2)
+        time.sleep(0.3)
+        screenshot(args.artifacts, "game-%s-maximised-gm.png" % args.name)
 
     def game_page_calls_every_method():
         state["title_before"] = grab(*title_band)
@@ -309,6 +396,8 @@ def bridge_checks(args, trace, work, check):
                    after=mark, timeout=20, what="the chat window hidden")
 
     check("the page is revealed only by the game site's documents", revealed_only_by_the_game_site)
+    check("the chat page's own announcement shows the GM chat button",
+          the_chat_pages_announcement_shows_the_gm_chat_button)
     check("the game page calls every method", game_page_calls_every_method)
     check("title text and blinking GM chat button on screen", title_text_and_chat_button_on_screen)
     check("customer-service address replaced", customer_service_address_replaced)

@@ -23,5 +23,5 @@ start_gtk_client TAMSEL_MSGBOX_ANSWER=ok
 
 status=0
 python3 "$here/game_driver.py" --trace "$work/trace.jsonl" --artifacts "$artifacts" --name gtk --pid "$client" \
-  --session "$session" || status=$?
+  --session "$session" --devserver-log "$work/devserver.log" || status=$?
 finish_client_test "$status" "$artifacts" game-gtk-trace.jsonl

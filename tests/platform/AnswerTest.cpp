@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "base/WebAddress.h"
 #include "platform/NarrowText.h"
 #include "platform/PlatformAnswer.h"
 
@@ -167,6 +168,36 @@ TEST(Utf8ToNarrow, ConvertsToCodePage936WithinTheFieldCapacity) {
   EXPECT_EQ(Utf8ToNarrow(chinese), expected);
   // A JSON text may hold NUL; the narrow text ends there, as a C string would.
   EXPECT_EQ(ReadUserName(R"({"errno":"0","data":{"user_name":"ab\u0000cd"}})").value, "ab");
+}
+
+TEST(Answer, AddressesArriveWholeUpToTheLimitAndPastItAsNone) {
+  // A signed entry address with a long token, a Chinese path (two bytes per character in code
+  // page 936, three in UTF-8), and addresses just at and just past the limit.
+  const std::string signedAddress = "http://g.example/enter?uid=1&token=" + std::string(1200, 't') + "&sign=0123";
+  std::string chineseUtf8 = "http://g.example/", chineseNarrow = chineseUtf8;
+  for (int i = 0; i < 400; ++i) chineseUtf8 += "\xE4\xB8\xAD", chineseNarrow += "\xD6\xD0";
+  const std::string atLimit = "http://g/" + std::string(base::kMaxAddressBytes - 9, 'a');
+  const struct {
+    const char* name;
+    std::string sent, read;
+  } cases[] = {
+      {"signed, 1,250 bytes", signedAddress, signedAddress},
+      {"Chinese path", chineseUtf8, chineseNarrow},
+      {"at the limit", atLimit, atLimit},
+      {"one byte past it", atLimit + "b", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = "\"" + c.sent + "\"";
+    EXPECT_EQ(ReadGmChatUrl(Body("", "{\"gsurl\":" + data + "}")).value, c.read);
+    EXPECT_EQ(ReadLogoutUrl(Body("\"0\"", "{\"logout_url\":" + data + "}")).value, c.read);
+    const auto servers =
+        ReadAllServers(Body("\"0\"", "{\"allserver\":[{\"server_name\":\"S1\",\"server_url\":" + data + "}]}"));
+    ASSERT_TRUE(servers.value);
+    ASSERT_EQ(servers.value->size(), 1u);
+    EXPECT_EQ(servers.value->front().url, c.read);
+    EXPECT_EQ(servers.value->front().name, "S1");
+  }
 }
 
 TEST(Answer, TypeFiveReadsAtMostTheCapOfEntries) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/WebAddress.h"
 #include "skin/CTranslucentDialog.h"
 #include "tests/ui/HeadlessFixture.h"
 #include "ui/App.h"
@@ -243,10 +244,15 @@ TEST_F(TranslucentDialog, CancelOrOkOnTheCompanionEndsThePair) {
   }
 }
 
-TEST_F(TranslucentDialog, StartUrlKeeps254Bytes) {
+TEST_F(TranslucentDialog, StartUrlIsKeptWholeOrRefused) {
   PanelCompanion companion(nullptr);
+  const std::string atLimit(base::kMaxAddressBytes, 'a');
   companion.SetStartUrl(std::string(300, 'a'));
-  EXPECT_EQ(std::string(companion.StartUrl()).size(), 254u);
+  EXPECT_EQ(std::string(companion.StartUrl()), std::string(300, 'a'));
+  companion.SetStartUrl(atLimit);
+  EXPECT_EQ(std::string(companion.StartUrl()), atLimit);
+  companion.SetStartUrl(atLimit + "b");
+  EXPECT_STREQ(companion.StartUrl(), "") << "refused, never cut into another address";
   companion.SetStartUrl("http://127.0.0.1/login");
   EXPECT_STREQ(companion.StartUrl(), "http://127.0.0.1/login");
 }

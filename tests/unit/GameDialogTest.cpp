@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/LauncherApp.h"
+#include "base/WebAddress.h"
 #include "config/SkinImage.h"
 #include "dialogs/CGmChatWnd.h"
 #include "game/CGameDialog.h"
@@ -392,6 +393,19 @@ TEST_F(GameDialogTest, RefreshReturnsToTheStartAddressAndDrawsThePage) {
   Command(15);
   EXPECT_EQ(engine->Navigations().back(), kStartAddress);
   EXPECT_TRUE(hl::State(*D().Browser()).redraw);
+}
+
+TEST_F(GameDialogTest, StartAddressIsKeptWholeUpToTheLimitAndRefusedPastIt) {
+  hlweb::FakeBrowser* engine = hlweb::FakeBrowser::Of(*D().Browser());
+  std::string address = std::string(kStartAddress) + "&sign=0123456789abcdef&token=";
+  address += std::string(base::kMaxAddressBytes - address.size(), 't');
+  EXPECT_TRUE(D().SetStartAddress(address));
+  EXPECT_EQ(D().StartAddress(), address);
+  Command(15);
+  EXPECT_EQ(engine->Navigations().back(), address) << "the refresh reloads it whole";
+
+  EXPECT_FALSE(D().SetStartAddress(address + "t")) << "one byte past the limit";
+  EXPECT_EQ(D().StartAddress(), address) << "never cut: the previous address stays";
 }
 
 TEST_F(GameDialogTest, ClearCacheAsksFirst) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/LauncherApp.h"
+#include "base/WebAddress.h"
 #include "game/CGameDialog.h"
 #include "launcher/CLauncherStandardDlg.h"
 #include "launcher/CLauncherTranslucentDlg.h"
@@ -184,6 +185,17 @@ TEST_F(LauncherDialogTest, TheMarkerAddressIsCapturedWholeAndClosesThePair) {
   EXPECT_FALSE(hl::State(Companion()).visible);
 }
 
+TEST_F(LauncherDialogTest, AGameAddressPastTheAddressLimitIsRefusedWholeAndTheLoginStays) {
+  Open();
+  Engine().Load(kLoginPage);
+  std::string overlong = std::string(kGameAddress) + "&token=";
+  overlong += std::string(base::kMaxAddressBytes + 1 - overlong.size(), 't');
+  EXPECT_FALSE(Engine().Load(overlong)) << "never opened inside the page area";
+  hl::RunPending();
+  EXPECT_EQ(LauncherApp::Instance().GameUrl(), "") << "not captured, not cut";
+  EXPECT_TRUE(BothShown());
+}
+
 TEST_F(LauncherDialogTest, AFrameReachingTheMarkerIsCapturedToo) {
   Open();
   EXPECT_FALSE(Engine().LoadFrame(kGameAddress));
@@ -305,23 +317,29 @@ TEST_F(LauncherSequenceTest, ClosingWithoutAnAddressEndsWithNoGameWindow) {
 }
 
 TEST_F(LauncherSequenceTest, ACapturedAddressOpensTheGameWindowOnExactlyThatAddress) {
+  // A signed entry address, far longer than the old 255-byte fields, up to the limit exactly.
+  std::string address = std::string(kGameAddress) + "&sign=0123456789abcdef&token=";
+  address += std::string(base::kMaxAddressBytes - address.size(), 't');
   LauncherApp& app = LauncherApp::Instance();
   config::SkinConfig& cfg = SamplePackage().MutableConfig();
   cfg.urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers: the queries fail at once
   bool launcherGoneWhenGameRan = false;
+  std::string navigated;
   hl::SetIdleHandler([&] {
     if (CGameDialog* game = app.GameDialog()) {
       launcherGoneWhenGameRan = app.LauncherDialog() == nullptr;
+      navigated = hlweb::FakeBrowser::Of(*game->Browser())->Navigations().back();
       game->EndGameWindow();
       return;
     }
     CLauncherTranslucentDlg* launcher = app.LauncherDialog();
     ASSERT_NE(launcher, nullptr);
-    hlweb::FakeBrowser::Of(*launcher->LauncherCompanion()->PageAreas().at(0))->Load(kGameAddress);
+    hlweb::FakeBrowser::Of(*launcher->LauncherCompanion()->PageAreas().at(0))->Load(address);
   });
   app.RunLauncherThenGame(Background(), "");
   ASSERT_NE(app.GameDialog(), nullptr);
-  EXPECT_EQ(app.GameDialog()->StartAddress(), kGameAddress);
+  EXPECT_EQ(app.GameDialog()->StartAddress(), address);
+  EXPECT_EQ(navigated, address);
   EXPECT_TRUE(launcherGoneWhenGameRan);
 }
 

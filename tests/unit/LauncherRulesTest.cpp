@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WebAddress.h"
 #include "launcher/LauncherRules.h"
 #include "ui/Messages.h"
 
@@ -155,7 +156,8 @@ TEST(LauncherRules, KeyFilters) {
 }
 
 TEST(LauncherRules, StartTextIsTheFirstArgumentWhenItFits) {
-  const std::string fits(launcher::kStartTextMaxBytes, 'a');
+  const std::string fits(base::kMaxAddressBytes, 'a');
+  const std::string signedLogout = "http://h/login?logout=1&token=" + std::string(600, 't');
   const struct {
     std::vector<std::string> arguments;
     std::string text;
@@ -163,6 +165,7 @@ TEST(LauncherRules, StartTextIsTheFirstArgumentWhenItFits) {
       {{}, ""},
       {{"http://h/login?logout=1"}, "http://h/login?logout=1"},
       {{"http://first", "http://second"}, "http://first"},
+      {{signedLogout}, signedLogout},  // a restart's long address arrives whole
       {{fits}, fits},
       {{fits + "b"}, ""},  // refused rather than cut into another address
   };

@@ -345,8 +345,8 @@ TEST_F(PageBridge, DocumentCompleteRevealsOnlyTheGameSite) {
   auto frame = std::make_shared<hlweb::FakeDocument>();
   frame->Define("where", [](const std::vector<std::string>&) { return Value::String("frame"); });
   Engine().LoadFrame("http://127.0.0.1:9/game/frame", frame);
-  EXPECT_EQ(Engine().Width(), 1360);
-  EXPECT_EQ(Engine().Height(), 698);
+  EXPECT_EQ(Engine().Width(), 1366) << "the maximised window's whole width";
+  EXPECT_EQ(Engine().Height(), 701);
   EXPECT_TRUE(hl::State(browser).redraw);
   EXPECT_TRUE(hl::State(Button(15)).enabled);
   Value where;
@@ -364,6 +364,73 @@ TEST_F(PageBridge, DocumentCompleteRevealsOnlyTheGameSite) {
   Engine().LoadFrame("http://ads.example/banner");
   EXPECT_TRUE(D().Page().CallFunction("where", &where, nullptr));
   EXPECT_EQ(where, Value::String("top"));
+}
+
+TEST_F(PageBridge, RevealSizesTheBrowserToItsPlaceInTheWindowAsItStands) {
+  // The page is as large as its browser: each reveal (the first load, every reload) must leave
+  // the browser exactly at its place in the state the window is in, never at the set-up size.
+  using game::buttontype::kFullScreen, game::buttontype::kRefresh, game::buttontype::kRestore;
+  const struct Case {
+    const char* state;
+    int command;  // run before the reload; 0: the first load
+    Rect place;   // in the window's client area
+  } cases[] = {
+      {"maximised, first load", 0, {0, 27, 1366, 728}},
+      {"normal (1100 x 650)", kRestore, {3, 27, 1097, 647}},
+      {"full screen", kFullScreen, {0, 0, 1366, 768}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    if (c.command) {
+      ASSERT_TRUE(D().RunCommand(game::CommandIdForType(c.command)));
+      ASSERT_TRUE(D().RunCommand(game::CommandIdForType(kRefresh)));
+    }
+    Engine().Load(kStartAddress);
+    EXPECT_EQ(hl::State(*D().Browser()).rect, c.place);
+    EXPECT_EQ(D().BrowserPlace(), c.place);
+    EXPECT_TRUE(hl::State(*D().Browser()).redraw);
+  }
+  // Back from full screen to the normal state the page was reloaded in before.
+  ASSERT_TRUE(D().RunCommand(game::CommandIdForType(kFullScreen)));
+  EXPECT_EQ(hl::State(*D().Browser()).rect, (Rect{3, 27, 1097, 647}));
+}
+
+TEST_F(PageBridge, InFullScreenTitleAndGmCallsLeaveTheLayoutToTheReturn) {
+  using namespace game::buttontype;
+  // Restored once, so that Is360Game lays out too; then full screen from the maximised state.
+  ASSERT_TRUE(D().RunCommand(game::CommandIdForType(kRestore)));
+  ASSERT_TRUE(D().RunCommand(game::CommandIdForType(kMaximise)));
+  ASSERT_TRUE(D().RunCommand(game::CommandIdForType(kFullScreen)));
+  const Rect screen{0, 0, 1366, 768};
+  ASSERT_EQ(hl::State(*D().Browser()).rect, screen);
+
+  Call("JsCallClient", {Value::String("6"), Value::String("S12")});
+  Call("getGsName", {Value::String("GM")});
+  Call("Is360Game");
+  Call("getNewMsg");
+  hl::TickTimers();
+  hl::RunPending();
+  EXPECT_EQ(D().TitleText(), "Tamsel-Online-S12");
+  EXPECT_EQ(Button(14).GetWindowText(), "GM");
+  EXPECT_EQ(ChatEntry().width, 28);
+  EXPECT_FALSE(D().GmChatUnavailable());
+  // Still full screen: the page over the whole screen, no button and no logo over it.
+  EXPECT_TRUE(D().IsFullScreen());
+  EXPECT_EQ(D().GetWindowRect(), screen);
+  EXPECT_EQ(hl::State(*D().Browser()).rect, screen);
+  for (const auto& button : D().Buttons()) EXPECT_FALSE(Visible(*button)) << button->GetWindowText();
+  EXPECT_FALSE(Visible(*D().Logo()));
+
+  // The return lays out what the calls changed.
+  ASSERT_TRUE(D().RunCommand(game::CommandIdForType(kFullScreen)));
+  EXPECT_EQ(D().GetWindowRect(), fixtures::kGameWorkArea);
+  EXPECT_EQ(hl::State(*D().Browser()).rect, (Rect{0, 27, 1366, 728}));
+  EXPECT_TRUE(Visible(Button(14)));
+  EXPECT_EQ(hl::State(Button(14)).rect, (Rect{1366 - 540, 2, 1366 - 540 + 28, 24}));
+  EXPECT_TRUE(D().IsChatBlinking()) << "and it blinks on";
+  bool drawn = false;
+  for (const hl::DrawOp& op : hl::Paint(D())) drawn = drawn || (op.kind == hl::DrawOp::Kind::Text && op.text == "Tamsel-Online-S12");
+  EXPECT_TRUE(drawn);
 }
 
 TEST_F(PageBridge, DocumentCompleteOnTheLocalTestNetworkDrawsWithoutSizing) {

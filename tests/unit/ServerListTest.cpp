@@ -275,6 +275,36 @@ TEST_F(ServerListPanel, ChangeWithNothingSelectedDoesNothing) {
   EXPECT_TRUE(Refresh().IsWindowEnabled());
 }
 
+TEST_F(ServerListPanel, LongSignedAddressesTravelWholeAndAServerWithoutOneIsNotGoneTo) {
+  // Far past the old 255-byte fields; the platform's reader refuses only what passes the limit.
+  const std::string token(1500, 't');
+  std::vector<ServerEntry> servers = Servers({"One", "Two", "Three"});
+  servers[1].url += "&sign=0123456789abcdef&token=" + token;
+  servers[2].url.clear();  // no address, or one the reader refused past the limit
+  const std::string logout = "http://127.0.0.1:9/login?logout=1&token=" + token;
+  CSERVERLISTDLG& panel = OpenPanel();
+  panel.TakeAnswers({std::string("One"), servers, logout});
+  EXPECT_EQ(panel.LogoutUrl(), logout);
+
+  hl::SelectComboItem(*panel.ServerList(), 2);
+  ClickChange(panel);
+  EXPECT_EQ(Engine().Navigations().size(), 2u) << "nowhere to go: nothing happens";
+  EXPECT_TRUE(Refresh().IsWindowEnabled());
+  EXPECT_EQ(panel.CurrentServerLabel()->GetWindowText(), "One");
+
+  hl::SelectComboItem(*panel.ServerList(), 1);
+  ClickChange(panel);
+  EXPECT_EQ(Engine().Navigations().back(), servers[1].url);
+  EXPECT_EQ(dialog_->StartAddress(), servers[1].url);
+  Refresh().EnableWindow(true);
+  ASSERT_TRUE(dialog_->RunCommand(game::CommandIdForType(game::buttontype::kRefresh)));
+  EXPECT_EQ(Engine().Navigations().back(), servers[1].url) << "the reload too";
+
+  hl::ClickControl(*panel.GetDlgItem(CSERVERLISTDLG::kLogoutId));
+  ASSERT_EQ(starts_.size(), 1u);
+  EXPECT_EQ(starts_[0].second, logout) << "the new instance's one argument, whole";
+}
+
 TEST_F(ServerListPanel, LogoutEndsTheWindowAndRestartsWithTheAddressAsOneArgument) {
   CSERVERLISTDLG& panel = OpenPanel();
   ui::CWnd& logout = *panel.GetDlgItem(CSERVERLISTDLG::kLogoutId);

@@ -251,6 +251,9 @@ struct DevServer::Impl {
     server.Get("/game/frame", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("game-frame.html", response);
     });
+    // The game page reports its own size here (?w=..&h=..) on load and on every resize; the
+    // request log is what the end-to-end test reads.
+    server.Get("/game/viewport", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
     server.Get("/gmchat", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("gmchat.html", response);
     });

@@ -45,6 +45,7 @@ struct Backend {
   std::vector<HotKeyEntry> hotKeys;
   bool trayAvailable = true;
   std::map<int, TrayIcon::Impl*> trayIcons;
+  std::function<bool(const CreateStruct&)> refuseCreation;
 };
 
 Backend& The();

@@ -47,6 +47,9 @@ const WindowState& State(const CWnd& window);
 void SetWorkArea(const Rect& area);
 void SetScreenSize(Size size);
 void SetCaptionFrame(int left, int top, int right, int bottom);
+// The platform refuses to create every window for which `refuse` answers true (null: none), as
+// it does when it runs out of resources. Reset clears it.
+void RefuseCreation(std::function<bool(const CreateStruct& create)> refuse);
 
 // Visible top-level windows, topmost first.
 std::vector<CWnd*> TopLevelWindows();

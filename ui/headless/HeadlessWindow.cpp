@@ -56,7 +56,10 @@ void Reset() {
   b.idle = nullptr;
   b.hotKeys.clear();
   b.trayAvailable = true;
+  b.refuseCreation = nullptr;
 }
+
+void RefuseCreation(std::function<bool(const CreateStruct& create)> refuse) { The().refuseCreation = std::move(refuse); }
 
 void SetWorkArea(const Rect& area) { The().workArea = area; }
 void SetScreenSize(Size size) { The().screen = size; }
@@ -125,6 +128,7 @@ void PaintInvalid() {
 namespace ui::backend {
 
 bool CreatePeer(CWnd& owner, const CreateRequest& request) {
+  if (headless::The().refuseCreation && headless::The().refuseCreation(request.create)) return false;
   auto peer = std::make_unique<headless::HeadlessPeer>(owner, request);
   owner.AttachPeer(std::move(peer));
   if (!owner.IsChild()) headless::The().zorder.push_back(&owner);
