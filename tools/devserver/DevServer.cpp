@@ -251,6 +251,10 @@ struct DevServer::Impl {
     server.Get("/game/frame", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("game-frame.html", response);
     });
+    // A page of another site (reached as http://localhost:<port>/advert): an advert frame.
+    server.Get("/advert", [this](const httplib::Request&, httplib::Response& response) {
+      ServeFile("advert.html", response);
+    });
     server.Get("/gmchat", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("gmchat.html", response);
     });
