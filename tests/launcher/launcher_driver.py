@@ -231,10 +231,11 @@ def main():
             client.stop()
 
     def advert_frame_with_the_marker_gets_no_external():
-        # The frame's address: the dev server under its other name, the marker in the query.
+        # The frame's address: the dev server under its other name, the marker in the query
+        # (encoded whole in the login page's own address, which must not hold the marker).
         port = args.url.rsplit(":", 1)[1]
         advert = "http://localhost:%s/advert?r=/game/enter&skey=evil" % port
-        client = Client(args, "advert", login + "?key=k4&advert=" + "/advert%3Fr%3D/game/enter%26skey%3Devil", "ok")
+        client = Client(args, "advert", login + "?key=k4&advert=" + "/advert%3Fr%3D%2Fgame%2Fenter%26skey%3Devil", "ok")
         try:
             client.launcher_shown()
             cancelled = client.trace.wait(lambda e: e.get("event") == "navigation-cancelled", timeout=60,
@@ -243,12 +244,15 @@ def main():
             client.trace.wait(is_game_window_shown, timeout=30, what="the game window")
             client.trace.wait(lambda e: page_completed("/advert?r=/game/enter")(e) and e.get("id") == GAME_BROWSER_ID,
                               timeout=60, what="the advert page in the game window")
-            refused = client.trace.wait(lambda e: e.get("event") == "external-refused", timeout=30,
-                                        what="the advert's forged call refused")
-            assert refused.get("url") == advert, refused
+            # The page calls the object when it has one, then forges the relayed event itself.
+            client.trace.wait(lambda e: e.get("event") in ("external-refused", "external-call"), timeout=30,
+                              what="the advert page trying to reach the client")
             time.sleep(1.0)
             calls = [e for e in client.trace.all() if e.get("event") == "external-call"]
             assert not calls, "the advert page reached window.external: %s" % calls
+            refused = client.trace.wait(lambda e: e.get("event") == "external-refused", timeout=1,
+                                        what="the advert's forged call refused")
+            assert refused.get("url") == advert, refused
             shot = screenshot(args.artifacts, "launcher-advert-gtk.png")
             print("     screenshot %s" % shot)
             assert client.alive()
