@@ -125,7 +125,8 @@ void LauncherApp::RunLauncherThenGame(std::shared_ptr<const base::Bitmap> backgr
 }
 
 int LauncherApp::RunGameWindow(const std::string& address) {
-  NoteOperatorAddress(address);
+  // The address grants nothing by itself: firstUrl is noted with the configuration, and a
+  // captured address may come from any frame of the login page.
   if (!gameDialog_) gameDialog_ = new CGameDialog();
   gameDialog_->SetStartAddress(address);
   SetMainWindow(gameDialog_);

@@ -44,23 +44,21 @@ class LauncherApp : public ui::CWinApp {
   // the game window runs on that address. Without one nothing more is shown.
   void RunLauncherThenGame(std::shared_ptr<const base::Bitmap> background, const std::string& startText);
   CLauncherTranslucentDlg* LauncherDialog() const { return launcherDialog_.get(); }
-  // The captured game address; its host is the operator's from then on.
-  void SetGameUrl(const std::string& url) {
-    gameUrl_ = url;
-    NoteOperatorAddress(url);
-  }
+  // The captured game address. It makes no host the operator's: any frame of the login page
+  // (an advert, a captcha) can reach an address with the marker in it, so only the configured
+  // hosts and the ones the platform names decide who gets window.external.
+  void SetGameUrl(const std::string& url) { gameUrl_ = url; }
   const std::string& GameUrl() const { return gameUrl_; }
 
   // The hosts whose documents (top-level or in a frame) get window.external: every browser
   // with an external object is given this one (CWebBrowserEx::SetOperatorHosts).
   const web::OperatorHosts& OperatorHosts() const { return operatorHosts_; }
   // The hosts of the configured addresses (urlplatform, firstUrl, the launcher's start address
-  // and its page area's link) and gameSiteDomain with the names under it. Start-up calls it
-  // once the configuration is read.
+  // and its page area's link) and gameSiteDomain with the names under it (an empty one names
+  // none). Start-up calls it once the configuration is read.
   void NoteConfiguredOperatorHosts();
-  // An address the platform or the login handed over at run time (the game address, gsurl,
-  // each server_url, logout_url): its host is the operator's from now on. Anything but an
-  // absolute http or https address adds nothing.
+  // An address the platform answered (gsurl, each server_url, logout_url): its host is the
+  // operator's from now on. Anything but an absolute http or https address adds nothing.
   void NoteOperatorAddress(const std::string& url) { operatorHosts_.AddAddress(url); }
 
  private:

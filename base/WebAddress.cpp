@@ -24,6 +24,11 @@ std::optional<WebAddress> ParseWebAddress(std::string_view url) {
   if (url.substr(colon + 1, 2) != "//") return std::nullopt;
   std::string_view authority = url.substr(colon + 3);
   authority = authority.substr(0, authority.find_first_of("/?#\\"));
+  // A byte at or above 0x80 is a multi-byte character of some code page: read as bytes, a
+  // trail byte may pass for "@" or a letter, so such an authority names no host we can vouch for.
+  for (const char c : authority) {
+    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  }
   // The host follows the last "@" (user and password before it are no part of it).
   const std::size_t at = authority.rfind('@');
   if (at != std::string_view::npos) authority.remove_prefix(at + 1);

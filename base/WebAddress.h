@@ -15,7 +15,8 @@ struct WebAddress {
 };
 
 // Splits "scheme://[user@]host[:port][/path][?query][#fragment]". No value when the text does
-// not start with a scheme and "//", or names no host.
+// not start with a scheme and "//", names no host, or holds a byte at or above 0x80 in its
+// authority (everything between "//" and the first "/", "?", "#" or "\").
 std::optional<WebAddress> ParseWebAddress(std::string_view url);
 
 // An absolute http or https address with a host.

@@ -117,9 +117,14 @@ std::string EscapeString(std::string_view text) {
   return out;
 }
 
+// GLib (and with it GNOME's and most desktops' launchers) takes the program of an entry from
+// the Exec line without undoing "%%", and refuses the entry when no such program exists: a
+// program path with a percent sign has no entry such desktops start.
+bool ProgramPathFitsAnEntry(std::string_view path) { return path.find('%') == std::string_view::npos; }
+
 // The first argument of an Exec command line (after string unescaping): the program. Quoted
-// arguments take a backslash before " ` $ and \; "%%" is a literal percent sign. Empty when the
-// line holds no program or a quote is left open.
+// arguments take a backslash before " ` $ and \. Empty when the line holds no program, a quote
+// is left open, or the program holds a percent sign (see ProgramPathFitsAnEntry).
 std::string ExecProgram(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
@@ -142,22 +147,17 @@ std::string ExecProgram(std::string_view line) {
   } else {
     while (i < line.size() && line[i] != ' ') raw += line[i++];
   }
-  std::string program;
-  for (std::size_t k = 0; k < raw.size(); ++k) {
-    program += raw[k];
-    if (raw[k] == '%' && k + 1 < raw.size() && raw[k + 1] == '%') ++k;
-  }
-  return program;
+  if (!ProgramPathFitsAnEntry(raw)) return {};
+  return raw;
 }
 
-// The program as one quoted Exec argument: every path survives, spaces, quotes and percent
-// signs included, and the desktop never splits it or expands anything in it.
+// The program as one quoted Exec argument: every path without a percent sign survives, spaces
+// and quotes included, and the desktop never splits it or expands anything in it.
 std::string QuoteExecArgument(std::string_view path) {
   std::string out = "\"";
   for (char c : path) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
     out += c;
-    if (c == '%') out += '%';
   }
   return out + "\"";
 }
@@ -265,6 +265,7 @@ bool ShortcutExists(const std::string& executablePath, const std::string& deskto
 }
 
 void CreateShortcut(const std::string& target, const std::string& linkPath, const std::string& iconPath) {
+  if (!ProgramPathFitsAnEntry(target)) return;  // no entry at all rather than one desktops refuse
   std::ostringstream entry;
   entry << "[Desktop Entry]\nType=Application\nName=" << EscapeString(FileStem(linkPath))
         << "\nExec=" << EscapeString(QuoteExecArgument(target)) << "\n";

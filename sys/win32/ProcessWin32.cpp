@@ -1,27 +1,42 @@
+#include "sys/win32/ProcessWin32.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "sys/ExecutableFile.h"
 #include "sys/Process.h"
 #include "sys/win32/Handles.h"
+#include "sys/win32/Text.h"
+
+namespace {
+
+std::u16string ToU16(std::wstring_view wide) { return std::u16string(wide.begin(), wide.end()); }
+
+// The running executable's path in UTF-16; empty when the system cannot tell.
+std::wstring ModulePath() {
+  std::vector<wchar_t> buffer(32768);
+  const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return {};
+  return std::wstring(buffer.data(), length);
+}
+
+}  // namespace
+
+std::wstring win32::CommandLineFor(const std::string& program, const std::string& argument) {
+  const std::wstring path = program == sys::ExecutablePath() ? ModulePath() : Wide(program, CP_ACP);
+  if (path.empty()) return {};
+  const std::wstring wideArgument = Wide(argument);
+  if (wideArgument.empty() && !argument.empty()) return {};  // not code page 936
+  const std::u16string line = sys::WindowsCommandLine(ToU16(path), ToU16(wideArgument));
+  return std::wstring(line.begin(), line.end());
+}
 
 namespace sys {
 
-namespace {
-std::wstring Wide(const std::string& cp936) {
-  if (cp936.empty()) return {};
-  const int size = static_cast<int>(cp936.size());
-  const int length = MultiByteToWideChar(936, 0, cp936.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(936, 0, cp936.data(), size, wide.data(), length);
-  return wide;
-}
-}  // namespace
-
 bool StartProgramNative(const std::string& program, const std::string& argument) {
-  const std::wstring line = Wide(WindowsCommandLine(program, argument));
+  const std::wstring line = ::win32::CommandLineFor(program, argument);
   if (line.empty()) return false;
   // CreateProcessW may write into the command line buffer.
   std::vector<wchar_t> buffer(line.begin(), line.end());

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (report->path.size() > 64) __builtin_trap();
   }
   if (auto call = web::gtk::ParseExternalCall(value)) {
+    if (call->arguments.size() > static_cast<size_t>(web::gtk::kMaxExternalArguments)) __builtin_trap();
     for (const web::Value& argument : call->arguments) Check(argument);
   }
   // The elements of an array, as the parsers meet them inside a message.

@@ -343,4 +343,40 @@ TEST_F(LauncherSequenceTest, ACapturedAddressOpensTheGameWindowOnExactlyThatAddr
   EXPECT_TRUE(launcherGoneWhenGameRan);
 }
 
+// An advert frame of another host that reaches an address with the marker in its query is
+// captured like any other, and the game window opens on it; but its host is no operator's: the
+// page gets no window.external and cannot change the title.
+TEST_F(LauncherSequenceTest, AForeignFrameWithTheMarkerInItsQueryIsCapturedButItsPageGetsNoExternal) {
+  const std::string advert = "http://ads.example/x?r=/game/enter&skey=evil";
+  LauncherApp& app = LauncherApp::Instance();
+  SamplePackage().MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";
+  app.NoteOperatorAddress(kLoginPage);  // as start-up notes the page area's configured address
+  bool captured = false, gamePageCalled = true, operatorPageCalled = false;
+  std::string title;
+  hl::SetIdleHandler([&] {
+    if (CGameDialog* game = app.GameDialog()) {
+      hlweb::FakeBrowser& page = *hlweb::FakeBrowser::Of(*game->Browser());
+      page.Load(advert);
+      const web::Arguments retitle{web::Value::String("6"), web::Value::String("ADVERT")};
+      gamePageCalled = page.CallExternalFrom(advert, "JsCallClient", retitle).has_value();
+      title = game->TitleText();
+      // The same page from the operator's own host still reaches the object.
+      operatorPageCalled = page.CallExternalFrom(kGameAddress, "getNewMsg", {}).has_value();
+      game->EndGameWindow();
+      return;
+    }
+    hlweb::FakeBrowser& area = *hlweb::FakeBrowser::Of(*app.LauncherDialog()->LauncherCompanion()->PageAreas().at(0));
+    area.Load(kLoginPage);
+    captured = !area.LoadFrame(advert);
+  });
+  app.RunLauncherThenGame(Background(), "");
+  EXPECT_TRUE(captured) << "the frame's navigation is cancelled";
+  ASSERT_NE(app.GameDialog(), nullptr);
+  EXPECT_EQ(app.GameDialog()->StartAddress(), advert);
+  EXPECT_FALSE(app.OperatorHosts().Allows(advert));
+  EXPECT_FALSE(gamePageCalled);
+  EXPECT_EQ(title, "Tamsel-Online");
+  EXPECT_TRUE(operatorPageCalled);
+}
+
 }  // namespace

@@ -83,6 +83,9 @@ TEST(WebAddress, SchemeAndHostAreReadAsABrowserReadsThem) {
       {"http://[::1/", nullptr, nullptr},
       {"://host/", nullptr, nullptr},
       {"1http://host/", nullptr, nullptr},
+      {"http://evil\x81\x40operator.test/", nullptr, nullptr},  // 丂 in code page 936: its trail byte is "@"
+      {"http://\xD3\xCE\xCF\xB7.test/", nullptr, nullptr},
+      {"http://host/\xD3\xCE?\x81\x40", "http", "host"},
   };
   for (const Case& c : cases) {
     const auto address = base::ParseWebAddress(c.url);

@@ -12,26 +12,31 @@ namespace {
 
 TEST(ProcessCommandLine, WindowsQuotingKeepsTheArgumentWhole) {
   struct Case {
-    const char* argument;
-    const char* quoted;
+    std::u16string_view argument;
+    std::u16string_view quoted;
   };
   const Case cases[] = {
-      {"http://a/b?x=1&y=2", "http://a/b?x=1&y=2"},
-      {"x y", "\"x y\""},
-      {"", "\"\""},
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"C:\\dir with space\\", "\"C:\\dir with space\\\\\""},
-      {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},
-      {"tab\there", "\"tab\there\""},
-      {"no\\space\\", "no\\space\\"},
+      {u"http://a/b?x=1&y=2", u"http://a/b?x=1&y=2"},
+      {u"x y", u"\"x y\""},
+      {u"", u"\"\""},
+      {u"say \"hi\"", u"\"say \\\"hi\\\"\""},
+      {u"C:\\dir with space\\", u"\"C:\\dir with space\\\\\""},
+      {u"a\\\\\"b", u"\"a\\\\\\\\\\\"b\""},
+      {u"tab\there", u"\"tab\there\""},
+      {u"no\\space\\", u"no\\space\\"},
+      // 昞 is 95 5C in code page 936: its trail byte is no backslash here.
+      {u"http://x/昞\" b", u"\"http://x/昞\\\" b\""},
+      {u"a 昞", u"\"a 昞\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(sys::QuoteWindowsArgument(c.argument), c.quoted) << c.argument;
+  for (const Case& c : cases) {
+    EXPECT_EQ(sys::QuoteWindowsArgument(c.argument), c.quoted) << std::string(c.argument.begin(), c.argument.end());
+  }
 
-  EXPECT_EQ(sys::WindowsCommandLine("C:\\Program Files (x86)\\Tamsel\\Launcher.exe", ""),
-            "\"C:\\Program Files (x86)\\Tamsel\\Launcher.exe\"");
-  EXPECT_EQ(sys::WindowsCommandLine("D:\\Launcher.exe", "x y"), "\"D:\\Launcher.exe\"  \"x y\"");
-  EXPECT_EQ(sys::WindowsCommandLine("D:\\Launcher.exe", "http://h/logout?a=1"),
-            "\"D:\\Launcher.exe\"  http://h/logout?a=1");
+  EXPECT_EQ(sys::WindowsCommandLine(u"C:\\Program Files (x86)\\Tamsel\\Launcher.exe", u""),
+            u"\"C:\\Program Files (x86)\\Tamsel\\Launcher.exe\"");
+  EXPECT_EQ(sys::WindowsCommandLine(u"D:\\Launcher.exe", u"x y"), u"\"D:\\Launcher.exe\"  \"x y\"");
+  EXPECT_EQ(sys::WindowsCommandLine(u"D:\\Launcher.exe", u"http://h/logout?a=1"),
+            u"\"D:\\Launcher.exe\"  http://h/logout?a=1");
 }
 
 TEST(StartProgram, TheArgumentArrivesAsOneArgvEntryWithoutAShell) {

@@ -45,9 +45,11 @@ using fixtures::ScopedEnv;
 
 TEST(Shortcut, CreatedShortcutReadsBackItsTargetByteForByte) {
   Desktop desktop;
-  std::vector<std::string> names = {"Launcher.exe", "two words.exe", "100% sure.exe", "$HOME.exe", "`tick`.exe",
-                                    "semi;colon&amp.exe", "%U %f.exe"};
-  if (!IsWindows()) {
+  std::vector<std::string> names = {"Launcher.exe", "two words.exe", "$HOME.exe", "`tick`.exe", "semi;colon&amp.exe"};
+  if (IsWindows()) {
+    // A desktop entry cannot carry these (tests/unit/posix/DesktopEntryGLibTest.cpp).
+    names.insert(names.end(), {"100% sure.exe", "%U %f.exe"});
+  } else {
     // Characters no Windows file name holds, but a desktop entry must carry through its quoting.
     names.insert(names.end(), {"say \"hi\"", "back\\slash", "four\\\\\\\\ in a row", "new\nline", "tab\there",
                                "\xD6\xD0\xCE\xC4 code page 936 bytes"});
@@ -131,7 +133,7 @@ TEST(DesktopEntry, TheTargetIsTheProgramOfTheExecLine) {
       {"quoted with arguments", "[Desktop Entry]\nExec = \"/a b/Launcher\" --x\n", "/a b/Launcher"},
       {"quoted escapes", "[Desktop Entry]\nExec=\"/a\\\\\\\\b \\\\$c \\\\\"d\\\\`\"\n", "/a\\b $c \"d`"},
       {"string escapes", "[Desktop Entry]\nExec=/a\\sb\n", "/a"},
-      {"literal percent", "[Desktop Entry]\nExec=/x/100%%\n", "/x/100%"},
+      {"a percent sign, which GLib refuses", "[Desktop Entry]\nExec=/x/100%%\n", std::nullopt},
       {"localised key first", "[Desktop Entry]\nExec[de]=/other\nExecX=/no\nExec=/x\n", "/x"},
       {"CRLF lines", "[Desktop Entry]\r\nExec=/x/Launcher\r\n", "/x/Launcher"},
       {"comments and blanks", "# c\n\n[Desktop Entry]\n# Exec=/no\nExec=/x\n", "/x"},

@@ -254,6 +254,10 @@ struct DevServer::Impl {
     // The game page reports its own size here (?w=..&h=..) on load and on every resize; the
     // request log is what the end-to-end test reads.
     server.Get("/game/viewport", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+    // A page of another site (reached as http://localhost:<port>/advert): an advert frame.
+    server.Get("/advert", [this](const httplib::Request&, httplib::Response& response) {
+      ServeFile("advert.html", response);
+    });
     server.Get("/gmchat", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("gmchat.html", response);
     });

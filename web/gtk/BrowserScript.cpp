@@ -76,11 +76,16 @@ std::string FrameReportScript() {
   report('start');
   window.addEventListener('load', function () { report('load'); });
   const external = window.webkit.messageHandlers.tamselExternal;
+  // Any document can raise the event: an oversized call is dropped here, before it is parsed
+  // or posted, so that it never costs the client anything.
   document.addEventListener('tamselexternalcall', function (event) {
-    if (typeof event.detail !== 'string') return;
+    if (typeof event.detail !== 'string' || event.detail.length > )JS" +
+         std::to_string(kMaxExternalCallText) + R"JS() return;
     let call;
     try { call = JSON.parse(event.detail); } catch (e) { return; }
-    if (!call || typeof call !== 'object') return;
+    if (!call || typeof call !== 'object' || typeof call.method !== 'string') return;
+    if (!Array.isArray(call.args) || call.args.length > )JS" +
+         std::to_string(kMaxExternalArguments) + R"JS() return;
     external.postMessage({method: call.method, args: call.args, url: location.href});
   }, true);
 })();)JS";
@@ -269,28 +274,42 @@ std::optional<FrameReport> ParseFrameReport(JSCValue* message) {
   return report;
 }
 
-std::optional<ExternalCall> ParseExternalCall(JSCValue* message) {
+std::optional<ExternalCallSender> ParseExternalCallSender(JSCValue* message) {
   if (!message || !jsc_value_is_object(message)) return std::nullopt;
-  ExternalCall call;
-  const std::optional<std::string> method = StringProperty(message, "method");
+  ExternalCallSender sender;
+  std::optional<std::string> method = StringProperty(message, "method");
   if (!method) return std::nullopt;
-  call.method = *method;
-  const std::optional<std::string> url = StringProperty(message, "url");
+  sender.method = std::move(*method);
+  std::optional<std::string> url = StringProperty(message, "url");
   if (!url) return std::nullopt;
-  call.url = *url;
+  sender.url = std::move(*url);
+  return sender;
+}
+
+std::optional<web::Arguments> ParseExternalArguments(JSCValue* message) {
+  if (!message || !jsc_value_is_object(message)) return std::nullopt;
   const auto args = JsRef::Adopt(jsc_value_object_get_property(message, "args"));
   if (!args.get() || !jsc_value_is_array(args.get())) return std::nullopt;
   const auto length = JsRef::Adopt(jsc_value_object_get_property(args.get(), "length"));
   if (!length.get() || !jsc_value_is_number(length.get())) return std::nullopt;
-  const int count = jsc_value_to_int32(length.get());
-  if (count < 0) return std::nullopt;
-  for (int i = 0; i < count; ++i) {
+  const double count = jsc_value_to_double(length.get());
+  if (!(count >= 0 && count <= kMaxExternalArguments)) return std::nullopt;
+  web::Arguments arguments;
+  for (int i = 0; i < static_cast<int>(count); ++i) {
     const auto item = JsRef::Adopt(jsc_value_object_get_property_at_index(args.get(), static_cast<guint>(i)));
     std::optional<web::Value> argument = FromTypedArgument(item.get());
     if (!argument) return std::nullopt;
-    call.arguments.push_back(std::move(*argument));
+    arguments.push_back(std::move(*argument));
   }
-  return call;
+  return arguments;
+}
+
+std::optional<ExternalCall> ParseExternalCall(JSCValue* message) {
+  std::optional<ExternalCallSender> sender = ParseExternalCallSender(message);
+  if (!sender) return std::nullopt;
+  std::optional<web::Arguments> arguments = ParseExternalArguments(message);
+  if (!arguments) return std::nullopt;
+  return ExternalCall{std::move(sender->method), std::move(*arguments), std::move(sender->url)};
 }
 
 }  // namespace web::gtk

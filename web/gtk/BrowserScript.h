@@ -32,9 +32,17 @@ inline constexpr char kExternalHandler[] = "tamselExternal";  // private world
 inline constexpr char kFrameHandler[] = "tamselFrame";        // private world
 inline constexpr char kExternalEvent[] = "tamselexternalcall";
 
+// The largest window.external call the private world relays: its JSON text in UTF-16 units,
+// and its arguments. The client's methods take at most two short texts (a title, an address of
+// at most 255 bytes); anything near these bounds is no call of the operator's page, and a
+// flood of arguments from any frame must not cost the UI thread its time.
+inline constexpr int kMaxExternalCallText = 64 * 1024;
+inline constexpr int kMaxExternalArguments = 64;
+
 // Private world, every frame, document start: posts {kind: "start"|"load", url, top, path}
 // where path lists the frame's index in its parent's frames from the top document down; and
-// relays window.external calls as {method, args, url}.
+// relays window.external calls as {method, args, url}, dropping larger calls than the bounds
+// above.
 std::string FrameReportScript();
 // Page world, document start, in the frames whose address the user script's allow list
 // matches: window.external with one function per name; each call carries {method, args:
@@ -82,11 +90,22 @@ struct FrameReport {
 };
 std::optional<FrameReport> ParseFrameReport(JSCValue* message);
 
+// Who calls what: read first, so that a call from a document that may not call is refused
+// before its arguments are looked at.
+struct ExternalCallSender {
+  std::string method;  // UTF-8
+  std::string url;     // UTF-8: the calling document's address, as the private world read it
+};
+std::optional<ExternalCallSender> ParseExternalCallSender(JSCValue* message);
+// The call's arguments; no value when malformed or more than kMaxExternalArguments.
+std::optional<web::Arguments> ParseExternalArguments(JSCValue* message);
+
 struct ExternalCall {
   std::string method;  // UTF-8
   web::Arguments arguments;
-  std::string url;  // UTF-8: the calling document's address, as the private world read it
+  std::string url;  // UTF-8
 };
+// Both of the above.
 std::optional<ExternalCall> ParseExternalCall(JSCValue* message);
 
 }  // namespace web::gtk

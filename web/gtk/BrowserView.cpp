@@ -388,14 +388,18 @@ void BrowserView::OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptR
 void BrowserView::ExternalMessage(WebKitJavascriptResult* result) {
   // Any document can raise the event the private world relays: only calls of a method of the
   // object set now, from a document of the operator's hosts, count.
+  // The sender is checked before the arguments are read.
   if (!hostSettings_ || !controller_ || !controller_->External()) return;
-  std::optional<ExternalCall> call = ParseExternalCall(webkit_javascript_result_get_js_value(result));
-  if (!call) return;
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  std::optional<ExternalCallSender> sender = ParseExternalCallSender(message);
+  if (!sender) return;
   web::ExternalObject* external = controller_->External();
-  const web::ExternalObject::Method* method = external->FindByName(call->method);
+  const web::ExternalObject::Method* method = external->FindByName(sender->method);
   if (!method) return;
-  if (!controller_->MayCall(sys::Utf8ToCp936(call->url), call->method)) return;
-  external->Invoke(method->dispatchId, call->arguments);
+  if (!controller_->MayCall(sys::Utf8ToCp936(sender->url), sender->method)) return;
+  std::optional<web::Arguments> arguments = ParseExternalArguments(message);
+  if (!arguments) return;
+  external->Invoke(method->dispatchId, *arguments);
 }
 
 }  // namespace web::gtk

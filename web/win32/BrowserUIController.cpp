@@ -2,6 +2,9 @@
 
 #include <mshtml.h>
 
+#include <string_view>
+
+#include "base/Trace.h"
 #include "web/win32/BrowserSite.h"
 #include "web/CWebUIController.h"
 #include "sys/win32/Text.h"
@@ -154,11 +157,34 @@ void UIController::InstallOn(IDispatch* frame, const std::wstring& url) {
 
 IDocHostUIHandler* UIController::NewDocumentHandler(const std::wstring& url) { return new DocumentHandler(this, url); }
 
+namespace {
+
+// Whether the authority of `url` (between "scheme://" and the first "/", "?", "#" or "\\")
+// holds a character at or above 0x80. Checked in UTF-16, before any conversion: code page 936
+// turns a character it lacks into "?", which ends the authority early (game.example☃@evil is
+// read as game.example), and its trail bytes read as ASCII ("丂" is 81 40: "@").
+bool AuthorityHasNonAscii(std::wstring_view url) {
+  const std::size_t colon = url.find(L':');
+  if (colon == std::wstring_view::npos || url.substr(colon + 1, 2) != L"//") return false;
+  std::wstring_view authority = url.substr(colon + 3);
+  authority = authority.substr(0, authority.find_first_of(L"/?#\\"));
+  for (const wchar_t c : authority) {
+    if (c >= 0x80) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 HRESULT UIController::ExternalForDocument(const std::wstring& url, IDispatch** external) {
   if (!external) return E_POINTER;
   *external = nullptr;
   if (!external_) return E_NOTIMPL;
   const bool allowed = ComBarrier(E_FAIL, [&]() -> HRESULT {
+    if (AuthorityHasNonAscii(url)) {
+      trace::Event("external-refused").Text("url", ::win32::Narrow(url)).Utf8("method", "window.external").Write();
+      return S_FALSE;
+    }
     return owner_ && owner_->MayCall(::win32::Narrow(url), "window.external") ? S_OK : S_FALSE;
   }) == S_OK;
   if (!allowed) return E_NOTIMPL;

@@ -280,6 +280,42 @@ TEST_F(BrowserGtk, OnlyDocumentsOfTheOperatorsHostsReachTheExternalObject) {
   }
 }
 
+// A frame of another host raises the relayed event with a million arguments. The call is
+// dropped before it reaches the client, and the client would refuse its sender before reading
+// any argument: the main loop keeps running. Measured with a 10 ms tick: the longest gap is
+// printed, and only a generous ceiling is checked (parsing the whole call held it for tens of
+// seconds).
+TEST_F(BrowserGtk, AFloodOfArgumentsFromAForeignFrameDoesNotStallTheMainLoop) {
+  using Clock = std::chrono::steady_clock;
+  struct Ticks {
+    Clock::time_point last = Clock::now();
+    Clock::duration longest{};
+  } ticks;
+  const guint tick = g_timeout_add(
+      10,
+      [](gpointer data) -> gboolean {
+        auto& t = *static_cast<Ticks*>(data);
+        const Clock::time_point now = Clock::now();
+        if (now - t.last > t.longest) t.longest = now - t.last;
+        t.last = now;
+        return G_SOURCE_CONTINUE;
+      },
+      &ticks);
+  RecordingExternal external;
+  Open("foreign.html?load=flood&frame=" + Pages::ForeignUrl("flood-frame.html"), &external);
+  // The top page calls once it has loaded, which is after its frame's flood.
+  const bool called = RunUntil([&] { return !external.calls.empty(); }, 90000);
+  RunFor(200);
+  g_source_remove(tick);
+  ASSERT_TRUE(called) << "the top page never called";
+  EXPECT_EQ(Call("whatTheFrameSaw"), web::Value::String("flooded with 1000000"));
+  const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(ticks.longest).count();
+  std::printf("longest main loop stall around the flood: %lld ms\n", static_cast<long long>(longest));
+  EXPECT_LT(longest, 5000) << "the main loop stalled";
+  ASSERT_EQ(external.calls.size(), 1u);  // the top page's own call, nothing of the frame
+  EXPECT_EQ(external.calls[0], (web::Arguments{web::Value::String("top")}));
+}
+
 // A page that kept window.external from while it was hooked reaches nothing afterwards.
 TEST_F(BrowserGtk, AnObjectKeptAfterUnhookRunsNothing) {
   RecordingExternal external;

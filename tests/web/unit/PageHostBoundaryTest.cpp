@@ -55,6 +55,12 @@ TEST(OperatorHosts, HostsMatchExactlyAndDomainsWithTheNamesUnderThem) {
       {"http://evil.test/?game.test", false},
       {"http://game.test@evil.test/", false},
       {"http://evil.test\\@game.test/", false},
+      // Code page 936 text: a trail byte reads as "@" (丂 is 81 40) or a letter; any byte at or
+      // above 0x80 in the authority refuses the address, in the path or query it does not.
+      {"http://evil\x81\x40game.test/", false},
+      {"http://evil\x81\x41.game.test/", false},
+      {"http://\xD3\xCE\xCF\xB7.game.test/", false},
+      {"http://game.test/\xD3\xCE\xCF\xB7?q=\x81\x40", true},
       {"ftp://game.test/", false},
       {"javascript://game.test/%0aalert(1)", false},
       {"about:blank", false},

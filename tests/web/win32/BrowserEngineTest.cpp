@@ -108,6 +108,41 @@ TEST_F(BrowserEngine, HookingConnectsTheControllerToTheControlAsOftenAsTheOwnerW
   EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
 }
 
+// The document's address is checked in UTF-16 before it is converted to code page 936: a
+// character the code page lacks would become "?" and end the authority early, and a trail byte
+// would read as "@" or a letter, so an authority with any character at or above 0x80 is refused.
+TEST_F(BrowserEngine, AnAuthorityWithCharactersAbove0x7FGetsNoExternal) {
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://game.example/");
+  hosts.AddDomain(".site.example");
+  browser_.SetOperatorHosts(&hosts);
+  web::ExternalObject external;
+  browser_.SetExternal(&external);
+  ASSERT_TRUE(browser_.HookUIController());
+  struct Case {
+    const wchar_t* url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {L"http://game.example/play", true},
+      {L"http://game.example/\x6E38\x620F?q=\x4E02", true},       // path and query may hold anything
+      {L"http://game.example\x2603@evil.example/", false},        // ☃ is not in code page 936
+      {L"http://evil\x4E02game.example/", false},                 // 丂 is 81 40: "evil\x81@game.example"
+      {L"http://EVIL\x4E41game.example/", false},                 // 乁 is 81 41: a trail byte "A"
+      {L"http://\x6E38\x620F.site.example/", false},              // 游戏 under an operator's domain
+      {L"http://user\x00E9:pw@game.example/", false},             // é in the user part
+      {L"http://evil.example/?game.example", false},
+  };
+  for (const Case& c : cases) {
+    IDispatch* raw = nullptr;
+    const HRESULT hr = parts_.controller->ExternalForDocument(c.url, &raw);
+    web::win32::ComPtr<IDispatch> given = web::win32::ComPtr<IDispatch>::Adopt(raw);
+    EXPECT_EQ(hr == S_OK && given, c.allowed) << ::win32::Narrow(c.url);
+  }
+  browser_.UnhookUIController();
+  browser_.SetExternal(nullptr);
+}
+
 // A page that kept window.external while the browser was hooked reaches nothing once it is
 // unhooked or given another object, also when the old object is freed by its owner.
 TEST_F(BrowserEngine, AKeptObjectRunsNothingAfterUnhookOrAnotherObject) {
