@@ -55,7 +55,7 @@ TEST(DesktopEntryGLib, EveryEntryTheClientCountsIsOneGLibStartsTheProgramOf) {
     const std::string program = (dir.Root() / c.name).string();
     fixtures::WriteFile(program, fixtures::ToBytes("#!/bin/sh\n"));
     ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-    const std::string entry = desktop + "/" + kShortcutTitle + ".desktop";
+    const std::string entry = desktop + "/" + config::kDefaultShortcutName + ".desktop";
 
     const ShortcutStep first = EnsureDesktopShortcut(dir.Root().string(), desktop, program);
     EXPECT_EQ(first, c.created ? ShortcutStep::Created : ShortcutStep::NotCreated) << c.name;
