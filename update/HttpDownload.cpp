@@ -28,6 +28,10 @@ class FileReceiver : public sys::HttpReceiver {
       return false;
     }
     hash_.Update(data, size);
+    if (!announced_ && download_.receiving) {
+      announced_ = true;
+      download_.receiving();
+    }
     if (head_.size() < download_.headBytes) head_.append(data, std::min(size, download_.headBytes - head_.size()));
     return true;
   }
@@ -43,6 +47,7 @@ class FileReceiver : public sys::HttpReceiver {
   bool writeFailed_ = false;
   sys::Sha512 hash_;
   std::string head_;
+  bool announced_ = false;
 };
 
 }  // namespace

@@ -25,6 +25,8 @@ class HttpDownload {
   // put in place; false refuses it.
   std::function<bool(const std::string& head, const sys::Sha512Digest&)> accept;
   std::size_t headBytes = 0;
+  // Called once, when the first piece of the body has been written to the partial file.
+  std::function<void()> receiving;
 
   bool done = false;      // set after a successful download; Download() then returns true at once
   int errorCode = 0;      // kCreateFailed, else 0

@@ -34,6 +34,15 @@ std::function<void(const std::string&)>& ReplacementOverride() {
   return replacement;
 }
 
+std::function<void(const std::string&)>& StepHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void Step(const std::string& step) {
+  if (StepHook()) StepHook()(step);
+}
+
 // A small body kept in memory (the signature file), refused beyond `limit` bytes.
 class SmallBody : public sys::HttpReceiver {
  public:
@@ -145,6 +154,7 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
       TraceSkipped("no lock beside the executable");
       return outcome::kFolderUnusable;
   }
+  Step("locked");
   // A script beside the executable that start-up did not remove was written since: another
   // client handed over and its script is replacing the executable right now.
   const std::string script = sys::JoinPath(task->workDir, sys::UpdateScriptFileName());
@@ -157,6 +167,7 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
   versionFile.url = versionUrl;
   versionFile.localPath = sys::JoinPath(task->workDir, kVersionDownloadFileName);
   versionFile.maxBytes = kMaxVersionFileBytes;
+  versionFile.receiving = [] { Step("receiving version"); };
   if (!versionFile.Download()) return outcome::kVersionDownloadFailed;
   const std::optional<std::string> line = ReadVersionLine(versionFile.localPath);
   sys::RemoveFile(versionFile.localPath);
@@ -177,6 +188,7 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
   executable.localPath = sys::JoinPath(task->workDir, sys::UpdateDownloadFileName());
   executable.maxBytes = task->maxExecutableBytes;
   executable.headBytes = sys::kReleaseTargetHeadBytes;
+  executable.receiving = [] { Step("receiving executable"); };
   executable.accept = [&](const std::string& head, const sys::Sha512Digest& digest) {
     // A build for another platform would replace this client with a file that cannot start.
     if (sys::ReleaseTargetOfImage(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()) != target) {
@@ -192,10 +204,12 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
     return outcome::kExecutableDownloadFailed;
   }
 
+  Step("verified");
   if (!WriteScript(script, ScriptText(task->executable, executable.localPath))) {
     sys::RemoveFile(executable.localPath);
     return outcome::kScriptFailed;
   }
+  Step("script written");
   trace::Event("update").Utf8("step", "replace").Text("version", *line).Write();
   if (ReplacementOverride()) {
     ReplacementOverride()(script);
@@ -206,6 +220,7 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
     sys::RemoveFile(executable.localPath);
     return outcome::kScriptStartFailed;
   }
+  Step("script started");
   sys::EndProcessNow(0);
 }
 
@@ -227,5 +242,7 @@ int UpdateThreadProc(std::shared_ptr<const UpdateTask> task) {
 void SetReplacementForTests(std::function<void(const std::string& scriptPath)> replacement) {
   ReplacementOverride() = std::move(replacement);
 }
+
+void SetStepHookForTests(std::function<void(const std::string& step)> hook) { StepHook() = std::move(hook); }
 
 }  // namespace update

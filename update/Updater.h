@@ -95,4 +95,9 @@ unsigned RunUpdateCheck(const UpdateTask* task);
 // RunUpdateCheck then returns kNoUpdate. An empty function restores the real replacement.
 void SetReplacementForTests(std::function<void(const std::string& scriptPath)> replacement);
 
+// Test hook: called by the worker at each step of an update, so that a test can end the process
+// there as a kill would ("locked", "receiving version", "receiving executable", "verified",
+// "script written", "script started"). An empty function removes it.
+void SetStepHookForTests(std::function<void(const std::string& step)> hook);
+
 }  // namespace update

@@ -17,6 +17,7 @@
 #include "sys/Signature.h"
 #include "tests/support/ExecutableHeaders.h"
 #include "update/UpdateLeftovers.h"
+#include "update/UpdateScript.h"
 #include "update/Updater.h"
 
 namespace fs = std::filesystem;
@@ -146,8 +147,11 @@ TEST_F(UpdaterServer, ASignedNewerReleaseIsFetchedAndHandedToTheScript) {
   const fs::path download = work_ / sys::UpdateDownloadFileName();
   EXPECT_EQ(WorkFiles(), (std::set<std::string>{sys::UpdateDownloadFileName(), sys::UpdateScriptFileName()}));
   EXPECT_EQ(ReadText(download), exe);
-  EXPECT_NE(ReadText(script).find(sys::UpdateDownloadFileName()), std::string::npos) << ReadText(script);
-  EXPECT_NE(ReadText(script).find(task.executable), std::string::npos) << ReadText(script);
+  // The script moves that download onto the running executable's own path.
+  EXPECT_EQ(ReadText(script), sys::NativeUpdateScriptKind() == sys::UpdateScriptKind::WindowsBatch
+                                  ? update::WindowsBatchScript(task.executable, download.string())
+                                  : update::PosixShellScript(task.executable, (work_ / sys::BackupFileName()).string(),
+                                                             download.string()));
 
   // A second client finds the script of the first: an update is under way, it fetches nothing.
   EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kUpdateInProgress);
