@@ -27,8 +27,11 @@ std::string WindowsBatchScript(std::string_view executable, std::string_view dow
   const std::string n = "\"" + std::string(name) + "\"";
   const std::string backup = "Launcher_back_up.exe";
   std::string script = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n";
-  script += BatchEscaped("rename " + e + " \"" + backup + "\" && rename \"" + std::string(download) + "\" " + n) + "\r\n";
-  script += BatchEscaped("if not exist " + e + " rename \"" + folder + backup + "\" " + n) + "\r\n";
+  // (A && B) || C: the backup is renamed back when the download's rename failed, and C fails
+  // harmlessly when A did (the executable is still at its name).
+  script += BatchEscaped("rename " + e + " \"" + backup + "\" && rename \"" + std::string(download) + "\" " + n +
+                         " || rename \"" + folder + backup + "\" " + n) +
+            "\r\n";
   script += BatchEscaped(e) + "\r\n";
   return script;
 }

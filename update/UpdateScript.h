@@ -10,13 +10,13 @@
 
 namespace update {
 
-// Windows: four lines, each ending in CR LF: a one-second wait; the executable renamed to the
-// backup name and the download renamed to the executable's name, on one line so that no kill
-// between lines finds the executable's path empty (a running executable cannot be replaced in
-// place on Windows, only renamed away, and another client may still be running it); the
-// backup renamed back should the download's rename have failed; the executable started. The
+// Windows: three lines, each ending in CR LF: a one-second wait; the executable renamed to the
+// backup name, the download renamed to the executable's name and, should that rename fail, the
+// backup renamed back, all on one line so that no kill between lines finds the executable's
+// path empty (a running executable cannot be replaced in place on Windows, only renamed away,
+// and another client may still be running it); the executable started. The
 // download lies beside the executable, so its bare-name rename lands at the executable's path.
-// In lines 2 to 4 every backslash is doubled and every '%' is written "%%" (cmd expands %...%
+// In lines 2 and 3 every backslash is doubled and every '%' is written "%%" (cmd expands %...%
 // even between double quotes, so a path holding one would otherwise change). `executable` is
 // the running executable's full path, `download` the verified download's; the backup is
 // "Launcher_back_up.exe" beside the executable.

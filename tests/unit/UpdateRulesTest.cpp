@@ -74,15 +74,14 @@ TEST(UpdateScript, WindowsBatchDoublesBackslashesAndPercentSigns) {
   EXPECT_EQ(script,
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\" \"Launcher_back_up.exe\" && "
-            "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_update_new.exe\" \"Launcher.exe\"\r\n"
-            "if not exist \"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\" "
+            "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_update_new.exe\" \"Launcher.exe\" || "
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_back_up.exe\" \"Launcher.exe\"\r\n"
             "\"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\"\r\n");
   // A name without a folder stays whole; %PATH% cannot expand.
   EXPECT_EQ(update::WindowsBatchScript("%PATH%.exe", "d.exe"),
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-            "rename \"%%PATH%%.exe\" \"Launcher_back_up.exe\" && rename \"d.exe\" \"%%PATH%%.exe\"\r\n"
-            "if not exist \"%%PATH%%.exe\" rename \"Launcher_back_up.exe\" \"%%PATH%%.exe\"\r\n"
+            "rename \"%%PATH%%.exe\" \"Launcher_back_up.exe\" && rename \"d.exe\" \"%%PATH%%.exe\" || "
+            "rename \"Launcher_back_up.exe\" \"%%PATH%%.exe\"\r\n"
             "\"%%PATH%%.exe\"\r\n");
 }
 

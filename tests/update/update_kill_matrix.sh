@@ -25,11 +25,12 @@ old_sum=$(sha256sum <"$work/client/Launcher")
 leftovers="Launcher_back_up Launcher_update.sh Launcher_update_new Launcher_update_new.partial
            Launcher_update_version.txt Launcher_update_version.txt.partial"
 
-# run_case NAME KILL_AT [SCRIPT_LINES]: a fresh copy of the 1.0 client, started from another
-# folder and killed at step KILL_AT; with SCRIPT_LINES, its script is then run up to that line.
+# run_case NAME KILL_AT [SCRIPT_LINES [gone]]: a fresh copy of the 1.0 client, started from
+# another folder and killed at step KILL_AT; with SCRIPT_LINES, its script is then run up to that
+# line, after removing the download first with "gone" (as another client's start-up may).
 n=0
 run_case() {
-  local name=$1 kill_at=$2 lines=${3:-} status=0 built
+  local name=$1 kill_at=$2 lines=${3:-} gone=${4:-} status=0 built
   n=$((n + 1))
   dir=$work/case$n
   mkdir -p "$dir" "$dir-cwd"
@@ -40,6 +41,7 @@ run_case() {
   if [ -n "$lines" ]; then
     [ -e "$dir/Launcher_update.sh" ] || fail "$name: no script to cut"
     head -n "$lines" "$dir/Launcher_update.sh" >"$dir.script"
+    [ -z "$gone" ] || rm "$dir/Launcher_update_new"
     (cd "$dir-cwd" && sh "$dir.script") >>"$dir.out" 2>&1 || true
   fi
   if [ "$kill_at" = "script started" ]; then
@@ -81,3 +83,4 @@ run_case "script killed after its wait" "script written" 2
 run_case "script killed after making the download executable" "script written" 3
 run_case "script killed after linking the backup" "script written" 4
 run_case "script killed after replacing the executable" "script written" 5
+run_case "script run whole, the download gone" "script written" 6 gone
