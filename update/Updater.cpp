@@ -16,8 +16,8 @@
 #include "ui/App.h"
 #include "ui/Wnd.h"
 #include "update/HttpDownload.h"
-#include "update/UpdateRules.h"
 #include "update/UpdateLeftovers.h"
+#include "update/UpdateRules.h"
 #include "update/UpdateScript.h"
 
 namespace update {
