@@ -137,7 +137,9 @@ TEST_F(ReleaseToolTest, SignNamesTheTargetTheExecutableIsFor) {
         EXPECT_EQ(Verifies(name + ".sig", "version.txt", name, "release.key.pub", other), other == target);
       }
     }
-    // Stated otherwise: refused, nothing written.
+    // A target that does not exist, or stated otherwise: refused, nothing written.
+    EXPECT_EQ(Sign("release.key", "version.txt", name, "mismatch.sig", "linux"), 1);
+    EXPECT_NE(err_.str().find("not linux"), std::string::npos) << err_.str();
     for (const ReleaseTarget other : targets) {
       if (other == target) continue;
       EXPECT_EQ(Sign("release.key", "version.txt", name, "mismatch.sig", sys::ReleaseTargetName(other)), 1);

@@ -104,6 +104,10 @@ int SignCommand(const std::string& secretKeyPath, const std::string& versionFile
     err << "tamsel-pack: " << exe << " is not a client executable (x86-64 PE32+, i386 PE32 or x86-64 ELF)\n";
     return 1;
   }
+  if (!statedTarget.empty() && !sys::ReleaseTargetFromName(statedTarget)) {
+    err << "tamsel-pack: --target is win64, win32 or linux-x86_64, not " << statedTarget << "\n";
+    return 1;
+  }
   if (!statedTarget.empty() && statedTarget != sys::ReleaseTargetName(*target)) {
     err << "tamsel-pack: " << exe << " is a " << sys::ReleaseTargetName(*target) << " executable, not "
         << statedTarget << "\n";
