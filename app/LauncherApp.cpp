@@ -16,6 +16,7 @@
 #include "sys/Files.h"
 #include "sys/Shortcut.h"
 #include "ui/MessageBox.h"
+#include "update/UpdateLeftovers.h"
 
 FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
   return firstUrl.size() > 2 ? FirstWindow::Game : FirstWindow::Launcher;
@@ -80,15 +81,7 @@ void LauncherApp::NoteConfiguredOperatorHosts() {
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {
-  const std::string folder = sys::CurrentDirectory();
-  if (folder.empty()) return;
-  for (const char* name : {sys::BackupFileName(), sys::UpdateScriptFileName()}) {
-    const std::string path = sys::JoinPath(folder, name);
-    if (sys::FileExists(path)) {
-      const bool removed = sys::RemoveFile(path);
-      trace::Event("startup").Utf8("step", "leftover").Text("file", name).Bool("removed", removed).Write();
-    }
-  }
+  update::RemoveUpdateLeftovers(sys::CurrentDirectory(), sys::ExecutablePath());
 }
 
 bool LauncherApp::LoadPackage() {

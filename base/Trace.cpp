@@ -1,11 +1,11 @@
 #include "base/Trace.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "base/Json.h"
 #include "sys/CodePage.h"
+#include "sys/Files.h"
 
 namespace trace {
 namespace {
@@ -91,11 +91,11 @@ void Event::Write() {
   line_ += "}\n";
   Sink& sink = TheSink();
   std::lock_guard<std::mutex> lock(sink.mutex);
-  // Opened per event so that a reader sees every line at once and a crash loses nothing.
-  if (std::FILE* file = std::fopen(sink.path.c_str(), "ab")) {
-    std::fwrite(line_.data(), 1, line_.size(), file);
-    std::fclose(file);
-  }
+  // Opened per event so that a reader sees every line at once and a crash loses nothing; one
+  // append per line, so that clients tracing to the same file never interleave their lines. The
+  // file holds the server key, so it is created for its owner alone.
+  sys::OutputFile file;
+  if (file.OpenAppend(sink.path)) file.Write(line_.data(), line_.size());
   enabled_ = false;
 }
 

@@ -161,6 +161,7 @@ PackageResult CSkinPackage::ReadConfig() {
   c.closeMsg = Text(kGlobal, "closeMsg", cap::kCloseMsg);
   c.versionUrl = Text(kGlobal, "versionUrl", cap::kVersionUrl);
   c.exeUrl = Text(kGlobal, "exeUrl", cap::kExeUrl);
+  c.linuxExeUrl = Text(kGlobal, "linuxExeUrl", cap::kExeUrl);
   c.server = Text(kGlobal, "server", cap::kServer);
   c.version = Text(kGlobal, "version", cap::kVersion);
   c.updateKey = Text(kGlobal, "updateKey", cap::kUpdateKey);

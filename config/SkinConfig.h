@@ -38,6 +38,9 @@ struct SkinConfig {
   int htmlHeadHeight = 0;
   std::string title, firstUrl, notityTitle, notifyCloseTitle, clearFlashTitle, clearFlashMsg;
   std::string versionUrl, exeUrl;
+  // The Linux client's release address, when one skin serves a release per platform: the Linux
+  // client reads it instead of exeUrl; every other client ignores it.
+  std::string linuxExeUrl;
   int port = 80;
   std::string server, version, closeMsg;
   // The public key (Ed25519, base64) that a downloaded update must be signed for.

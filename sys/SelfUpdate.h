@@ -12,6 +12,26 @@ namespace sys {
 enum class UpdateScriptKind { WindowsBatch, PosixShell };
 UpdateScriptKind NativeUpdateScriptKind();
 
+// One update at a time per executable: an exclusive lock on a file beside it. The lock is held
+// until the object goes or the process ends, however it ends (a kill included): the system
+// drops it with the process, so a killed client never blocks later updates. The lock file is
+// opened without following a link, and is never inherited by the script or a new build.
+// Non-copyable owner.
+class UpdateLock {
+ public:
+  enum class Result { Locked, Busy, Failed };
+  UpdateLock() = default;
+  ~UpdateLock();
+  UpdateLock(const UpdateLock&) = delete;
+  UpdateLock& operator=(const UpdateLock&) = delete;
+  // Busy: another process holds it. Failed: the file could not be opened (no such folder, no
+  // write access, a link at its name).
+  Result TryLock(const std::string& path);
+
+ private:
+  std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE
+};
+
 // Milliseconds since the system started; wraps after about 49.7 days.
 std::uint32_t TickCountMs();
 

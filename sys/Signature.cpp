@@ -14,7 +14,8 @@ bool StartSodium() {
   return ready;
 }
 
-constexpr char kReleaseTag[] = "tamsel-release-v1\n";
+// v1 signed no target; its signatures must never verify as v2 ones.
+constexpr char kReleaseTag[] = "tamsel-release-v2\n";
 constexpr std::size_t kVersionLineLimit = 126;
 
 }  // namespace
@@ -93,8 +94,10 @@ std::string ReleaseVersionLine(std::string_view versionFile) {
   return std::string(versionFile.substr(0, versionFile.find_first_of("\r\n")));
 }
 
-std::string ReleaseSignedMessage(std::string_view versionLine, const Sha512Digest& executableDigest) {
+std::string ReleaseSignedMessage(ReleaseTarget target, std::string_view versionLine,
+                                 const Sha512Digest& executableDigest) {
   std::string message = kReleaseTag;
+  message.append(ReleaseTargetName(target)).push_back('\n');
   message.append(versionLine).push_back('\n');
   message.append(reinterpret_cast<const char*>(executableDigest.data()), executableDigest.size());
   return message;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/ReleaseTarget.h"
+
 namespace sys {
 
 inline constexpr std::size_t kEd25519PublicKeyBytes = 32;
@@ -52,10 +54,12 @@ std::optional<std::string> DecodeBase64(std::string_view text);
 // The version file's first line, as the updater reads it: at most 126 bytes, cut at the first
 // carriage return or line feed.
 std::string ReleaseVersionLine(std::string_view versionFile);
-// What a release signature covers: a tag naming this use, the version line, and the SHA-512 of
-// the executable's bytes. The version line is part of it so that an older signed build cannot
-// be served as a newer one; the tag keeps a signature made for anything else from passing.
-std::string ReleaseSignedMessage(std::string_view versionLine, const Sha512Digest& executableDigest);
+// What a release signature covers: a tag naming this use and its version, the target the release
+// is for, the version line, and the SHA-512 of the executable's bytes. The version line is part
+// of it so that an older signed build cannot be served as a newer one; the target, so that a
+// build for one platform cannot replace a client of another; the tag keeps a signature made for
+// anything else, or in the earlier form without a target, from passing.
+std::string ReleaseSignedMessage(ReleaseTarget target, std::string_view versionLine, const Sha512Digest& executableDigest);
 // The signature file served beside the executable holds the signature in base64 on one line.
 std::optional<std::string> ParseReleaseSignature(std::string_view signatureFile);
 

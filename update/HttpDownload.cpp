@@ -1,6 +1,6 @@
 #include "update/HttpDownload.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "sys/Files.h"
 #include "sys/Http.h"
@@ -9,29 +9,9 @@
 namespace update {
 namespace {
 
-// The open partial file; closed once, by Close() or at the end of its scope.
-class OutputFile {
- public:
-  explicit OutputFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
-  ~OutputFile() { Close(); }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  bool IsOpen() const { return file_ != nullptr; }
-  bool Write(const char* data, std::size_t size) { return std::fwrite(data, 1, size, file_) == size; }
-  bool Close() {
-    if (!file_) return true;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return closed;
-  }
-
- private:
-  std::FILE* file_;
-};
-
 class FileReceiver : public sys::HttpReceiver {
  public:
-  FileReceiver(HttpDownload& download, OutputFile& file) : download_(download), file_(file) {}
+  FileReceiver(HttpDownload& download, sys::OutputFile& file) : download_(download), file_(file) {}
 
   bool OnStatus(int status) override {
     download_.status = status;
@@ -48,18 +28,26 @@ class FileReceiver : public sys::HttpReceiver {
       return false;
     }
     hash_.Update(data, size);
+    if (!announced_ && download_.receiving) {
+      announced_ = true;
+      download_.receiving();
+    }
+    if (head_.size() < download_.headBytes) head_.append(data, std::min(size, download_.headBytes - head_.size()));
     return true;
   }
 
   bool WriteFailed() const { return writeFailed_; }
+  const std::string& Head() const { return head_; }
   sys::Sha512Digest Digest() { return hash_.Final(); }
 
  private:
   HttpDownload& download_;
-  OutputFile& file_;
+  sys::OutputFile& file_;
   std::uint64_t received_ = 0;
   bool writeFailed_ = false;
   sys::Sha512 hash_;
+  std::string head_;
+  bool announced_ = false;
 };
 
 }  // namespace
@@ -67,8 +55,10 @@ class FileReceiver : public sys::HttpReceiver {
 bool HttpDownload::Download() {
   if (done) return true;
   const std::string partial = PartialPathOf(localPath);
-  OutputFile file(partial);
-  if (!file.IsOpen()) {
+  // A partial file left by a killed run goes first; then the name is created anew, never reused.
+  sys::RemoveFile(partial);
+  sys::OutputFile file;
+  if (!file.CreateNew(partial, sys::FileAccess::Default)) {
     errorCode = kCreateFailed;
     return false;
   }
@@ -81,7 +71,7 @@ bool HttpDownload::Download() {
   const bool closed = file.Close();
   const bool complete = outcome == sys::HttpOutcome::Completed && status >= 200 && status <= 299 && closed &&
                         !receiver.WriteFailed();
-  if (complete && accept && !accept(receiver.Digest())) refused = true;
+  if (complete && accept && !accept(receiver.Head(), receiver.Digest())) refused = true;
   if (!complete || refused || !sys::RenameOver(partial, localPath)) {
     sys::RemoveFile(partial);
     return false;

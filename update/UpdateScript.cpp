@@ -22,13 +22,17 @@ std::string BatchEscaped(std::string_view line) {
 std::string WindowsBatchScript(std::string_view executable, std::string_view download) {
   const std::size_t slash = executable.rfind('\\');
   const std::string_view name = slash == std::string_view::npos ? executable : executable.substr(slash + 1);
-  const std::string quote = "\"";
+  const std::string folder(slash == std::string_view::npos ? std::string_view() : executable.substr(0, slash + 1));
+  const std::string e = "\"" + std::string(executable) + "\"";
+  const std::string n = "\"" + std::string(name) + "\"";
+  const std::string backup = "Launcher_back_up.exe";
   std::string script = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n";
-  script += BatchEscaped("rename " + quote + std::string(executable) + quote + " " + quote + "Launcher_back_up.exe" +
-                         quote) + "\r\n";
-  script += BatchEscaped("rename  " + quote + std::string(download) + quote + " " + quote + std::string(name) + quote) +
+  // (A && B) || C: the backup is renamed back when the download's rename failed, and C fails
+  // harmlessly when A did (the executable is still at its name).
+  script += BatchEscaped("rename " + e + " \"" + backup + "\" && rename \"" + std::string(download) + "\" " + n +
+                         " || rename \"" + folder + backup + "\" " + n) +
             "\r\n";
-  script += BatchEscaped(quote + std::string(executable) + quote) + "\r\n";
+  script += BatchEscaped(e) + "\r\n";
   return script;
 }
 
@@ -51,9 +55,9 @@ std::string PosixShellScript(std::string_view executable, std::string_view backu
   const std::string d = ShellQuote(download);
   std::string script = "#!/bin/sh\n";
   script += "sleep 1\n";
-  script += "mv -f -- " + e + " " + b + " || exit 1\n";
-  script += "mv -f -- " + d + " " + e + " || { mv -f -- " + b + " " + e + "; exit 1; }\n";
-  script += "chmod 755 -- " + e + "\n";
+  script += "chmod 755 -- " + d + " || exit 1\n";
+  script += "ln -f -- " + e + " " + b + " 2>/dev/null\n";
+  script += "mv -f -- " + d + " " + e + " || exit 1\n";
   script += "exec " + e + "\n";
   return script;
 }

@@ -16,6 +16,7 @@
 #include "ui/App.h"
 #include "ui/Wnd.h"
 #include "update/HttpDownload.h"
+#include "update/UpdateLeftovers.h"
 #include "update/UpdateRules.h"
 #include "update/UpdateScript.h"
 
@@ -31,6 +32,15 @@ constexpr std::size_t kVersionReadBytes = 126;
 std::function<void(const std::string&)>& ReplacementOverride() {
   static std::function<void(const std::string&)> replacement;
   return replacement;
+}
+
+std::function<void(const std::string&)>& StepHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void Step(const std::string& step) {
+  if (StepHook()) StepHook()(step);
 }
 
 // A small body kept in memory (the signature file), refused beyond `limit` bytes.
@@ -73,11 +83,13 @@ std::optional<std::string> ReadVersionLine(const std::string& path) {
   return sys::ReleaseVersionLine(std::string_view(buffer, read));
 }
 
+// The script's name is fixed: it is created anew, never written through an existing file or a
+// link at that name (the caller has found none there under the lock).
 bool WriteScript(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+  sys::OutputFile file;
+  if (!file.CreateNew(path, sys::FileAccess::Default)) return false;
+  const bool written = file.Write(text.data(), text.size());
+  return file.Close() && written;
 }
 
 std::string ScriptText(const std::string& executable, const std::string& download) {
@@ -85,24 +97,29 @@ std::string ScriptText(const std::string& executable, const std::string& downloa
     return WindowsBatchScript(executable, download);
   }
   // The backup goes beside the executable, as the Windows script's rename puts it.
-  const std::size_t slash = executable.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : executable.substr(0, slash + 1);
-  return PosixShellScript(executable, folder + sys::BackupFileName(), download);
+  return PosixShellScript(executable, sys::JoinPath(sys::FolderOfPath(executable), sys::BackupFileName()), download);
 }
 
 void TraceOutcome(unsigned outcome) { trace::Event("update").Int("outcome", outcome).Write(); }
+void TraceSkipped(const char* reason) { trace::Event("update").Utf8("skipped", reason).Write(); }
 
 }  // namespace
+
+std::string ExeUrlFor(const config::SkinConfig& config, sys::ReleaseTarget target) {
+  if (target == sys::ReleaseTarget::LinuxX8664 && !config.linuxExeUrl.empty()) return config.linuxExeUrl;
+  return config.exeUrl;
+}
 
 UpdateTask MakeUpdateTask(const config::SkinConfig& config, const ui::CWnd* notifyWindow) {
   UpdateTask task;
   if (notifyWindow) task.notifyWindow = notifyWindow->AliveToken();
   task.versionUrl = config.versionUrl;
-  task.exeUrl = config.exeUrl;
+  task.exeUrl = ExeUrlFor(config, sys::NativeReleaseTarget());
   task.server = config.server;
   task.version = config.version;
   task.port = config.port;
-  task.workDir = sys::CurrentDirectory();
+  task.executable = sys::ExecutablePath();
+  task.workDir = sys::FolderOfPath(task.executable);
   task.updateKey = config.updateKey;
   return task;
 }
@@ -120,12 +137,37 @@ bool StartUpdateCheck(const UpdateTask& task) {
 
 unsigned RunUpdateCheck(const UpdateTask* task) {
   if (!task) return outcome::kNoTask;
-  const std::string tick = TickText(sys::TickCountMs());
+  // Without a server there is nothing to fetch, and nothing is written (not even the lock).
+  const std::string versionUrl = ComposeUpdateUrl(task->server, task->port, task->versionUrl);
+  if (versionUrl.empty()) return outcome::kVersionDownloadFailed;
+  if (task->executable.empty() || task->workDir.empty()) return outcome::kFolderUnusable;
+
+  // One update at a time per executable; the lock is held until this check returns or, after a
+  // hand-over, until the process ends.
+  sys::UpdateLock lock;
+  switch (lock.TryLock(sys::JoinPath(task->workDir, sys::UpdateLockFileName()))) {
+    case sys::UpdateLock::Result::Locked: break;
+    case sys::UpdateLock::Result::Busy:
+      TraceSkipped("another client is updating this executable");
+      return outcome::kUpdateInProgress;
+    case sys::UpdateLock::Result::Failed:
+      TraceSkipped("no lock beside the executable");
+      return outcome::kFolderUnusable;
+  }
+  Step("locked");
+  // A script beside the executable that start-up did not remove was written since: another
+  // client handed over and its script is replacing the executable right now.
+  const std::string script = sys::JoinPath(task->workDir, sys::UpdateScriptFileName());
+  if (sys::FileExists(script)) {
+    TraceSkipped("an update script is running");
+    return outcome::kUpdateInProgress;
+  }
 
   HttpDownload versionFile;
-  versionFile.url = ComposeUpdateUrl(task->server, task->port, task->versionUrl);
-  versionFile.localPath = sys::JoinPath(task->workDir, tick + FileNameOfUrl(task->versionUrl));
+  versionFile.url = versionUrl;
+  versionFile.localPath = sys::JoinPath(task->workDir, kVersionDownloadFileName);
   versionFile.maxBytes = kMaxVersionFileBytes;
+  versionFile.receiving = [] { Step("receiving version"); };
   if (!versionFile.Download()) return outcome::kVersionDownloadFailed;
   const std::optional<std::string> line = ReadVersionLine(versionFile.localPath);
   sys::RemoveFile(versionFile.localPath);
@@ -139,26 +181,35 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
       FetchSignature(ComposeUpdateUrl(task->server, task->port, task->exeUrl + ".sig"));
   if (!signature) return outcome::kSignatureMissing;
 
+  const sys::ReleaseTarget target = sys::NativeReleaseTarget();
+  bool wrongTarget = false;
   HttpDownload executable;
   executable.url = ComposeUpdateUrl(task->server, task->port, task->exeUrl);
-  executable.localPath = sys::JoinPath(task->workDir, tick + FileNameOfUrl(task->exeUrl));
+  executable.localPath = sys::JoinPath(task->workDir, sys::UpdateDownloadFileName());
   executable.maxBytes = task->maxExecutableBytes;
-  executable.accept = [&](const sys::Sha512Digest& digest) {
-    return sys::VerifyEd25519(sys::ReleaseSignedMessage(*line, digest), *signature, *key);
+  executable.headBytes = sys::kReleaseTargetHeadBytes;
+  executable.receiving = [] { Step("receiving executable"); };
+  executable.accept = [&](const std::string& head, const sys::Sha512Digest& digest) {
+    // A build for another platform would replace this client with a file that cannot start.
+    if (sys::ReleaseTargetOfImage(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()) != target) {
+      wrongTarget = true;
+      return false;
+    }
+    return sys::VerifyEd25519(sys::ReleaseSignedMessage(target, *line, digest), *signature, *key);
   };
   if (!executable.Download()) {
     if (executable.tooLarge) return outcome::kExecutableTooLarge;
+    if (wrongTarget) return outcome::kWrongTarget;
     if (executable.refused) return outcome::kSignatureRejected;
     return outcome::kExecutableDownloadFailed;
   }
 
-  const std::string folder = sys::CurrentDirectory();
-  const std::string running = sys::ExecutablePath();
-  const std::string script = sys::JoinPath(folder, sys::UpdateScriptFileName());
-  if (folder.empty() || running.empty() || !WriteScript(script, ScriptText(running, executable.localPath))) {
+  Step("verified");
+  if (!WriteScript(script, ScriptText(task->executable, executable.localPath))) {
     sys::RemoveFile(executable.localPath);
     return outcome::kScriptFailed;
   }
+  Step("script written");
   trace::Event("update").Utf8("step", "replace").Text("version", *line).Write();
   if (ReplacementOverride()) {
     ReplacementOverride()(script);
@@ -169,6 +220,7 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
     sys::RemoveFile(executable.localPath);
     return outcome::kScriptStartFailed;
   }
+  Step("script started");
   sys::EndProcessNow(0);
 }
 
@@ -190,5 +242,7 @@ int UpdateThreadProc(std::shared_ptr<const UpdateTask> task) {
 void SetReplacementForTests(std::function<void(const std::string& scriptPath)> replacement) {
   ReplacementOverride() = std::move(replacement);
 }
+
+void SetStepHookForTests(std::function<void(const std::string& step)> hook) { StepHook() = std::move(hook); }
 
 }  // namespace update

@@ -7,12 +7,19 @@
 //
 // Safe form: a downloaded executable is never put in place unless its Ed25519 signature
 // verifies (sys/Signature.h, ReleaseSignedMessage) against `updateKey`. The signature covers
-// the version file's first line and the executable's bytes, so an older signed build cannot
-// be served as a newer one.
+// the target, the version file's first line and the executable's bytes, so an older signed
+// build cannot be served as a newer one, nor a build for another platform as this one's; and
+// the download must be an executable of this client's own kind (sys/ReleaseTarget.h).
+//
+// Everything the update writes lies beside the executable (the download, the script, the
+// lock), whatever the current directory: the script renames within that folder. One client at
+// a time updates an executable: the worker holds the lock beside it until the process ends.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "sys/ReleaseTarget.h"
 
 namespace config {
 struct SkinConfig;
@@ -37,6 +44,9 @@ inline constexpr unsigned kSignatureMissing = 10021;     // the signature file i
 inline constexpr unsigned kSignatureRejected = 10022;    // the signature does not verify
 inline constexpr unsigned kExecutableTooLarge = 10023;   // the executable is over the size limit
 inline constexpr unsigned kScriptStartFailed = 10024;    // the script could not be started
+inline constexpr unsigned kUpdateInProgress = 10025;     // another client of this executable is updating it
+inline constexpr unsigned kWrongTarget = 10026;          // the download is not an executable for this client
+inline constexpr unsigned kFolderUnusable = 10027;       // no lock can be made beside the executable
 }  // namespace outcome
 
 // The most bytes a new executable may have.
@@ -51,16 +61,22 @@ struct UpdateTask {
   std::weak_ptr<ui::CWnd*> notifyWindow;
   std::string versionUrl;  // path of the version file on the update server
   std::string exeUrl;      // path of the new executable; its signature is at exeUrl + ".sig"
+                           // (on Linux `linuxExeUrl` when the skin names one)
   std::string server;      // host, with or without "http://"
   std::string version;     // this build's version
   int port = 80;
-  std::string workDir;     // downloads go here: the current directory when the task was made
+  std::string executable;  // full path of the executable to replace: the running one
+  std::string workDir;     // the executable's folder: downloads, the script and the lock go here
   std::string updateKey;   // the release public key, base64 (32 bytes)
   std::uint64_t maxExecutableBytes = kDefaultMaxExecutableBytes;
 };
 
-// A task from the skin configuration, for `notifyWindow` (may be null), with the current
-// directory as its work folder. For the user-interface thread.
+// The release address for `target`: a Linux client takes `linuxExeUrl` when the skin names one,
+// so that one skin can serve a release per platform; every other case takes `exeUrl`.
+std::string ExeUrlFor(const config::SkinConfig& config, sys::ReleaseTarget target);
+
+// A task from the skin configuration, for `notifyWindow` (may be null), replacing the running
+// executable, with its folder as the work folder. For the user-interface thread.
 UpdateTask MakeUpdateTask(const config::SkinConfig& config, const ui::CWnd* notifyWindow);
 
 // Starts the worker thread on `task` (a copy is kept) and returns at once; nothing waits for it
@@ -78,5 +94,10 @@ unsigned RunUpdateCheck(const UpdateTask* task);
 // Test hook: called with the script's path instead of starting it and ending the process;
 // RunUpdateCheck then returns kNoUpdate. An empty function restores the real replacement.
 void SetReplacementForTests(std::function<void(const std::string& scriptPath)> replacement);
+
+// Test hook: called by the worker at each step of an update, so that a test can end the process
+// there as a kill would ("locked", "receiving version", "receiving executable", "verified",
+// "script written", "script started"). An empty function removes it.
+void SetStepHookForTests(std::function<void(const std::string& step)> hook);
 
 }  // namespace update

@@ -33,5 +33,56 @@ namespace sys {
 
 const char* UpdateScriptFileName() { return "Launcher_update.sh"; }
 const char* BackupFileName() { return "Launcher_back_up"; }
+const char* UpdateDownloadFileName() { return "Launcher_update_new"; }
+const char* UpdateLockFileName() { return "Launcher_update.lock"; }
+
+}  // namespace sys
+
+#include <fcntl.h>
+
+namespace sys {
+
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::CreateNew(const std::string& path, FileAccess access) {
+  Close();
+  const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+  handle_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (handle_ < 0) handle_ = kNone;
+  return IsOpen();
+}
+
+bool OutputFile::OpenAppend(const std::string& path) {
+  Close();
+  handle_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (handle_ < 0) handle_ = kNone;
+  return IsOpen();
+}
+
+bool OutputFile::Write(const void* data, std::size_t size) {
+  if (!IsOpen()) return false;
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = write(static_cast<int>(handle_), bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool OutputFile::Close() {
+  if (!IsOpen()) return true;
+  const bool closed = close(static_cast<int>(handle_)) == 0;
+  handle_ = kNone;
+  return closed;
+}
 
 }  // namespace sys

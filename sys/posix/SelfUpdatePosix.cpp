@@ -1,17 +1,46 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <ctime>
 
+#include "sys/ReleaseTarget.h"
 #include "sys/SelfUpdate.h"
+
+#if !defined(__x86_64__)
+#error "the Linux client is built for x86-64 only: its releases are signed as linux-x86_64"
+#endif
 
 extern char** environ;
 
 namespace sys {
 
 UpdateScriptKind NativeUpdateScriptKind() { return UpdateScriptKind::PosixShell; }
+
+ReleaseTarget NativeReleaseTarget() { return ReleaseTarget::LinuxX8664; }
+
+UpdateLock::~UpdateLock() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+UpdateLock::Result UpdateLock::TryLock(const std::string& path) {
+  if (handle_ >= 0) return Result::Locked;
+  // The file stays between updates: removing a lock file races with the next locker. Close on
+  // exec: the script and the new build must not inherit the lock.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Result::Failed;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    close(fd);
+    return busy ? Result::Busy : Result::Failed;
+  }
+  handle_ = fd;
+  return Result::Locked;
+}
 
 std::uint32_t TickCountMs() {
   timespec now{};

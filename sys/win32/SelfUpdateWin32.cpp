@@ -3,12 +3,33 @@
 #include <cstdio>
 #include <vector>
 
+#include "sys/ReleaseTarget.h"
 #include "sys/SelfUpdate.h"
 #include "sys/win32/Handles.h"
 
 namespace sys {
 
 UpdateScriptKind NativeUpdateScriptKind() { return UpdateScriptKind::WindowsBatch; }
+
+ReleaseTarget NativeReleaseTarget() { return sizeof(void*) == 8 ? ReleaseTarget::Win64 : ReleaseTarget::Win32; }
+
+UpdateLock::~UpdateLock() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+UpdateLock::Result UpdateLock::TryLock(const std::string& path) {
+  if (handle_ != -1) return Result::Locked;
+  // Opened with no sharing: a second opener gets a sharing violation until this handle closes,
+  // which the system does when the process ends; the file goes with the handle. The handle is
+  // not inheritable, and the script is started without inheriting handles anyway.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_SHARING_VIOLATION ? Result::Busy : Result::Failed;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  return Result::Locked;
+}
 
 std::uint32_t TickCountMs() { return GetTickCount(); }
 

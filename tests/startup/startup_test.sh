@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the real client executable with packages that fail at each step: the right
 # message box (seen through the trace, answered by TAMSEL_MSGBOX_ANSWER), no window, the update
-# leftovers removed first from the current directory only, and no desktop shortcut; with the
-# sample skin, the shortcut on a throwaway desktop. Usage: startup_test.sh LAUNCHER TAMSEL_PACK SAMPLE_SKIN_DIR
+# leftovers removed first from the current directory and beside the executable, and no desktop
+# shortcut; with the sample skin, the shortcut on a throwaway desktop. Usage: startup_test.sh LAUNCHER TAMSEL_PACK SAMPLE_SKIN_DIR
 set -euo pipefail
 launcher=$1 pack=$2 sample=$3
 work=$(mktemp -d)
@@ -13,8 +13,6 @@ failures=0 passed=0
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 desktop="$HOME/Desktop" shortcut="$work/home/Desktop/Tamsel.desktop"
 mkdir -p "$desktop"
-# The same names beside the executables but outside the current directory stay.
-touch "$work/Launcher_update.sh" "$work/Launcher_back_up"
 
 # package_of NAME [member=source ...]: writes a ZIP with the given members.
 make_zip() {
@@ -34,7 +32,8 @@ expect() {
   local name=$1 exe=$2 text=$3 dir="$work/run-$RANDOM"
   mkdir -p "$dir"
   rm -f "$shortcut"
-  touch "$dir/Launcher_update.sh" "$dir/Launcher_back_up"
+  # In the current directory and beside the executable (the update writes there).
+  touch "$dir/Launcher_update.sh" "$dir/Launcher_back_up" "$work/Launcher_update.sh" "$work/Launcher_back_up"
   local status=0
   (cd "$dir" && TAMSEL_TRACE="$dir/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 60 "$exe" >"$dir/out.txt" 2>&1) || status=$?
   local ok=1
@@ -46,7 +45,7 @@ expect() {
   fi
   grep -q '"step":"first window"' "$dir/trace.jsonl" 2>/dev/null && [ -n "$text" ] && ok=0
   [ -e "$dir/Launcher_update.sh" ] || [ -e "$dir/Launcher_back_up" ] && ok=0
-  [ -e "$work/Launcher_update.sh" ] && [ -e "$work/Launcher_back_up" ] || ok=0
+  [ -e "$work/Launcher_update.sh" ] || [ -e "$work/Launcher_back_up" ] && ok=0
   # The shortcut comes after the package: a failed package makes none.
   [ -n "$text" ] && [ -e "$shortcut" ] && ok=0
   [ "$status" -lt 128 ] || ok=0  # no crash

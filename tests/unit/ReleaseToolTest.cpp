@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <system_error>
 
 #include "sys/Signature.h"
+#include "tests/support/ExecutableHeaders.h"
 #include "tests/support/Fixtures.h"
 #include "tools/pack/PackCommands.h"
 #include "tools/pack/ReleaseCommands.h"
 
 namespace {
+
+bool IsWindows() { return std::filesystem::path::preferred_separator != '/'; }
 
 std::string ReadText(const std::filesystem::path& path) {
   const fixtures::Bytes bytes = fixtures::ReadFile(path);
@@ -22,22 +26,24 @@ class ReleaseToolTest : public ::testing::Test {
     err_.str("");
     return pack::KeygenCommand(dir_.Path(name).string(), log_, err_);
   }
-  int Sign(const std::string& key, const std::string& version, const std::string& exe, const std::string& out = "") {
+  int Sign(const std::string& key, const std::string& version, const std::string& exe, const std::string& out = "",
+           const std::string& target = "") {
     log_.str("");
     err_.str("");
     return pack::SignCommand(dir_.Path(key).string(), dir_.Path(version).string(), dir_.Path(exe).string(),
-                             out.empty() ? std::string() : dir_.Path(out).string(), log_, err_);
+                             out.empty() ? std::string() : dir_.Path(out).string(), target, log_, err_);
   }
-  // Whether `signatureFile` verifies for this version file and executable under `publicKeyFile`.
+  // Whether `signatureFile` verifies for this version file and executable under `publicKeyFile`
+  // as a release for `target`.
   bool Verifies(const std::string& signatureFile, const std::string& version, const std::string& exe,
-                const std::string& publicKeyFile) {
+                const std::string& publicKeyFile, sys::ReleaseTarget target = sys::ReleaseTarget::LinuxX8664) {
     const auto signature = sys::ParseReleaseSignature(ReadText(dir_.Path(signatureFile)));
     const auto key = sys::DecodeBase64(ReadText(dir_.Path(publicKeyFile)));
     if (!signature || !key) return false;
     const std::string bytes = ReadText(dir_.Path(exe));
     sys::Sha512 hash;
     hash.Update(bytes.data(), bytes.size());
-    return sys::VerifyEd25519(sys::ReleaseSignedMessage(sys::ReleaseVersionLine(ReadText(dir_.Path(version))),
+    return sys::VerifyEd25519(sys::ReleaseSignedMessage(target, sys::ReleaseVersionLine(ReadText(dir_.Path(version))),
                                                         hash.Final()),
                               *signature, *key);
   }
@@ -67,13 +73,38 @@ TEST_F(ReleaseToolTest, KeygenWritesAKeyPairOnceAndPrintsTheConfigLine) {
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("other.key")));
 }
 
+TEST_F(ReleaseToolTest, KeygenCreatesTheSecretOwnerOnlyAndFollowsNoLink) {
+  if (IsWindows()) GTEST_SKIP() << "tamsel-pack runs on the operator's Linux machine";
+  ASSERT_EQ(Keygen("release.key"), 0) << err_.str();
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(dir_.Path("release.key")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A link planted at either name, dangling or not, is never written through.
+  const struct {
+    const char* name;
+    const char* link;  // the name the link stands at
+  } cases[] = {{"secret", "planted.key"}, {"public", "planted2.key.pub"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir_.Path(std::string(c.name) + "-target");
+    fs::create_symlink(target, dir_.Path(c.link));
+    const std::string key = std::string(c.link).substr(0, std::string(c.link).find(".key") + 4);
+    EXPECT_EQ(Keygen(key), 1);
+    EXPECT_FALSE(fs::exists(target)) << "written through the link";
+    EXPECT_FALSE(err_.str().empty());
+  }
+  // The secret of a run whose public key could not be written does not stay behind.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir_.Path("planted2.key"))));
+}
+
 TEST_F(ReleaseToolTest, SignCoversTheVersionLineAndTheExecutable) {
   ASSERT_EQ(Keygen("release.key"), 0);
   ASSERT_EQ(Keygen("other.key"), 0);
   fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("1.3\r\nnotes that do not count\r\n"));
-  fixtures::WriteFile(dir_.Path("Launcher"), fixtures::ToBytes(std::string("\x7f" "ELF new build\0\1", 16)));
+  fixtures::WriteFile(dir_.Path("Launcher"),
+                      fixtures::ToBytes(fixtures::ExecutableHeaderFor(sys::ReleaseTarget::LinuxX8664) + "new build 1"));
   ASSERT_EQ(Sign("release.key", "version.txt", "Launcher"), 0) << err_.str();
-  EXPECT_NE(log_.str().find("\"1.3\""), std::string::npos) << log_.str();
+  EXPECT_NE(log_.str().find("\"1.3\" for linux-x86_64"), std::string::npos) << log_.str();
   EXPECT_TRUE(Verifies("Launcher.sig", "version.txt", "Launcher", "release.key.pub"));
   EXPECT_FALSE(Verifies("Launcher.sig", "version.txt", "Launcher", "other.key.pub"));
 
@@ -82,18 +113,51 @@ TEST_F(ReleaseToolTest, SignCoversTheVersionLineAndTheExecutable) {
   EXPECT_TRUE(Verifies("Launcher.sig", "same.txt", "Launcher", "release.key.pub"));
   fixtures::WriteFile(dir_.Path("newer.txt"), fixtures::ToBytes("1.4\n"));
   EXPECT_FALSE(Verifies("Launcher.sig", "newer.txt", "Launcher", "release.key.pub"));
-  fixtures::WriteFile(dir_.Path("Changed"), fixtures::ToBytes(std::string("\x7f" "ELF new build\0\2", 16)));
+  fixtures::WriteFile(dir_.Path("Changed"),
+                      fixtures::ToBytes(fixtures::ExecutableHeaderFor(sys::ReleaseTarget::LinuxX8664) + "new build 2"));
   EXPECT_FALSE(Verifies("Launcher.sig", "version.txt", "Changed", "release.key.pub"));
 
   ASSERT_EQ(Sign("release.key", "version.txt", "Launcher", "elsewhere.sig"), 0);
   EXPECT_TRUE(Verifies("elsewhere.sig", "version.txt", "Launcher", "release.key.pub"));
 }
 
+TEST_F(ReleaseToolTest, SignNamesTheTargetTheExecutableIsFor) {
+  ASSERT_EQ(Keygen("release.key"), 0);
+  fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("2.0\n"));
+  using sys::ReleaseTarget;
+  const ReleaseTarget targets[] = {ReleaseTarget::Win64, ReleaseTarget::Win32, ReleaseTarget::LinuxX8664};
+  for (const ReleaseTarget target : targets) {
+    const std::string name = sys::ReleaseTargetName(target);
+    SCOPED_TRACE(name);
+    fixtures::WriteFile(dir_.Path(name), fixtures::ToBytes(fixtures::ExecutableHeaderFor(target) + "build"));
+    // Taken from the file itself, or stated and matching: signed for that target alone.
+    for (const std::string& stated : {std::string(), name}) {
+      ASSERT_EQ(Sign("release.key", "version.txt", name, name + ".sig", stated), 0) << err_.str();
+      EXPECT_NE(log_.str().find(" for " + name + " "), std::string::npos) << log_.str();
+      for (const ReleaseTarget other : targets) {
+        EXPECT_EQ(Verifies(name + ".sig", "version.txt", name, "release.key.pub", other), other == target);
+      }
+    }
+    // A target that does not exist, or stated otherwise: refused, nothing written.
+    EXPECT_EQ(Sign("release.key", "version.txt", name, "mismatch.sig", "linux"), 1);
+    EXPECT_NE(err_.str().find("not linux"), std::string::npos) << err_.str();
+    for (const ReleaseTarget other : targets) {
+      if (other == target) continue;
+      EXPECT_EQ(Sign("release.key", "version.txt", name, "mismatch.sig", sys::ReleaseTargetName(other)), 1);
+      EXPECT_NE(err_.str().find(name), std::string::npos) << err_.str();
+      EXPECT_FALSE(std::filesystem::exists(dir_.Path("mismatch.sig")));
+    }
+  }
+}
+
 TEST_F(ReleaseToolTest, SignRefusesWhatItCannotSign) {
   ASSERT_EQ(Keygen("release.key"), 0);
   fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("2.0\n"));
   fixtures::WriteFile(dir_.Path("empty.txt"), fixtures::ToBytes("\r\n2.0\n"));
-  fixtures::WriteFile(dir_.Path("Launcher"), fixtures::ToBytes("build"));
+  fixtures::WriteFile(dir_.Path("Launcher"),
+                      fixtures::ToBytes(fixtures::ExecutableHeaderFor(sys::ReleaseTarget::Win64) + "build"));
+  fixtures::WriteFile(dir_.Path("script"), fixtures::ToBytes("#!/bin/sh\necho not a client\n"));
+  fixtures::WriteFile(dir_.Path("arm64.exe"), fixtures::ToBytes(fixtures::PeHeader(0xAA64, 0x20B) + "build"));
   const struct {
     const char* name;
     const char* key;
@@ -105,6 +169,8 @@ TEST_F(ReleaseToolTest, SignRefusesWhatItCannotSign) {
       {"an empty first line", "release.key", "empty.txt", "Launcher"},
       {"no version file", "release.key", "missing.txt", "Launcher"},
       {"no executable", "release.key", "version.txt", "missing"},
+      {"no client executable", "release.key", "version.txt", "script"},
+      {"an executable of no client's target", "release.key", "version.txt", "arm64.exe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,9 +2,13 @@
 // bytes, and what a release signature covers.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "sys/ReleaseTarget.h"
 #include "sys/Signature.h"
+#include "tests/support/ExecutableHeaders.h"
+#include "tests/support/Fixtures.h"
 #include "update/UpdateRules.h"
 #include "update/UpdateScript.h"
 
@@ -66,30 +70,30 @@ TEST(UpdateRules, AddressesAndFileNames) {
 
 TEST(UpdateScript, WindowsBatchDoublesBackslashesAndPercentSigns) {
   const std::string script = update::WindowsBatchScript("C:\\Games\\100% Fun\\Launcher.exe",
-                                                        "C:\\Users\\p\\AppData\\123Launcher.exe");
+                                                        "C:\\Games\\100% Fun\\Launcher_update_new.exe");
   EXPECT_EQ(script,
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-            "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\" \"Launcher_back_up.exe\"\r\n"
-            "rename  \"C:\\\\Users\\\\p\\\\AppData\\\\123Launcher.exe\" \"Launcher.exe\"\r\n"
+            "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\" \"Launcher_back_up.exe\" && "
+            "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_update_new.exe\" \"Launcher.exe\" || "
+            "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_back_up.exe\" \"Launcher.exe\"\r\n"
             "\"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\"\r\n");
   // A name without a folder stays whole; %PATH% cannot expand.
   EXPECT_EQ(update::WindowsBatchScript("%PATH%.exe", "d.exe"),
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-            "rename \"%%PATH%%.exe\" \"Launcher_back_up.exe\"\r\n"
-            "rename  \"d.exe\" \"%%PATH%%.exe\"\r\n"
+            "rename \"%%PATH%%.exe\" \"Launcher_back_up.exe\" && rename \"d.exe\" \"%%PATH%%.exe\" || "
+            "rename \"Launcher_back_up.exe\" \"%%PATH%%.exe\"\r\n"
             "\"%%PATH%%.exe\"\r\n");
 }
 
 TEST(UpdateScript, PosixShellQuotesEveryPath) {
   const std::string script = update::PosixShellScript("/home/p/it's $HOME/Launcher", "/home/p/it's $HOME/Launcher_back_up",
-                                                      "/tmp/a b/`x`\\\"42Launcher");
+                                                      "/home/p/it's $HOME/`x`\\\"Launcher_update_new");
   EXPECT_EQ(script,
             "#!/bin/sh\n"
             "sleep 1\n"
-            "mv -f -- '/home/p/it'\\''s $HOME/Launcher' '/home/p/it'\\''s $HOME/Launcher_back_up' || exit 1\n"
-            "mv -f -- '/tmp/a b/`x`\\\"42Launcher' '/home/p/it'\\''s $HOME/Launcher' || "
-            "{ mv -f -- '/home/p/it'\\''s $HOME/Launcher_back_up' '/home/p/it'\\''s $HOME/Launcher'; exit 1; }\n"
-            "chmod 755 -- '/home/p/it'\\''s $HOME/Launcher'\n"
+            "chmod 755 -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' || exit 1\n"
+            "ln -f -- '/home/p/it'\\''s $HOME/Launcher' '/home/p/it'\\''s $HOME/Launcher_back_up' 2>/dev/null\n"
+            "mv -f -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' '/home/p/it'\\''s $HOME/Launcher' || exit 1\n"
             "exec '/home/p/it'\\''s $HOME/Launcher'\n");
   EXPECT_EQ(update::ShellQuote(""), "''");
   EXPECT_EQ(update::ShellQuote("''"), "''\\'''\\'''");
@@ -110,17 +114,32 @@ TEST(ReleaseSignature, CoversTheVersionLineAndTheExecutable) {
     return hash.Final();
   };
   const std::string exe = "MZ new build";
-  const std::string message = sys::ReleaseSignedMessage("1.3", digestOf(exe));
+  const sys::ReleaseTarget win64 = sys::ReleaseTarget::Win64;
+  const std::string message = sys::ReleaseSignedMessage(win64, "1.3", digestOf(exe));
   const std::optional<std::string> signature = sys::SignEd25519(message, secretKey);
   ASSERT_TRUE(signature);
   EXPECT_TRUE(sys::VerifyEd25519(message, *signature, publicKey));
-  EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage("1.4", digestOf(exe)), *signature, publicKey));
-  EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage("1.3", digestOf("MZ new builD")), *signature, publicKey));
+  EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(win64, "1.4", digestOf(exe)), *signature, publicKey));
+  EXPECT_FALSE(
+      sys::VerifyEd25519(sys::ReleaseSignedMessage(win64, "1.3", digestOf("MZ new builD")), *signature, publicKey));
+  // Signed for one target, it is no signature for any other.
+  for (const sys::ReleaseTarget other : {sys::ReleaseTarget::Win32, sys::ReleaseTarget::LinuxX8664}) {
+    EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(other, "1.3", digestOf(exe)), *signature, publicKey));
+  }
   EXPECT_FALSE(sys::VerifyEd25519(message, *signature, otherPublic));
   EXPECT_FALSE(sys::VerifyEd25519(message, signature->substr(1), publicKey));
   EXPECT_FALSE(sys::VerifyEd25519(message, *signature, publicKey.substr(1)));
-  // The bare message (no tag) is not what a release signature covers.
-  EXPECT_FALSE(sys::VerifyEd25519("1.3\n" + message.substr(message.size() - 64), *signature, publicKey));
+  // The bare message (no tag), and the earlier form without a target, are not what a release
+  // signature covers: a signature made in the old form never verifies in the new.
+  const std::string digest = message.substr(message.size() - 64);
+  EXPECT_FALSE(sys::VerifyEd25519("1.3\n" + digest, *signature, publicKey));
+  const auto oldForm = sys::SignEd25519("tamsel-release-v1\n1.3\n" + digest, secretKey);
+  ASSERT_TRUE(oldForm);
+  for (const sys::ReleaseTarget target :
+       {sys::ReleaseTarget::Win64, sys::ReleaseTarget::Win32, sys::ReleaseTarget::LinuxX8664}) {
+    EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(target, "1.3", digestOf(exe)), *oldForm, publicKey));
+  }
+  EXPECT_EQ(message.substr(0, 24), "tamsel-release-v2\nwin64\n");
 
   // The signature file: base64 on one line, blanks around it tolerated, nothing else.
   const std::string text = sys::EncodeBase64(*signature);
@@ -131,6 +150,51 @@ TEST(ReleaseSignature, CoversTheVersionLineAndTheExecutable) {
   EXPECT_FALSE(sys::ParseReleaseSignature(""));
   EXPECT_FALSE(sys::ParseReleaseSignature("not base64 at all!"));
   EXPECT_EQ(sys::DecodeBase64(sys::EncodeBase64(std::string("\0\xff\x10", 3))), std::string("\0\xff\x10", 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReleaseTarget, TheExecutableFormatNamesTheClientItIsFor) {
+  using sys::ReleaseTarget;
+  const std::optional<ReleaseTarget> none;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<ReleaseTarget> target;
+  } cases[] = {
+      {"x86-64 PE32+", fixtures::PeHeader(0x8664, 0x20B), ReleaseTarget::Win64},
+      {"i386 PE32", fixtures::PeHeader(0x014C, 0x10B, 0x0102), ReleaseTarget::Win32},
+      {"x86-64 ELF, position-independent", fixtures::ElfHeader(2, 1, 3, 62), ReleaseTarget::LinuxX8664},
+      {"x86-64 ELF, fixed address", fixtures::ElfHeader(2, 1, 2, 62), ReleaseTarget::LinuxX8664},
+      {"x86-64 PE32+ DLL", fixtures::PeHeader(0x8664, 0x20B, 0x2022), none},
+      {"PE object, not an image", fixtures::PeHeader(0x8664, 0x20B, 0x0020), none},
+      {"ARM64 PE32+", fixtures::PeHeader(0xAA64, 0x20B), none},
+      {"x86-64 machine with a PE32 header", fixtures::PeHeader(0x8664, 0x10B), none},
+      {"PE headers beyond the first 4 KiB", fixtures::PeHeader(0x8664, 0x20B, 0x0022, 0x1000), none},
+      {"AArch64 ELF", fixtures::ElfHeader(2, 1, 3, 183), none},
+      {"32-bit ELF", fixtures::ElfHeader(1, 1, 3, 62), none},
+      {"big-endian ELF", fixtures::ElfHeader(2, 2, 3, 62), none},
+      {"relocatable ELF object", fixtures::ElfHeader(2, 1, 1, 62), none},
+      {"a shell script", "#!/bin/sh\nexec true\n", none},
+      {"an HTML error page", "<html><body>Not Found</body></html>", none},
+      {"truncated PE", fixtures::PeHeader(0x8664, 0x20B).substr(0, 0x90), none},
+      {"truncated ELF", fixtures::ElfHeader(2, 1, 3, 62).substr(0, 19), none},
+      {"empty", "", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sys::ReleaseTargetOfImage(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
+              c.target);
+  }
+  // This build's own image is of the target it calls its own.
+  const fixtures::Bytes own = fixtures::OwnImage();
+  EXPECT_EQ(sys::ReleaseTargetOfImage(own.data(), own.size()), sys::NativeReleaseTarget());
+  for (const ReleaseTarget target : {ReleaseTarget::Win64, ReleaseTarget::Win32, ReleaseTarget::LinuxX8664}) {
+    EXPECT_EQ(sys::ReleaseTargetFromName(sys::ReleaseTargetName(target)), target);
+  }
+  EXPECT_EQ(sys::ReleaseTargetFromName("linux"), none);
 }
 
 }  // namespace

@@ -1,20 +1,51 @@
-// Stands in for the launcher window in the end-to-end update test: reads the skin configuration
-// from the package appended to itself, makes the update task as the launcher does and runs the
-// worker. A replacement ends the process inside the worker with status 0; any other outcome
-// comes back here and is an error for the test.
+// Stands in for the launcher window in the end-to-end update tests: removes the leftovers of an
+// earlier update as the client's start-up does, reads the skin configuration from the package
+// appended to itself, makes the update task as the launcher does and runs the worker. A
+// replacement ends the process inside the worker with status 0; any other outcome comes back
+// here and is an error for the test.
+//
+//   tamsel_update_driver [--start-only]
+// --start-only: start up (leftovers, package) and end, reporting the version: "does the
+// executable at the shortcut's target still start".
+// TAMSEL_UPDATE_KILL_AT=<step>: end the process abruptly at that step of the update, as a kill
+// would (update::SetStepHookForTests names the steps). TAMSEL_UPDATE_PAUSE_MS=<ms>: hold the
+// update lock that long before going on, so that a second client surely finds it taken.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "config/CSkinPackage.h"
+#include "sys/ExecutableFile.h"
+#include "sys/Files.h"
+#include "sys/SelfUpdate.h"
+#include "update/UpdateLeftovers.h"
 #include "update/Updater.h"
 
-int main() {
+int main(int argc, char** argv) {
+  update::RemoveUpdateLeftovers(sys::CurrentDirectory(), sys::ExecutablePath());
   config::CSkinPackage package;
   if (!package.OpenPackage() || !package.LoadIni("config/cg.txt") || !package.ReadConfig()) {
     std::fprintf(stderr, "update driver: no package\n");
     return 2;
   }
   const update::UpdateTask task = update::MakeUpdateTask(package.Config(), nullptr);
+  if (argc > 1 && std::string(argv[1]) == "--start-only") {
+    std::printf("update driver: version %s started\n", task.version.c_str());
+    return 0;
+  }
+  const char* killAt = std::getenv("TAMSEL_UPDATE_KILL_AT");
+  const char* pause = std::getenv("TAMSEL_UPDATE_PAUSE_MS");
+  update::SetStepHookForTests([killAt = std::string(killAt ? killAt : ""), pauseMs = pause ? std::atoi(pause) : 0](
+                                  const std::string& step) {
+    if (step == "locked" && pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    if (step == killAt) {
+      std::printf("update driver: killed at %s\n", step.c_str());
+      sys::EndProcessNow(137);
+    }
+  });
   std::printf("update driver: version %s, checking\n", task.version.c_str());
   std::fflush(stdout);
   update::UpdateThreadProc(std::make_shared<const update::UpdateTask>(task));

@@ -1,6 +1,7 @@
 // The updater against a real tamsel-devserver on 127.0.0.1: a signed release is fetched and
-// handed to the replacement script; every refusal leaves nothing behind and never reaches the
-// script. The release files are put on the server through its test controls.
+// handed to the replacement script; every refusal (a release for another target included)
+// leaves nothing behind and never reaches the script; one client at a time updates an
+// executable. The release files are put on the server through its test controls.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +12,12 @@
 
 #include "DevServer.h"
 #include "sys/Files.h"
+#include "sys/ReleaseTarget.h"
+#include "sys/SelfUpdate.h"
 #include "sys/Signature.h"
+#include "tests/support/ExecutableHeaders.h"
+#include "update/UpdateLeftovers.h"
+#include "update/UpdateScript.h"
 #include "update/Updater.h"
 
 namespace fs = std::filesystem;
@@ -24,11 +30,29 @@ struct Keys {
   Keys() { EXPECT_TRUE(sys::GenerateEd25519KeyPair(publicKey, secretKey)); }
 };
 
-std::string SignatureFile(const Keys& keys, const std::string& versionLine, const std::string& exe) {
+const sys::ReleaseTarget kNative = sys::NativeReleaseTarget();
+
+// A build for `target`: its headers, then `body`.
+std::string Build(const std::string& body, sys::ReleaseTarget target = kNative) {
+  return fixtures::ExecutableHeaderFor(target) + body;
+}
+
+std::string SignatureFile(const Keys& keys, const std::string& versionLine, const std::string& exe,
+                          sys::ReleaseTarget target = kNative) {
   sys::Sha512 hash;
   hash.Update(exe.data(), exe.size());
-  const auto signature = sys::SignEd25519(sys::ReleaseSignedMessage(versionLine, hash.Final()), keys.secretKey);
+  const auto signature = sys::SignEd25519(sys::ReleaseSignedMessage(target, versionLine, hash.Final()), keys.secretKey);
   return sys::EncodeBase64(signature.value_or("")) + "\n";
+}
+
+// A signature in the form before releases named their target.
+std::string OldFormSignatureFile(const Keys& keys, const std::string& versionLine, const std::string& exe) {
+  sys::Sha512 hash;
+  hash.Update(exe.data(), exe.size());
+  const sys::Sha512Digest digest = hash.Final();
+  const std::string message =
+      "tamsel-release-v1\n" + versionLine + "\n" + std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
+  return sys::EncodeBase64(sys::SignEd25519(message, keys.secretKey).value_or("")) + "\n";
 }
 
 std::string ReadText(const fs::path& path) {
@@ -43,16 +67,22 @@ class UpdaterServer : public devserver_test::DevServerTest {
     if (IsSkipped()) return;
     std::random_device random;
     work_ = fs::temp_directory_path() / ("tamsel-update-" + std::to_string(random()));
+    elsewhere_ = work_.string() + "-cwd";
     fs::create_directories(work_);
+    fs::create_directories(elsewhere_);
+    std::ofstream(work_ / kExecutable) << "the running build";
     previous_ = fs::current_path();
-    fs::current_path(work_);  // the script goes to the current directory
+    // Started from another folder: everything must still go beside the executable.
+    fs::current_path(elsewhere_);
     update::SetReplacementForTests([this](const std::string& script) { scripts_.push_back(script); });
   }
   void TearDown() override {
     update::SetReplacementForTests(nullptr);
     if (!work_.empty()) {
       fs::current_path(previous_);
+      EXPECT_TRUE(fs::is_empty(elsewhere_)) << "nothing goes to the current directory";
       fs::remove_all(work_);
+      fs::remove_all(elsewhere_);
     }
   }
 
@@ -72,53 +102,134 @@ class UpdaterServer : public devserver_test::DevServerTest {
     task.versionUrl = "/update/" + exeName + ".txt";
     task.exeUrl = "/update/" + exeName;
     task.version = "1.2";
+    task.executable = (work_ / kExecutable).string();
     task.workDir = work_.string();
     task.updateKey = sys::EncodeBase64(keys.publicKey);
     return task;
   }
 
+  // What lies beside the executable but the executable and the lock (which stays on Linux).
   std::set<std::string> WorkFiles() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work_)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(work_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != kExecutable && name != sys::UpdateLockFileName()) names.insert(name);
+    }
     return names;
   }
 
-  fs::path work_, previous_;
+  static constexpr const char* kExecutable = "Launcher";
+  fs::path work_, elsewhere_, previous_;
   std::vector<std::string> scripts_;
 };
 
 TEST_F(UpdaterServer, ASignedNewerReleaseIsFetchedAndHandedToTheScript) {
   Keys keys;
-  const std::string exe = std::string("new build \0\xff", 12) + std::string(6000, 'x');
+  const std::string exe = Build(std::string("new build \0\xff", 12) + std::string(6000, 'x'));
   Put("good", exe);
   Put("good.txt", "1.3\r\n2.0\r\n");
   Put("good.sig", SignatureFile(keys, "1.3", exe));
+  // Leftovers of a killed update at the fixed names, one of them a planted link: removed and
+  // created anew, never written through.
+  const fs::path outside = elsewhere_.string() + "-outside";
+  std::ofstream(work_ / "Launcher_update_version.txt.partial") << "stale";
+  std::error_code noLinks;  // Wine may have no symbolic links; the stale file still counts
+  fs::create_symlink(outside, work_ / (std::string(sys::UpdateDownloadFileName()) + ".partial"), noLinks);
   const update::UpdateTask task = Task("good", keys);
   EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kNoUpdate);
+  EXPECT_FALSE(fs::exists(outside));
   ASSERT_EQ(scripts_.size(), 1u);
   const fs::path script = work_ / sys::UpdateScriptFileName();
   EXPECT_EQ(fs::path(scripts_[0]), script);
 
-  // The verified download is in place under the tick-count name, the version file is gone,
-  // nothing partial stays.
-  std::string download;
-  for (const std::string& name : WorkFiles()) {
-    EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
-    EXPECT_EQ(name.find(".txt"), std::string::npos) << name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, "good") == 0) download = name;
+  // Beside the executable: the verified download at its fixed name and the script naming it;
+  // the version file is gone, nothing partial stays.
+  const fs::path download = work_ / sys::UpdateDownloadFileName();
+  EXPECT_EQ(WorkFiles(), (std::set<std::string>{sys::UpdateDownloadFileName(), sys::UpdateScriptFileName()}));
+  EXPECT_EQ(ReadText(download), exe);
+  // The script moves that download onto the running executable's own path.
+  EXPECT_EQ(ReadText(script), sys::NativeUpdateScriptKind() == sys::UpdateScriptKind::WindowsBatch
+                                  ? update::WindowsBatchScript(task.executable, download.string())
+                                  : update::PosixShellScript(task.executable, (work_ / sys::BackupFileName()).string(),
+                                                             download.string()));
+
+  // A second client finds the script of the first: an update is under way, it fetches nothing.
+  EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kUpdateInProgress);
+  EXPECT_EQ(scripts_.size(), 1u);
+}
+
+TEST_F(UpdaterServer, OneClientAtATimeUpdatesAnExecutable) {
+  Keys keys;
+  const std::string exe = Build("locked build");
+  Put("locked", exe);
+  Put("locked.txt", "1.3\n");
+  Put("locked.sig", SignatureFile(keys, "1.3", exe));
+  const update::UpdateTask task = Task("locked", keys);
+  {
+    sys::UpdateLock other;  // another client's worker
+    ASSERT_EQ(other.TryLock((work_ / sys::UpdateLockFileName()).string()), sys::UpdateLock::Result::Locked);
+    EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kUpdateInProgress);
+    EXPECT_TRUE(scripts_.empty());
+    EXPECT_EQ(WorkFiles(), std::set<std::string>());
+    // Start-up leaves the other client's files alone while it holds the lock.
+    std::ofstream(work_ / sys::UpdateDownloadFileName()) << "the other client's verified download";
+    update::RemoveUpdateLeftovers(elsewhere_.string(), task.executable);
+    EXPECT_TRUE(fs::exists(work_ / sys::UpdateDownloadFileName()));
   }
-  ASSERT_FALSE(download.empty());
-  EXPECT_NE(download.find_first_of("0123456789"), std::string::npos);
-  EXPECT_EQ(ReadText(work_ / download), exe);
-  EXPECT_NE(ReadText(script).find(download), std::string::npos) << ReadText(script);
+  // Once it is gone, a start removes what it left, and the update goes ahead.
+  update::RemoveUpdateLeftovers(elsewhere_.string(), task.executable);
+  EXPECT_EQ(WorkFiles(), std::set<std::string>());
+  EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kNoUpdate);
+  EXPECT_EQ(scripts_.size(), 1u);
+  // No lock can be made where the executable's folder does not exist: no update.
+  update::UpdateTask nowhere = task;
+  nowhere.executable = (work_ / "missing" / kExecutable).string();
+  nowhere.workDir = (work_ / "missing").string();
+  EXPECT_EQ(update::RunUpdateCheck(&nowhere), update::outcome::kFolderUnusable);
+}
+
+TEST_F(UpdaterServer, AReleaseForAnotherTargetIsRefused) {
+  Keys keys;
+  using sys::ReleaseTarget;
+  for (const ReleaseTarget other : {ReleaseTarget::Win64, ReleaseTarget::Win32, ReleaseTarget::LinuxX8664}) {
+    if (other == kNative) continue;
+    const std::string otherName = sys::ReleaseTargetName(other);
+    const std::string foreign = Build("a build for " + otherName, other);
+    const std::string own = Build("a build for this client");
+    const struct Case {
+      std::string name;
+      std::string exe;
+      std::string signature;
+      unsigned outcome;
+    } cases[] = {
+        // Signed correctly for its own target: not this client's.
+        {otherName + "-signed-for-it", foreign, SignatureFile(keys, "1.3", foreign, other), update::outcome::kWrongTarget},
+        // Signed as if for this client: its format still gives it away.
+        {otherName + "-signed-for-us", foreign, SignatureFile(keys, "1.3", foreign), update::outcome::kWrongTarget},
+        // This client's format, but released for the other target.
+        {otherName + "-release-of-ours", own, SignatureFile(keys, "1.3", own, other),
+         update::outcome::kSignatureRejected},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Put(c.name, c.exe);
+      Put(c.name + ".sig", c.signature);
+      Put(c.name + ".txt", "1.3\n");
+      const update::UpdateTask task = Task(c.name, keys);
+      EXPECT_EQ(update::RunUpdateCheck(&task), c.outcome);
+      EXPECT_TRUE(scripts_.empty());
+      EXPECT_EQ(WorkFiles(), std::set<std::string>());
+      EXPECT_EQ(ReadText(work_ / kExecutable), "the running build");
+    }
+  }
 }
 
 TEST_F(UpdaterServer, NothingUnverifiedIsEverPutInPlace) {
   Keys keys, otherKeys;
-  const std::string exe = "the signed build";
-  const std::string older = "the older signed build";
+  const std::string exe = Build("the signed build");
+  const std::string older = Build("the older signed build");
   std::string flipped = exe;
-  flipped[3] ^= 0x01;
+  flipped[flipped.size() - 3] ^= 0x01;
   const struct Case {
     const char* name;
     std::string exe;        // served as /update/<name>; empty: not served (404)
@@ -133,8 +244,10 @@ TEST_F(UpdaterServer, NothingUnverifiedIsEverPutInPlace) {
       {"wrongkey", exe, SignatureFile(otherKeys, "1.3", exe), "1.3\n", false, "", 0, update::outcome::kSignatureRejected},
       {"replayed", older, SignatureFile(keys, "1.1", older), "1.3\n", false, "", 0,
        update::outcome::kSignatureRejected},
-      {"truncated", std::string(8000, 'z'), SignatureFile(keys, "1.3", std::string(8000, 'z')), "1.3\n", true, "", 0,
-       update::outcome::kExecutableDownloadFailed},
+      {"truncated", Build(std::string(7000, 'z')), SignatureFile(keys, "1.3", Build(std::string(7000, 'z'))), "1.3\n",
+       true, "", 0, update::outcome::kExecutableDownloadFailed},
+      {"oldform", exe, OldFormSignatureFile(keys, "1.3", exe), "1.3\n", false, "", 0,
+       update::outcome::kSignatureRejected},
       {"noexe", "", SignatureFile(keys, "1.3", exe), "1.3\n", false, "", 0, update::outcome::kExecutableDownloadFailed},
       {"nosig", exe, "", "1.3\n", false, "", 0, update::outcome::kSignatureMissing},
       {"badsig", exe, "c2lnbmF0dXJl\n", "1.3\n", false, "", 0, update::outcome::kSignatureMissing},

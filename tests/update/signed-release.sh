@@ -11,7 +11,8 @@ serve_releases() {
   pids+=($!)
   url=
   for _ in $(seq 200); do
-    url=$(sed -n '1s/^{"listening":"\(http:[^"]*\)"}$/\1/p' "$work/requests.jsonl")
+    # The log appears once the server's process has opened it, which may be after this first look.
+    url=$(sed -n '1s/^{"listening":"\(http:[^"]*\)"}$/\1/p' "$work/requests.jsonl" 2>/dev/null || true)
     [ -n "$url" ] && break
     sleep 0.05
   done

@@ -3,7 +3,8 @@
 # the launcher window, packed with version 1.0 and the release key) finds a signed 2.0 build of
 # the real client on the dev server, fetches and verifies it, writes Launcher_update.sh and
 # ends; the script replaces the old executable and starts the new one, whose start-up removes
-# the backup and the script.
+# the backup and the script. The client is started from another folder than its own: the
+# update still happens beside the executable, and the current directory stays as it was.
 #   update_e2e.sh LAUNCHER TAMSEL_PACK DEVSERVER SAMPLE_SKIN DRIVER
 set -euo pipefail
 launcher=$1 pack=$2 devserver=$3 sample=$4 driver=$5
@@ -14,7 +15,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; for f in "$work"/client/out.txt "$work"/trace.jsonl "$work"/requests.jsonl; do [ -e "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
+fail() { echo "FAILED: $*" >&2; ls -la "$work/client" "$work/cwd" >&2; for f in "$work"/out.txt "$work"/trace.jsonl "$work"/requests.jsonl; do [ -e "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
 
 # shellcheck source=signed-release.sh
 . "$(dirname "${BASH_SOURCE[0]}")/signed-release.sh"
@@ -22,9 +23,10 @@ serve_releases "$devserver"
 make_signed_release "$pack" "$sample" "$driver" "$launcher" Launcher
 old_sum=$(sha256sum <"$work/client/Launcher")
 
-# The old client, started from its own folder as a shortcut starts it.
+# The old client, started by its full path from another folder.
+mkdir -p "$work/cwd"
 status=0
-(cd "$work/client" && TAMSEL_TRACE="$work/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 60 ./Launcher >"$work/client/out.txt" 2>&1) || status=$?
+(cd "$work/cwd" && TAMSEL_TRACE="$work/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok timeout 60 "$work/client/Launcher" >"$work/out.txt" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the old client ended with $status instead of handing over"
 grep -q '"step":"replace"' "$work/trace.jsonl" || fail "no replacement traced"
 
@@ -43,7 +45,9 @@ for _ in $(seq 50); do [ -e "$work/client/Launcher_update.sh" ] || break; sleep 
 [ ! -e "$work/client/Launcher_back_up" ] || fail "the backup was left behind"
 grep -q '"step":"leftover","file":"Launcher_back_up","removed":true' "$work/trace.jsonl" || fail "the new build did not remove the backup"
 grep -q '"step":"leftover","file":"Launcher_update.sh","removed":true' "$work/trace.jsonl" || fail "the new build did not remove the script"
-leftovers=$(find "$work/client" -name '*.partial' -o -name '*version.txt' | wc -l)
+leftovers=$(find "$work/client" -name '*.partial' -o -name '*version.txt' -o -name 'Launcher_update_new' | wc -l)
 [ "$leftovers" = 0 ] || fail "download leftovers in the client folder"
+[ -z "$(ls -A "$work/cwd")" ] || fail "the update wrote into the current directory: $(ls -A "$work/cwd")"
+[ "$(stat -c %a "$work/trace.jsonl")" = 600 ] || fail "the trace file (it holds the server key) is not owner-only"
 grep -q '"path":"/update/Launcher.sig","query":"","status":200' "$work/requests.jsonl" || fail "the signature was not fetched"
 echo "ok: 1.0 replaced itself by the signed 2.0 build, which started and removed the leftovers"

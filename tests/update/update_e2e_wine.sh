@@ -4,7 +4,9 @@
 # finds a signed 2.0 Launcher.exe on the dev server, verifies it, writes Launcher_update.bat and
 # ends; cmd runs the script (ping, rename, rename, start), and the new build's start-up removes
 # Launcher_back_up.exe and Launcher_update.bat. The Wine prefix lives until every process in it
-# has ended, so the script and the new build run to their end.
+# has ended, so the script and the new build run to their end. The client is started from another
+# folder than its own: the new build must still land at the executable's own path, and nothing
+# may be written to the current directory.
 #   update_e2e_wine.sh LAUNCHER_EXE TAMSEL_PACK DEVSERVER SAMPLE_SKIN DRIVER_EXE
 set -euo pipefail
 launcher=$1 pack=$2 devserver=$3 sample=$4 driver=$5
@@ -19,7 +21,7 @@ cleanup() {
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; for f in "$work"/client.out "$work"/trace.jsonl "$work"/requests.jsonl; do [ -e "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; ls -la "$work/client" >&2; exit 1; }
+fail() { echo "FAILED: $*" >&2; for f in "$work"/client.out "$work"/trace.jsonl "$work"/requests.jsonl; do [ -e "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; ls -la "$work/client" "$work/cwd" >&2; exit 1; }
 
 # shellcheck source=../support/private-display.sh
 . "$root/tests/support/private-display.sh"
@@ -34,8 +36,9 @@ mkdir -p "$work/home"
 serve_releases "$devserver"
 make_signed_release "$pack" "$sample" "$driver" "$launcher" Launcher.exe
 
+mkdir -p "$work/cwd"
 status=0
-(cd "$work/client" && HOME="$work/home" WINEPREFIX="$work/prefix" TAMSEL_TRACE="Z:$work/trace.jsonl" \
+(cd "$work/cwd" && HOME="$work/home" WINEPREFIX="$work/prefix" TAMSEL_TRACE="Z:$work/trace.jsonl" \
    TAMSEL_MSGBOX_ANSWER=ok timeout 120 "$wine" 'Z:'"$work"'/client/Launcher.exe' >"$work/client.out" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the old client ended with $status instead of handing over"
 grep -q '"step":"replace"' "$work/trace.jsonl" || fail "no replacement traced"
@@ -54,6 +57,8 @@ HOME="$work/home" WINEPREFIX="$work/prefix" timeout 60 /usr/lib/wine/wineserver 
 [ "$(sha256sum <"$work/client/Launcher.exe")" = "$new_sum" ] || fail "Launcher.exe was not replaced by the signed build"
 [ ! -e "$work/client/Launcher_update.bat" ] || fail "the update script was left behind"
 [ ! -e "$work/client/Launcher_back_up.exe" ] || fail "the backup was left behind"
+[ ! -e "$work/client/Launcher_update_new.exe" ] || fail "the download was left behind"
+[ -z "$(ls -A "$work/cwd")" ] || fail "the update wrote into the current directory: $(ls -A "$work/cwd")"
 grep -q '"step":"leftover","file":"Launcher_back_up.exe","removed":true' "$work/trace.jsonl" || fail "the backup was not removed at start-up"
 grep -q '"step":"leftover","file":"Launcher_update.bat","removed":true' "$work/trace.jsonl" || fail "the script was not removed at start-up"
 echo "ok: the win64 1.0 client replaced itself by the signed 2.0 build under Wine"

@@ -1,11 +1,14 @@
 #include "tools/pack/ReleaseCommands.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
 
+#include "sys/Files.h"
+#include "sys/ReleaseTarget.h"
 #include "sys/Signature.h"
 #include "tools/pack/ReleaseVersionCheck.h"
 
@@ -28,6 +31,15 @@ bool WriteText(const std::string& path, const std::string& text) {
   return !out.fail();
 }
 
+// A key file that must not exist yet: created exclusively, never through a link at its name,
+// with its final permissions from the moment it exists.
+bool WriteNewFile(const std::string& path, const std::string& text, sys::FileAccess access) {
+  sys::OutputFile file;
+  if (!file.CreateNew(path, access)) return false;
+  const bool written = file.Write(text.data(), text.size());
+  return file.Close() && written;
+}
+
 }  // namespace
 
 int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostream& err) {
@@ -42,17 +54,16 @@ int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostr
     err << "tamsel-pack: no key could be made\n";
     return 1;
   }
-  // The file exists with owner-only permissions before the secret is written into it.
-  if (!WriteText(secretKeyPath, "")) {
-    err << "tamsel-pack: cannot write " << secretKeyPath << "\n";
+  // Readable by its owner alone from the moment it exists: a watcher never sees the secret in a
+  // wider file, and a link planted at either name makes keygen fail instead of writing through.
+  const std::string publicText = sys::EncodeBase64(publicKey);
+  if (!WriteNewFile(secretKeyPath, sys::EncodeBase64(secretKey) + "\n", sys::FileAccess::OwnerOnly)) {
+    err << "tamsel-pack: cannot create " << secretKeyPath << " (it must not exist yet)\n";
     return 1;
   }
-  fs::permissions(secretKeyPath, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
-  const std::string publicText = sys::EncodeBase64(publicKey);
-  if (error || !WriteText(secretKeyPath, sys::EncodeBase64(secretKey) + "\n") ||
-      !WriteText(publicKeyPath, publicText + "\n")) {
-    err << "tamsel-pack: cannot write the key files\n";
-    fs::remove(secretKeyPath, error);
+  if (!WriteNewFile(publicKeyPath, publicText + "\n", sys::FileAccess::Default)) {
+    err << "tamsel-pack: cannot create " << publicKeyPath << " (it must not exist yet)\n";
+    sys::RemoveFile(secretKeyPath);
     return 1;
   }
   log << "secret key: " << secretKeyPath << " (keep it off every client and server)\n"
@@ -62,7 +73,7 @@ int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostr
 }
 
 int SignCommand(const std::string& secretKeyPath, const std::string& versionFile, const std::string& exe,
-                std::string out, std::ostream& log, std::ostream& err) {
+                std::string out, const std::string& statedTarget, std::ostream& log, std::ostream& err) {
   if (out.empty()) out = exe + ".sig";
   std::string secretText, versionText, executable;
   if (!ReadText(secretKeyPath, secretText)) {
@@ -87,15 +98,33 @@ int SignCommand(const std::string& secretKeyPath, const std::string& versionFile
     err << "tamsel-pack: cannot read " << exe << "\n";
     return 1;
   }
+  // The release is for the client its own format says; a client of any other target refuses it.
+  const std::optional<sys::ReleaseTarget> target =
+      sys::ReleaseTargetOfImage(reinterpret_cast<const std::uint8_t*>(executable.data()), executable.size());
+  if (!target) {
+    err << "tamsel-pack: " << exe << " is not a client executable (x86-64 PE32+, i386 PE32 or x86-64 ELF)\n";
+    return 1;
+  }
+  if (!statedTarget.empty() && !sys::ReleaseTargetFromName(statedTarget)) {
+    err << "tamsel-pack: --target is win64, win32 or linux-x86_64, not " << statedTarget << "\n";
+    return 1;
+  }
+  if (!statedTarget.empty() && statedTarget != sys::ReleaseTargetName(*target)) {
+    err << "tamsel-pack: " << exe << " is a " << sys::ReleaseTargetName(*target) << " executable, not "
+        << statedTarget << "\n";
+    return 1;
+  }
   WarnIfVersionDiffers(executable, line, exe, versionFile, err);
   sys::Sha512 hash;
   hash.Update(executable.data(), executable.size());
-  const std::optional<std::string> signature = sys::SignEd25519(sys::ReleaseSignedMessage(line, hash.Final()), *secretKey);
+  const std::optional<std::string> signature =
+      sys::SignEd25519(sys::ReleaseSignedMessage(*target, line, hash.Final()), *secretKey);
   if (!signature || !WriteText(out, sys::EncodeBase64(*signature) + "\n")) {
     err << "tamsel-pack: cannot write the signature " << out << "\n";
     return 1;
   }
-  log << "signed version \"" << line << "\" with " << exe << " (" << executable.size() << " bytes): " << out << "\n";
+  log << "signed version \"" << line << "\" for " << sys::ReleaseTargetName(*target) << " with " << exe << " ("
+      << executable.size() << " bytes): " << out << "\n";
   return 0;
 }
 

@@ -16,7 +16,8 @@ int Usage() {
                "  tamsel-pack check EXE\n"
                "  tamsel-pack preview SKIN_DIR_OR_EXE -o DIR [--screen WxH] [--work-area WxH] [--server-name TEXT]\n"
                "  tamsel-pack keygen SECRET_KEY_FILE\n"
-               "  tamsel-pack sign SECRET_KEY_FILE VERSION_FILE EXE [-o SIGNATURE_FILE]\n";
+               "  tamsel-pack sign SECRET_KEY_FILE VERSION_FILE EXE [--target win64|win32|linux-x86_64]"
+               " [-o SIGNATURE_FILE]\n";
   return 2;
 }
 
@@ -44,8 +45,13 @@ int main(int argc, char** argv) {
   if (args[0] == "check" && args.size() == 2) return pack::CheckCommand(args[1], std::cout, std::cerr);
   if (args[0] == "preview") return pack::PreviewCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (args[0] == "keygen" && args.size() == 2) return pack::KeygenCommand(args[1], std::cout, std::cerr);
-  if (args[0] == "sign" && (args.size() == 4 || (args.size() == 6 && args[4] == "-o"))) {
-    return pack::SignCommand(args[1], args[2], args[3], args.size() == 6 ? args[5] : std::string(), std::cout, std::cerr);
+  if (args[0] == "sign" && args.size() >= 4) {
+    std::string out, target;
+    for (std::size_t i = 4; i < args.size(); i += 2) {
+      if (i + 1 == args.size() || (args[i] != "-o" && args[i] != "--target")) return Usage();
+      (args[i] == "-o" ? out : target) = args[i + 1];
+    }
+    return pack::SignCommand(args[1], args[2], args[3], out, target, std::cout, std::cerr);
   }
   return Usage();
 }
