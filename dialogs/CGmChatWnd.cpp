@@ -8,6 +8,7 @@
 #include "game/GameLayout.h"
 #include "game/TitleButtonRules.h"
 #include "platform/CPlatformQuery.h"
+#include "res/Texts.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -72,6 +73,8 @@ void CGmChatWnd::CreatePage() {
   if (!browser->Create("", ui::style::kChild | ui::style::kVisible, kBrowserRect, this, kBrowserId)) return;
   chatBrowser_ = std::move(browser);
   chatBrowser_->SetEventSink(this);
+  // A chat page that cannot be loaded leaves the client's failure page, with its retry.
+  chatBrowser_->SetFailureTexts({res::kPageLoadFailed, res::kPageLoadRetry});
   platform::CPlatformQuery query(LauncherApp::Instance().Package().MutableConfig());
   const auto address = query.QueryGmChatUrl();
   // Without an address the page area stays empty; the window still shows and hides.
