@@ -392,14 +392,15 @@ void BrowserView::LoadChanged(WebKitLoadEvent event) {
   if (event == WEBKIT_LOAD_STARTED) {
     StopLoadTimer();
     failureCause_.clear();
-    // At the start of a load that follows another, the view may still name the old address:
+    // At the start of a load the view may still name the old address (a page's own navigation):
     // the page's own is the navigation just allowed (frames start no load of the view's).
-    if (IsBlank(uri)) uri = allowedUri_.c_str();
-    loadUri_ = IsBlank(uri) ? std::string() : std::string(uri);
+    const std::string starting = allowedUri_.empty() ? std::string(uri ? uri : "") : allowedUri_;
+    allowedUri_.clear();
+    loadUri_ = IsBlank(starting.c_str()) ? std::string() : starting;
     if (!loadUri_.empty()) loadTimer_ = g_timeout_add(static_cast<guint>(loadTimeoutMs_), OnLoadTimeout, this);
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     StopLoadTimer();
-    // WebKitGTK 2.50 (seen under gVisor with a refused connection) commits an empty
+    // WebKitGTK 2.50 has been seen here (gVisor, a connection to port 1) to commit an empty
     // about:blank document in place of a page it could not load, without load-failed; a page's
     // address never turns into about:blank otherwise (a redirect cannot go there).
     if (!loadUri_.empty() && IsBlank(uri)) {
@@ -444,6 +445,7 @@ gboolean BrowserView::LoadFailed(const char* uri, const GError* error) {
     }
     failureCause_ = error->message ? error->message : "";
   }
+  loadUri_ = uri;  // the address that failed, as WebKit names it
   Fail(failureCause_);
   return TRUE;  // no error page of the engine's own
 }

@@ -2,7 +2,11 @@
 // engine conformance cases through a driver, window.external in frames, page functions called
 // by name, per-frame completion, the host settings a player sees (no context menu, no scroll
 // bars, no selection, no dialogs), no downloads, and handlers that throw.
+#include <arpa/inet.h>
 #include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -746,11 +750,19 @@ int main(int argc, char** argv) {
 
 namespace {
 
-// A port nothing listens on: bound, then closed again.
+// A port nothing listens on: bound without listening, then closed again.
 int RefusedPort() {
-  httplib::Server probe;
-  const int port = probe.bind_to_any_port("127.0.0.1");
-  probe.stop();
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  if (fd >= 0) close(fd);
   return port;
 }
 
@@ -804,7 +816,7 @@ TEST_F(BrowserGtk, APageThatCannotBeLoadedLeavesTheFailurePageWithARetry) {
     std::string address;
     const char* cause;  // the start of what the owner hears
   } cases[] = {
-      {"refused", refused, ""},
+      {"refused", refused, "Could not connect"},
       {"HTTP 500", base + "/error", "HTTP 500"},
       {"no answer", base + "/stall", "no answer within 1 s"},
   };
