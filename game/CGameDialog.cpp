@@ -710,8 +710,9 @@ void CGameDialog::HideGmChat() {
 
 void CGameDialog::ToggleServerList() {
   if (serverListDialog_) {
-    serverListDialog_->ShowWindow(serverListDialog_->IsWindowVisible() ? ui::ShowCommand::Hide
-                                                                      : ui::ShowCommand::ShowNormal);
+    const bool show = !serverListDialog_->IsWindowVisible();
+    serverListDialog_->ShowWindow(show ? ui::ShowCommand::ShowNormal : ui::ShowCommand::Hide);
+    if (show) serverListDialog_->BringWindowToTop();
     return;
   }
   serverListDialog_ = std::make_unique<CSERVERLISTDLG>();
@@ -725,6 +726,9 @@ void CGameDialog::ToggleServerList() {
   const ui::Size size = panel.GetClientRect().GetSize();
   panel.MoveWindow(ui::Rect::FromPointSize({serverButtonX_ - size.cx + 21, 32}, size));
   panel.ShowWindow(ui::ShowCommand::ShowNormal);
+  // Over the page: created later, a child lies below the browser on Windows, and a drawn page
+  // (or the failure page) would cover it.
+  panel.BringWindowToTop();
   SetFocus();
 }
 

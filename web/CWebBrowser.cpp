@@ -2,6 +2,8 @@
 
 #include "base/Trace.h"
 #include "base/WebAddress.h"
+#include "ui/Messages.h"
+#include "web/EngineKeys.h"
 
 namespace web {
 
@@ -107,6 +109,11 @@ void CWebBrowser::EngineDocumentComplete(const FrameEvent& event) {
 }  // namespace web
 
 namespace web {
+
+bool CWebBrowser::PreTranslateMessage(ui::Message& message) {
+  if (message.id == ui::msg::kMouseWheel && IsEngineWheel(message.modifiers)) return true;
+  return CWnd::PreTranslateMessage(message);
+}
 
 // The player sees the client's page in place of a dead area; the trace keeps why.
 void CWebBrowser::EngineNavigateError(const NavigateErrorEvent& event) {

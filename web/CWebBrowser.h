@@ -65,6 +65,11 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
 
   BrowserEngine* Engine() const { return engine_.get(); }
 
+  // Ctrl and the mouse wheel would zoom the page in the WebBrowser control, which takes the
+  // wheel from the message loop rather than asking its host: the turn is dropped before it
+  // reaches the control. (WebKitGTK does not zoom on it; its wheel events do not come here.)
+  bool PreTranslateMessage(ui::Message& message) override;
+
  protected:
   void OnPaint(ui::CDC& dc) override;
   bool OnEraseBkgnd(ui::CDC& dc) override;

@@ -607,6 +607,11 @@ bool GtkPeer::BringToForeground() {
   return true;
 }
 
+void GtkPeer::RaiseAmongSiblings() {
+  GtkWidget* widget = window_ ? window_ : container_;
+  if (gtk_widget_get_realized(widget)) gdk_window_raise(gtk_widget_get_window(widget));
+}
+
 void GtkPeer::SetRedraw(bool on) {
   redraw_ = on;
   if (foreign_) ShowForeign(on);

@@ -144,6 +144,23 @@ TEST(EngineKeys, KeysThatWouldLeaveTheGameAndKeysThatStayWithThePage) {
   for (const auto& c : cases) {
     EXPECT_EQ(web::IsEngineKey(c.key, c.modifiers, c.editable), c.engine) << c.what;
   }
+  // The browser window drops a Ctrl+wheel turn before the engine has it; a plain one passes.
+  ui::headless::Reset();
+  ui::CWnd owner;
+  ASSERT_TRUE(owner.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
+  web::CWebBrowserEx browser;
+  ASSERT_TRUE(browser.Create("", ui::style::kChild | ui::style::kVisible, {0, 0, 400, 300}, &owner, 150));
+  for (const unsigned modifiers : {kNone, kCtrl, kShift, kCtrl | kShift}) {
+    ui::Message wheel;
+    wheel.target = &browser;
+    wheel.id = ui::msg::kMouseWheel;
+    wheel.modifiers = modifiers;
+    EXPECT_EQ(browser.PreTranslateMessage(wheel), (modifiers & kCtrl) != 0) << modifiers;
+  }
+  browser.DestroyWindow();
+  owner.DestroyWindow();
+  ui::headless::Reset();
+
   EXPECT_TRUE(web::IsEngineWheel(kCtrl));
   EXPECT_TRUE(web::IsEngineWheel(kCtrl | kShift));
   EXPECT_FALSE(web::IsEngineWheel(kNone));
