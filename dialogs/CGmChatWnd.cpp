@@ -9,6 +9,7 @@
 #include "game/GameLayout.h"
 #include "game/TitleButtonRules.h"
 #include "platform/CPlatformQuery.h"
+#include "res/Texts.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -75,6 +76,8 @@ void CGmChatWnd::CreatePage() {
   chatBrowser_ = std::move(browser);
   chatBrowser_->SetTraceId(kBrowserTraceId);
   chatBrowser_->SetEventSink(this);
+  // A chat page that cannot be loaded leaves the client's failure page, with its retry.
+  chatBrowser_->SetFailureTexts({res::kPageLoadFailed, res::kPageLoadRetry});
   platform::CPlatformQuery query(gameDialog_.Package().MutableConfig());
   const auto address = query.QueryGmChatUrl();
   // Without an address the page area stays empty; the window still shows and hides.

@@ -14,6 +14,7 @@
 #include "game/PageBridgeRules.h"
 #include "platform/CPlatformQuery.h"
 #include "res/Resources.h"
+#include "res/Texts.h"
 #include "sys/ExecutableFile.h"
 #include "sys/Process.h"
 #include "ui/HotKey.h"
@@ -132,10 +133,10 @@ bool CGameDialog::OnInitDialog() {
                         kBrowserId)) {
     return false;
   }
-  // The page stays undrawn until the game document has loaded.
-  browser_->SetWidth(0);
-  browser_->SetHeight(0);
+  // The page stays undrawn until the game document has loaded, but it loads at its size: a page
+  // sizes its canvas at load. (Relayout at the end of set-up puts it at its place.)
   browser_->SetRedraw(false);
+  browser_->SetFailureTexts({res::kPageLoadFailed, res::kPageLoadRetry});
   browser_->SetEventSink(this);
   browser_->Navigate("about:blank");
   browser_->SetOperatorHosts(&LauncherApp::Instance().OperatorHosts());  // who sees the object
@@ -489,6 +490,14 @@ void CGameDialog::OnDocumentComplete(web::CWebBrowser& browser, const web::Frame
   trace::Event("game-page").Text("url", event.url).Utf8("kind", "game site").Bool("top", event.topLevel).Write();
 }
 
+// The game page could not be loaded: the browser shows the client's failure page in its place
+// (its retry loads the address again) rather than leaving the window black.
+void CGameDialog::OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) {
+  if (&browser != browser_.get() || !browser_->IsWindow()) return;
+  browser_->SetRedraw(true);
+  trace::Event("game-page").Text("url", event.url).Utf8("kind", "failed").Bool("top", true).Write();
+}
+
 // ---------------------------------------------------------------- commands
 
 bool CGameDialog::RunCommand(int id) {
@@ -727,8 +736,9 @@ void CGameDialog::HideGmChat() {
 
 void CGameDialog::ToggleServerList() {
   if (serverListDialog_) {
-    serverListDialog_->ShowWindow(serverListDialog_->IsWindowVisible() ? ui::ShowCommand::Hide
-                                                                      : ui::ShowCommand::ShowNormal);
+    const bool show = !serverListDialog_->IsWindowVisible();
+    serverListDialog_->ShowWindow(show ? ui::ShowCommand::ShowNormal : ui::ShowCommand::Hide);
+    if (show) serverListDialog_->BringWindowToTop();
     return;
   }
   serverListDialog_ = std::make_unique<CSERVERLISTDLG>();
@@ -742,6 +752,9 @@ void CGameDialog::ToggleServerList() {
   const ui::Size size = panel.GetClientRect().GetSize();
   panel.MoveWindow(ui::Rect::FromPointSize({serverButtonX_ - size.cx + 21, 32}, size));
   panel.ShowWindow(ui::ShowCommand::ShowNormal);
+  // Over the page: created later, a child lies below the browser on Windows, and a drawn page
+  // (or the failure page) would cover it.
+  panel.BringWindowToTop();
   SetFocus();
 }
 

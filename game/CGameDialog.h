@@ -153,6 +153,8 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   // A document of the browser or of one of its frames has completed: the game site's reveals
   // the page (sized and drawn) and becomes `page`.
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
+  // The game page could not be loaded: the client's failure page shows in its place.
+  void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
   void BlinkTick();
   void ShowFromTray();
   // The trace's record of the states a player sees (full screen, hidden to the tray).

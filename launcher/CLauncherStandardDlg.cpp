@@ -7,6 +7,7 @@
 #include "config/CSkinPackage.h"
 #include "game/GameLayout.h"
 #include "launcher/CLauncherTranslucentDlg.h"
+#include "res/Texts.h"
 #include "sys/ExecutableFile.h"
 #include "update/Updater.h"
 #include "ui/MessageBox.h"
@@ -89,10 +90,10 @@ bool CLauncherStandardDlg::MakePageArea(const launcher::LinkPlan& plan) {
   if (!made.Create("", ui::style::kChild | ui::style::kVisible, plan.rect, this, plan.controlId)) return false;
   // Only the first area's events are heard: it is the one that captures the game address.
   if (plan.controlId == launcher::kFirstPageAreaId) made.SetEventSink(this);
-  // Undrawn at no size until a real document has completed.
-  made.SetWidth(0);
-  made.SetHeight(0);
+  // Undrawn until a real document has completed, but at its size meanwhile: the page lays out
+  // (and sizes what it draws) at the size it is shown at.
   made.SetRedraw(false);
+  made.SetFailureTexts({res::kPageLoadFailed, res::kPageLoadRetry});
   made.Navigate("about:blank");
   made.HookUIController();
   made.SetSilent(true);
@@ -152,7 +153,16 @@ void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::
 }
 
 void CLauncherStandardDlg::OnDocumentComplete(web::CWebBrowser& /*browser*/, const web::FrameEvent& event) {
-  if (!launcher::RevealsPageArea(event.url)) return;
+  if (launcher::RevealsPageArea(event.url)) RevealPageAreas();
+}
+
+// The login page could not be loaded: the area shows the client's failure page (its retry goes
+// to the address again) instead of staying on the placeholder.
+void CLauncherStandardDlg::OnNavigateError(web::CWebBrowser& /*browser*/, const web::NavigateErrorEvent& /*event*/) {
+  RevealPageAreas();
+}
+
+void CLauncherStandardDlg::RevealPageAreas() {
   for (auto& area : pageAreas_) {
     if (!area->IsWindow()) continue;
     area->SetWidth(pageRect_.Width());

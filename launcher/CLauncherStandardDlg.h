@@ -52,6 +52,9 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
 
   void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override;
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
+  void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
+  // Sized to the page area's rectangle and drawn.
+  void RevealPageAreas();
 
   std::vector<std::unique_ptr<skin::CxSkinButton>> linkButtons_;
   std::vector<std::unique_ptr<web::CWebBrowserEx>> pageAreas_;

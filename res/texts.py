@@ -21,6 +21,9 @@ TEXTS = [
     ("kQueryLogoutUrlFailed", "获取平台当前注销地址失败"),
     ("kQueryCurrentServerNameFailed", "访问当前服务器名失败"),
     ("kQueryAllServersFailed", "获取当前所有服务器失败"),
+    # The client's own page in place of a page that could not be loaded.
+    ("kPageLoadFailed", "页面加载失败,请检查网络后重试"),
+    ("kPageLoadRetry", "重试"),
 ]
 
 

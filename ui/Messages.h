@@ -24,6 +24,7 @@ inline constexpr unsigned kLButtonDblClk = 0x0203;
 inline constexpr unsigned kRButtonDown = 0x0204;
 inline constexpr unsigned kRButtonUp = 0x0205;
 inline constexpr unsigned kMButtonUp = 0x0208;
+inline constexpr unsigned kMouseWheel = 0x020A;
 inline constexpr unsigned kHotKey = 0x0312;
 inline constexpr unsigned kSetRedraw = 0x000B;
 inline constexpr unsigned kUser = 0x0400;

@@ -56,6 +56,8 @@ class WindowPeer {
   virtual bool IsEnabled() const = 0;
   virtual void Focus() = 0;
   virtual bool BringToForeground() = 0;
+  // A child above its siblings (a top-level window above the others), without activating it.
+  virtual void RaiseAmongSiblings() = 0;
   virtual void SetRedraw(bool on) = 0;
   virtual void Invalidate(bool erase) = 0;
   virtual void UpdateNow() = 0;

@@ -260,6 +260,9 @@ void CWnd::SetFocus() {
 }
 CWnd* CWnd::GetFocus() { return backend::FocusWindow(); }
 bool CWnd::SetForegroundWindow() { return peer_ && peer_->BringToForeground(); }
+void CWnd::BringWindowToTop() {
+  if (peer_) peer_->RaiseAmongSiblings();
+}
 CWnd* CWnd::GetActiveWindow() { return backend::ActiveWindow(); }
 
 void CWnd::SetRedraw(bool on) {

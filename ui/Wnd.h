@@ -130,6 +130,9 @@ class CWnd {
   void SetFocus();
   static CWnd* GetFocus();
   bool SetForegroundWindow();
+  // Above its siblings in z-order, so that they draw nothing over it. A child window is created
+  // below its siblings on Windows.
+  void BringWindowToTop();
   static CWnd* GetActiveWindow();
   void SetRedraw(bool on);
   void Invalidate(bool erase = true);

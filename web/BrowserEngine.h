@@ -37,12 +37,20 @@ struct FrameEvent {
   std::shared_ptr<Frame> frame;
 };
 
+// A top-level page that could not be loaded: refused, no route, an HTTP error status, no answer.
+struct NavigateErrorEvent {
+  std::string url;    // code page 936: the address that failed
+  std::string cause;  // code page 936: what the engine said ("HTTP 500", the network error's text)
+};
+
 // What the engine reports. The browser window turns these into the owner's events.
 class EngineEvents {
  public:
   virtual void EngineBeforeNavigate(BeforeNavigateEvent& event) = 0;
   virtual void EngineNavigateComplete(const FrameEvent& event) = 0;
   virtual void EngineDocumentComplete(const FrameEvent& event) = 0;
+  // Only for the top-level page, never for the client's own page (ShowPage) or about:blank.
+  virtual void EngineNavigateError(const NavigateErrorEvent& event) = 0;
 
  protected:
   ~EngineEvents() = default;
@@ -56,6 +64,12 @@ class BrowserEngine {
   virtual bool Create(ui::CWnd& host) = 0;
   // Starts a navigation; false when there is no view or the engine refuses the address.
   virtual bool Navigate(std::string_view url) = 0;
+  // Stops the page's loading (the engine reports no error for it).
+  virtual void Stop() = 0;
+  // Shows the client's own page (`html`, code page 936) as a document at about:blank: a
+  // document of no operator's host, so it never gets window.external. Its loading reports
+  // before-navigate, navigate-complete and document-complete for about:blank.
+  virtual bool ShowPage(std::string_view html) = 0;
   virtual std::shared_ptr<Document> GetDocument() = 0;
   // The view's size as the control's Width and Height properties set it (the host window follows).
   virtual bool SetWidth(int width) = 0;

@@ -2,6 +2,8 @@
 
 #include "base/Trace.h"
 #include "base/WebAddress.h"
+#include "ui/Messages.h"
+#include "web/EngineKeys.h"
 
 namespace web {
 
@@ -19,6 +21,7 @@ bool IsNavigableAddress(std::string_view url) {
 void IBrowserEventSink::OnBeforeNavigate(CWebBrowser&, BeforeNavigateEvent&) {}
 void IBrowserEventSink::OnNavigateComplete(CWebBrowser&, const FrameEvent&) {}
 void IBrowserEventSink::OnDocumentComplete(CWebBrowser&, const FrameEvent&) {}
+void IBrowserEventSink::OnNavigateError(CWebBrowser&, const NavigateErrorEvent&) {}
 
 CWebBrowser::CWebBrowser() = default;
 
@@ -101,6 +104,26 @@ void CWebBrowser::EngineDocumentComplete(const FrameEvent& event) {
       .Bool("top", event.topLevel)
       .Write();
   if (sink_) sink_->OnDocumentComplete(*this, event);
+}
+
+}  // namespace web
+
+namespace web {
+
+bool CWebBrowser::PreTranslateMessage(ui::Message& message) {
+  if (message.id == ui::msg::kMouseWheel && IsEngineWheel(message.modifiers)) return true;
+  return CWnd::PreTranslateMessage(message);
+}
+
+// The player sees the client's page in place of a dead area; the trace keeps why.
+void CWebBrowser::EngineNavigateError(const NavigateErrorEvent& event) {
+  trace::Event("navigate-error")
+      .Int("id", GetDlgCtrlID())
+      .Text("url", event.url)
+      .Text("cause", event.cause)
+      .Write();
+  if (failureTexts_ && engine_) engine_->ShowPage(FailurePageHtml(*failureTexts_, event.url));
+  if (sink_) sink_->OnNavigateError(*this, event);
 }
 
 }  // namespace web

@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "ui/Wnd.h"
 #include "web/BrowserEngine.h"
+#include "web/FailurePage.h"
 
 namespace web {
 
@@ -29,6 +31,9 @@ class IBrowserEventSink {
   virtual void OnBeforeNavigate(CWebBrowser& browser, BeforeNavigateEvent& event);
   virtual void OnNavigateComplete(CWebBrowser& browser, const FrameEvent& event);
   virtual void OnDocumentComplete(CWebBrowser& browser, const FrameEvent& event);
+  // The top-level page could not be loaded; the browser has already shown its failure page
+  // when it has one (SetFailureTexts).
+  virtual void OnNavigateError(CWebBrowser& browser, const NavigateErrorEvent& event);
 
  protected:
   ~IBrowserEventSink() = default;
@@ -44,6 +49,9 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   bool Create(std::string_view text, std::uint32_t style, const ui::Rect& rect, ui::CWnd* parent, int id);
 
   void SetEventSink(IBrowserEventSink* sink) { sink_ = sink; }
+  // With these texts, a top-level page that cannot be loaded is replaced by the client's own
+  // failure page (web/FailurePage.h) rather than the engine's, or nothing.
+  void SetFailureTexts(FailureTexts texts) { failureTexts_ = std::move(texts); }
 
   // The id the trace names this browser by: its control id unless set. Control ids are only
   // unique within their window, and the trace reader must tell the browsers apart.
@@ -62,6 +70,11 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
 
   BrowserEngine* Engine() const { return engine_.get(); }
 
+  // Ctrl and the mouse wheel would zoom the page in the WebBrowser control, which takes the
+  // wheel from the message loop rather than asking its host: the turn is dropped before it
+  // reaches the control. (WebKitGTK does not zoom on it; its wheel events do not come here.)
+  bool PreTranslateMessage(ui::Message& message) override;
+
  protected:
   void OnPaint(ui::CDC& dc) override;
   bool OnEraseBkgnd(ui::CDC& dc) override;
@@ -75,11 +88,13 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   void EngineBeforeNavigate(BeforeNavigateEvent& event) override;
   void EngineNavigateComplete(const FrameEvent& event) override;
   void EngineDocumentComplete(const FrameEvent& event) override;
+  void EngineNavigateError(const NavigateErrorEvent& event) override;
   void DestroyEngine();
 
   std::unique_ptr<BrowserEngine> engine_;
   IBrowserEventSink* sink_ = nullptr;
   std::optional<int> traceId_;
+  std::optional<FailureTexts> failureTexts_;
 };
 
 }  // namespace web

@@ -198,7 +198,11 @@ def main():
                         "cancel")
         try:
             client.launcher_shown()
-            client.trace.wait(page_completed(target), timeout=60, what="the other address")
+            # The dev server has no such page: its 404 ends in the client's failure page, in the
+            # page area all the same.
+            client.trace.wait(lambda e: page_completed(target)(e) or (e.get("event") == "navigate-error"
+                                                                      and target in e.get("url", "")),
+                              timeout=60, what="the other address")
             time.sleep(0.5)
             assert client.alive()
             assert not client.trace.any(lambda e: e.get("event") == "navigation-cancelled"), "a navigation was cancelled"

@@ -11,6 +11,7 @@
 #include "config/SkinImage.h"
 #include "dialogs/CGmChatWnd.h"
 #include "game/CGameDialog.h"
+#include "res/Texts.h"
 #include "sys/ExecutableFile.h"
 #include "sys/Process.h"
 #include "tests/support/Fixtures.h"
@@ -74,7 +75,6 @@ TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOn
   hlweb::FakeBrowser* engine = hlweb::FakeBrowser::Of(*browser);
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->Navigations(), (std::vector<std::string>{"about:blank", kStartAddress}));
-  EXPECT_EQ(engine->Width(), 0);
   EXPECT_FALSE(hl::State(*browser).redraw) << "undrawn until the game document has loaded";
 
   // All 13 sample entries have pictures; the restore button shows while maximised.
@@ -385,6 +385,42 @@ TEST_F(GameDialogTest, WithoutANotificationAreaTheTrayCommandMinimisesAndAltDBri
   ASSERT_TRUE(hl::PressHotKey(ui::modifier::kAlt, 'D'));
   hl::RunPending();
   EXPECT_TRUE(D().IsIconic());
+}
+
+// A game page that sizes its canvas at load sees the place it is shown at, and nothing of it is
+// drawn before the game document has completed.
+TEST_F(GameDialogTest, TheGamePageLoadsAtItsPlaceUndrawn) {
+  web::CWebBrowserEx& browser = *D().Browser();
+  hlweb::FakeBrowser* engine = hlweb::FakeBrowser::Of(browser);
+  const Rect place = ChildRect(browser);
+  EXPECT_EQ(place, (Rect{0, 27, 1366, 728}));
+  engine->Load(kStartAddress);
+  ASSERT_EQ(engine->LoadViews().size(), 1u);
+  EXPECT_EQ(engine->LoadViews()[0].viewport, place.GetSize());
+  EXPECT_FALSE(engine->LoadViews()[0].drawn);
+  EXPECT_TRUE(hl::State(browser).redraw) << "revealed by the game document";
+}
+
+// A game page that cannot be loaded leaves the client's own page in the window instead of
+// black: drawn at the browser's place, with the address's host and a retry.
+TEST_F(GameDialogTest, AGamePageThatFailsShowsTheFailurePage) {
+  web::CWebBrowserEx& browser = *D().Browser();
+  hlweb::FakeBrowser* engine = hlweb::FakeBrowser::Of(browser);
+  const Rect place = ChildRect(browser);
+  ASSERT_TRUE(engine->Fail(kStartAddress, "HTTP 500"));
+  ASSERT_EQ(engine->ShownPages().size(), 1u);
+  const std::string& page = engine->ShownPages()[0];
+  EXPECT_NE(page.find(res::kPageLoadFailed), std::string::npos);
+  EXPECT_NE(page.find(res::kPageLoadRetry), std::string::npos);
+  EXPECT_NE(page.find(">127.0.0.1<"), std::string::npos);
+  EXPECT_NE(page.find("href=\"http://127.0.0.1:9/game/enter?skey=42&amp;u=1\""), std::string::npos);
+  EXPECT_TRUE(hl::State(browser).redraw);
+  EXPECT_EQ(ChildRect(browser), place);
+  EXPECT_TRUE(Visible(D())) << "the window stays";
+  // The failure page is of no operator's host: it has no window.external.
+  engine->Load("about:blank");
+  EXPECT_FALSE(engine->CallExternal("JsCallClient", {web::Value::String("1")}));
+  EXPECT_TRUE(D().IsWindow());
 }
 
 TEST_F(GameDialogTest, RefreshReturnsToTheStartAddressAndDrawsThePage) {

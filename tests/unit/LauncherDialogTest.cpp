@@ -142,8 +142,7 @@ TEST_F(LauncherDialogTest, SetUpMakesTheLinkButtonsAndAnUndrawnPageAreaOnTheLogi
   EXPECT_EQ(Area().GetDlgCtrlID(), 150);
   EXPECT_EQ(Companion().PageRect(), (Rect{818, 156, 1190, 592}));
   EXPECT_EQ(Engine().Navigations(), (std::vector<std::string>{"about:blank", kLoginPage}));
-  EXPECT_EQ(Engine().Width(), 0);
-  EXPECT_EQ(Engine().Height(), 0);
+  EXPECT_EQ(hl::State(Area()).rect, Companion().PageRect()) << "at its size while undrawn";
   EXPECT_FALSE(hl::State(Area()).redraw);
   EXPECT_TRUE(Engine().Silent());
   EXPECT_TRUE(Engine().Hooked());
@@ -160,12 +159,37 @@ TEST_F(LauncherDialogTest, TheStartTextOpensInsteadOfTheLinksAddress) {
 TEST_F(LauncherDialogTest, TheBlankPageDoesNotRevealThePageAreaTheFirstRealDocumentDoes) {
   Open();
   Engine().Load("about:blank");
-  EXPECT_EQ(Engine().Width(), 0);
   EXPECT_FALSE(hl::State(Area()).redraw);
   Engine().Load(kLoginPage);
   EXPECT_EQ(Engine().Width(), 372);
   EXPECT_EQ(Engine().Height(), 436);
   EXPECT_TRUE(hl::State(Area()).redraw);
+  // The login page loaded at the size it is shown at, and undrawn.
+  ASSERT_EQ(Engine().LoadViews().size(), 2u);
+  EXPECT_EQ(Engine().LoadViews()[1].url, kLoginPage);
+  EXPECT_EQ(Engine().LoadViews()[1].viewport, (ui::Size{372, 436}));
+  EXPECT_FALSE(Engine().LoadViews()[1].drawn);
+}
+
+// A login page that cannot be reached (refused, an HTTP error, no answer) leaves the client's
+// own page in the area, drawn, with the address's host and a retry that goes there again.
+TEST_F(LauncherDialogTest, ALoginPageThatFailsShowsTheFailurePageInTheArea) {
+  Open();
+  ASSERT_TRUE(Engine().Fail(kLoginPage, "Could not connect: Connection refused"));
+  ASSERT_EQ(Engine().ShownPages().size(), 1u);
+  const std::string& page = Engine().ShownPages()[0];
+  EXPECT_NE(page.find(res::kPageLoadFailed), std::string::npos);
+  EXPECT_NE(page.find(">127.0.0.1<"), std::string::npos);
+  EXPECT_NE(page.find("href=\"http://127.0.0.1:8765/login\""), std::string::npos);
+  EXPECT_TRUE(hl::State(Area()).redraw);
+  EXPECT_EQ(hl::State(Area()).rect, Companion().PageRect());
+  EXPECT_TRUE(BothShown()) << "the launcher stays";
+
+  // The retry is the page navigating to the address again; this time it loads.
+  Engine().Load("about:blank");  // the failure page itself
+  Engine().Load(kLoginPage);
+  EXPECT_TRUE(hl::State(Area()).redraw);
+  EXPECT_EQ(Engine().ShownPages().size(), 1u);
 }
 
 TEST_F(LauncherDialogTest, TheMarkerAddressIsCapturedWholeAndClosesThePair) {

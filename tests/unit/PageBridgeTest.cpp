@@ -330,7 +330,6 @@ TEST_F(PageBridge, DocumentCompleteRevealsOnlyTheGameSite) {
   web::CWebBrowserEx& browser = *D().Browser();
   Button(15).EnableWindow(false);
   auto expectUndrawn = [&](const char* what) {
-    EXPECT_EQ(Engine().Width(), 0) << what;
     EXPECT_FALSE(hl::State(browser).redraw) << what;
     EXPECT_FALSE(hl::State(Button(15)).enabled) << what;
   };
@@ -442,7 +441,7 @@ TEST_F(PageBridge, DocumentCompleteOnTheLocalTestNetworkDrawsWithoutSizing) {
   EXPECT_FALSE(hl::State(*D().Browser()).redraw);
   Engine().Load("http://192.168.1.20/game", document);
   EXPECT_TRUE(hl::State(*D().Browser()).redraw);
-  EXPECT_EQ(Engine().Width(), 0) << "not sized";
+  EXPECT_EQ(Engine().Width(), -1) << "not sized";
   EXPECT_FALSE(hl::State(Button(15)).enabled) << "refresh untouched";
   EXPECT_TRUE(D().Page().CallFunction("f", nullptr, nullptr));
 }

@@ -122,6 +122,7 @@ TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesIts
   EXPECT_EQ(panel.GetParent(), dialog_.get());
   EXPECT_EQ(hl::State(panel).rect, kPanelRect);
   EXPECT_TRUE(hl::State(panel).visible);
+  EXPECT_EQ(hl::State(panel).raises, 1) << "above the page, which would otherwise cover it";
   EXPECT_EQ(ui::CWnd::GetFocus(), dialog_.get()) << "the keyboard stays with the game window";
 
   // Template texts, with the placeholder of the current server cleared by set-up.
@@ -137,11 +138,13 @@ TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesIts
 
   const struct {
     bool visible;
-  } toggles[] = {{false}, {true}, {false}};
+    int raises;  // raised each time it shows
+  } toggles[] = {{false, 1}, {true, 2}, {false, 2}};
   for (const auto& t : toggles) {
     OpenPanel();
     EXPECT_EQ(dialog_->ServerListDialog(), &panel) << "never rebuilt";
     EXPECT_EQ(hl::State(panel).visible, t.visible);
+    EXPECT_EQ(hl::State(panel).raises, t.raises);
   }
 }
 

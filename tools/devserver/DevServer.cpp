@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -260,6 +262,18 @@ struct DevServer::Impl {
     });
     server.Get("/gmchat", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("gmchat.html", response);
+    });
+    // Pages that fail, for the client's failure page: an HTTP error status with the server's own
+    // error page, and an answer that takes its time (at most 60 s).
+    server.Get(R"(/status/([1-5][0-9][0-9]))", [](const httplib::Request& request, httplib::Response& response) {
+      response.status = std::stoi(request.matches[1].str());
+      response.set_content("<!doctype html><title>error</title><p>the server's own error page</p>\n",
+                           "text/html; charset=utf-8");
+    });
+    server.Get("/stall", [](const httplib::Request& request, httplib::Response& response) {
+      const long ms = request.has_param("ms") ? std::strtol(request.get_param_value("ms").c_str(), nullptr, 10) : 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(ms, 0L, 60000L)));
+      response.set_content("<!doctype html><title>late</title><p>late</p>\n", "text/html; charset=utf-8");
     });
     // Only plain file names: the path must not reach outside the update folder.
     server.Get(R"(/update/([A-Za-z0-9_][A-Za-z0-9_.\-]*))", [this](const httplib::Request& request,

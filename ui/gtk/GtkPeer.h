@@ -61,6 +61,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   bool IsEnabled() const override { return enabled_; }
   void Focus() override;
   bool BringToForeground() override;
+  void RaiseAmongSiblings() override;
   void SetRedraw(bool on) override;
   void Invalidate(bool erase) override;
   void UpdateNow() override;

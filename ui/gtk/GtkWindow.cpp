@@ -607,6 +607,11 @@ bool GtkPeer::BringToForeground() {
   return true;
 }
 
+void GtkPeer::RaiseAmongSiblings() {
+  GtkWidget* widget = window_ ? window_ : container_;
+  if (gtk_widget_get_realized(widget)) gdk_window_raise(gtk_widget_get_window(widget));
+}
+
 void GtkPeer::SetRedraw(bool on) {
   redraw_ = on;
   if (foreign_) ShowForeign(on);
@@ -714,14 +719,17 @@ void GtkPeer::EmbedForeign(GtkWidget* child) {
   foreign_ = child;
   gtk_widget_set_size_request(child, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
   gtk_layout_put(GTK_LAYOUT(container_), child, 0, 0);
+  gtk_widget_show(child);
   ShowForeign(redraw_);
 }
 
-// Undrawn means neither drawn nor mapped. GtkLayout maps every shown child, whatever its
-// child-visible flag (GTK then complains and refuses), so an undrawn widget is hidden as well.
+// Undrawn, the widget stays shown, mapped and as large as the window, so that a page lays out
+// at the size it is shown at (a hidden widget gets no size, and its page would load in a 0x0
+// view), but it lies outside the container's area: nothing of it is drawn and no pointer
+// reaches it. The platform's WM_SETREDRAW leaves a control its size in the same way.
 void GtkPeer::ShowForeign(bool on) {
-  gtk_widget_set_child_visible(foreign_, on);
-  gtk_widget_set_visible(foreign_, on);
+  constexpr int kOffPlace = -20000;  // left of any screen, inside X11's 16-bit coordinates
+  gtk_layout_move(GTK_LAYOUT(container_), foreign_, on ? 0 : kOffPlace, 0);
 }
 
 GdkWindow* GtkPeer::EventWindow() const {

@@ -183,6 +183,8 @@ class HeadlessPeer : public backend::WindowPeer, public backend::ControlPeer, pu
     if (b.focus == &owner_) owner_.OnSetFocus();
   }
 
+  void RaiseAmongSiblings() override { ++state_.raises; }
+
   bool BringToForeground() override {
     Backend& b = The();
     auto& z = b.zorder;

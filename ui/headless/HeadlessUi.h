@@ -22,6 +22,7 @@ struct WindowState {
   bool redraw = true;
   bool invalid = false;
   int paintCount = 0;
+  int raises = 0;  // BringWindowToTop calls (children keep no z-order here)
   std::vector<DrawOp> lastPaint;
   std::string toolTip;
   bool hasRegion = false;

@@ -83,7 +83,8 @@ bool PreTranslateNative(MSG& msg) {
   const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
                    msg.message == WM_CHAR;
   const bool mouse = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
-                     msg.message == WM_RBUTTONDOWN || msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP;
+                     msg.message == WM_RBUTTONDOWN || msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP ||
+                     msg.message == WM_MOUSEWHEEL;
   if (!key && !mouse) return false;
   CWnd* target = NearestWindow(msg.hwnd);
   if (!target) return false;

@@ -65,6 +65,7 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   bool IsEnabled() const override;
   void Focus() override;
   bool BringToForeground() override;
+  void RaiseAmongSiblings() override;
   void SetRedraw(bool on) override;
   void Invalidate(bool erase) override;
   void UpdateNow() override;

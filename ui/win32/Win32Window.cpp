@@ -653,6 +653,10 @@ bool Win32Peer::BringToForeground() {
   if (!owner_.IsChild()) PostRestackOwnedWindows();
   return done;
 }
+void Win32Peer::RaiseAmongSiblings() {
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void Win32Peer::SetRedraw(bool on) { SendMessageW(hwnd_, WM_SETREDRAW, on ? TRUE : FALSE, 0); }
 void Win32Peer::Invalidate(bool erase) { InvalidateRect(hwnd_, nullptr, erase); }
 void Win32Peer::UpdateNow() { UpdateWindow(hwnd_); }

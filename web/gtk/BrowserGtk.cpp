@@ -24,6 +24,8 @@ class GtkBrowserEngine : public web::BrowserEngine {
   }
 
   bool Navigate(std::string_view url) override { return view_.Navigate(url); }
+  void Stop() override { view_.Stop(); }
+  bool ShowPage(std::string_view html) override { return view_.ShowPage(html); }
   std::shared_ptr<web::Document> GetDocument() override { return view_.TopDocument(); }
 
   // The WebBrowser control's Width and Height size the window it sits in; the view fills it.

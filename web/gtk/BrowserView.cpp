@@ -1,6 +1,9 @@
 #include "web/gtk/BrowserView.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "sys/CodePage.h"
@@ -204,6 +207,7 @@ BrowserView::BrowserView(web::EngineEvents& events) : events_(events) {}
 
 BrowserView::~BrowserView() {
   *alive_ = false;
+  StopLoadTimer();
   core_->view = nullptr;
   Disconnect();
   if (content_) {
@@ -244,6 +248,8 @@ GtkWidget* BrowserView::Create() {
   viewHandlers_.push_back(g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(OnDecidePolicy), this));
   viewHandlers_.push_back(g_signal_connect(view_.get(), "context-menu", G_CALLBACK(OnContextMenu), this));
   viewHandlers_.push_back(g_signal_connect(view_.get(), "script-dialog", G_CALLBACK(OnScriptDialog), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "load-changed", G_CALLBACK(OnLoadChanged), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "load-failed", G_CALLBACK(OnLoadFailed), this));
   InstallUserContent();
   return widget;
 }
@@ -289,6 +295,16 @@ bool BrowserView::Navigate(std::string_view cp936Url) {
   return true;
 }
 
+void BrowserView::Stop() {
+  if (view_) webkit_web_view_stop_loading(view_.get());
+}
+
+bool BrowserView::ShowPage(std::string_view cp936Html) {
+  if (!view_) return false;
+  webkit_web_view_load_html(view_.get(), sys::Cp936ToUtf8(cp936Html).c_str(), "about:blank");
+  return true;
+}
+
 void BrowserView::SetHostSettings(bool on) {
   hostSettings_ = on;
   InstallUserContent();
@@ -319,6 +335,17 @@ gboolean BrowserView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
     // The client has no downloads: what the view cannot show, or is sent to be saved, is
     // ignored, in every frame (WebKit would otherwise save it without asking).
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    // An HTTP error page of the top-level page is a page that failed: the client shows its own
+    // in its place (the load ends in load-failed, with this cause).
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+      WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+      const guint status = answer ? webkit_uri_response_get_status_code(answer) : 0;
+      if (status >= 400) {
+        failureCause_ = "HTTP " + std::to_string(status);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+    }
     if (webkit_response_policy_decision_is_mime_type_supported(response) &&
         !IsAttachment(webkit_response_policy_decision_get_response(response))) {
       return FALSE;
@@ -336,11 +363,111 @@ gboolean BrowserView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   web::BeforeNavigateEvent event{sys::Utf8ToCp936(uri ? uri : "")};
+  const std::string requested = uri ? uri : "";
+  std::weak_ptr<bool> alive = alive_;
   // The owner may destroy the browser in its handler: only the decision is used afterwards.
   events_.EngineBeforeNavigate(event);
-  if (!event.cancel) return FALSE;
+  if (!event.cancel) {
+    if (!alive.expired()) allowedUri_ = requested;
+    return FALSE;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+// ---- loads of the top-level page that fail
+
+namespace {
+bool IsBlank(const char* uri) { return !uri || !*uri || g_ascii_strcasecmp(uri, "about:blank") == 0; }
+}  // namespace
+
+void BrowserView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  ui::gtk::Guarded([&] { static_cast<BrowserView*>(self)->LoadChanged(event); });
+}
+
+// A load of a page is watched from its start to its commit: WebKit itself waits for a silent
+// server as long as the connection stays open, so the client gives it loadTimeoutMs_.
+void BrowserView::LoadChanged(WebKitLoadEvent event) {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  if (event == WEBKIT_LOAD_STARTED) {
+    StopLoadTimer();
+    failureCause_.clear();
+    // At the start of a load the view may still name the old address (a page's own navigation):
+    // the page's own is the navigation just allowed (frames start no load of the view's).
+    const std::string starting = allowedUri_.empty() ? std::string(uri ? uri : "") : allowedUri_;
+    allowedUri_.clear();
+    loadUri_ = IsBlank(starting.c_str()) ? std::string() : starting;
+    if (!loadUri_.empty()) loadTimer_ = g_timeout_add(static_cast<guint>(loadTimeoutMs_), OnLoadTimeout, this);
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
+    StopLoadTimer();
+    // WebKitGTK 2.50 has been seen here (gVisor, a connection to port 1) to commit an empty
+    // about:blank document in place of a page it could not load, without load-failed; a page's
+    // address never turns into about:blank otherwise (a redirect cannot go there).
+    if (!loadUri_.empty() && IsBlank(uri)) {
+      Fail(failureCause_.empty() ? std::string("the page could not be loaded") : failureCause_);
+    }
+    loadUri_.clear();
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    StopLoadTimer();
+    loadUri_.clear();
+  }
+}
+
+gboolean BrowserView::OnLoadTimeout(gpointer data) {
+  ui::gtk::Guarded([&] {
+    auto* self = static_cast<BrowserView*>(data);
+    self->loadTimer_ = 0;
+    self->Fail("no answer within " + std::to_string(self->loadTimeoutMs_ / 1000) + " s");
+    webkit_web_view_stop_loading(self->view_.get());
+  });
+  return G_SOURCE_REMOVE;
+}
+
+void BrowserView::StopLoadTimer() {
+  if (loadTimer_) g_source_remove(loadTimer_);
+  loadTimer_ = 0;
+}
+
+gboolean BrowserView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {
+  return ui::gtk::GuardedOr(FALSE, [&] { return static_cast<BrowserView*>(self)->LoadFailed(uri, error); });
+}
+
+gboolean BrowserView::LoadFailed(const char* uri, const GError* error) {
+  StopLoadTimer();
+  if (loadUri_.empty() || IsBlank(uri)) return FALSE;  // reported already, or the client's own page
+  if (failureCause_.empty()) {
+    // A load the client or the next navigation ended is no failure of the page: a cancelled
+    // navigation (the launcher's game address), a refused download, a new address.
+    if (!error || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        error->domain == WEBKIT_POLICY_ERROR) {
+      loadUri_.clear();
+      return FALSE;
+    }
+    failureCause_ = error->message ? error->message : "";
+  }
+  loadUri_ = uri;  // the address that failed, as WebKit names it
+  Fail(failureCause_);
+  return TRUE;  // no error page of the engine's own
+}
+
+// Reported from the main loop, not from inside WebKit's signal: the owner shows the client's page
+// (a new load) and may even destroy the browser.
+void BrowserView::Fail(const std::string& utf8Cause) {
+  if (loadUri_.empty()) return;
+  auto report = std::make_unique<std::function<void()>>(
+      [alive = std::weak_ptr<bool>(alive_), events = &events_, url = sys::Utf8ToCp936(loadUri_),
+       cause = sys::Utf8ToCp936(utf8Cause)] {
+        if (!alive.expired()) events->EngineNavigateError({url, cause});
+      });
+  loadUri_.clear();
+  failureCause_.clear();
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        ui::gtk::Guarded([&] { (*static_cast<std::function<void()>*>(data))(); });
+        return G_SOURCE_REMOVE;
+      },
+      report.release(), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 gboolean BrowserView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,

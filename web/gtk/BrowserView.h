@@ -41,6 +41,9 @@ class BrowserView {
   GtkWidget* Widget() const { return GTK_WIDGET(view_.get()); }
 
   bool Navigate(std::string_view cp936Url);
+  void Stop();
+  // The client's own page (code page 936) as a document at about:blank.
+  bool ShowPage(std::string_view cp936Html);
   void SetSilent(bool silent) { silent_ = silent; }
   // The UI controller's settings: no context menu, no scroll bars, no text selection.
   void SetHostSettings(bool on);
@@ -53,11 +56,21 @@ class BrowserView {
   std::shared_ptr<web::Document> TopDocument();
   // How long a page function may take before a call gives up.
   void SetCallTimeout(int milliseconds) { core_->callTimeoutMs = milliseconds; }
+  // How long a page's server may take to answer before its load counts as failed.
+  void SetLoadTimeout(int milliseconds) { loadTimeoutMs_ = milliseconds; }
 
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self);
   gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+  static gboolean OnLoadTimeout(gpointer self);
+  void LoadChanged(WebKitLoadEvent event);
+  gboolean LoadFailed(const char* uri, const GError* error);
+  void StopLoadTimer();
+  // The watched load failed: the owner hears of it (with `utf8Cause`) from the main loop.
+  void Fail(const std::string& utf8Cause);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static void OnFrameMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
@@ -77,6 +90,14 @@ class BrowserView {
   unsigned hostsRevision_ = 0;  // of the operator's hosts the user content was made from
   bool hostSettings_ = false;
   bool silent_ = false;
+  // The load of the top-level page: how long its server may stay silent, the timer that
+  // watches it, and why the load is ending when the client ended it (an HTTP error status the
+  // response decision refused, the time-out); empty otherwise.
+  int loadTimeoutMs_ = 20000;
+  guint loadTimer_ = 0;
+  std::string allowedUri_;    // UTF-8: the last navigation the owner let go ahead
+  std::string loadUri_;       // UTF-8: the page being loaded, until it commits or fails
+  std::string failureCause_;  // UTF-8
   // Cleared when this object goes, so that a callback whose handler destroyed the browser
   // touches nothing of it afterwards.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "ui/Wnd.h"
+#include "ui/headless/HeadlessUi.h"
 #include "web/headless/HeadlessBrowser.h"
 #include "web/CWebBrowser.h"
 #include "web/CWebUIController.h"
@@ -44,6 +45,12 @@ std::shared_ptr<web::ScriptObject> FakeDocument::Script() {
 }
 
 namespace {
+
+// Whether the host window draws (shown, redraw on), as the headless window framework keeps it.
+bool Draws(const ui::CWnd& host) {
+  const ui::headless::WindowState& state = ui::headless::State(host);
+  return state.visible && state.redraw;
+}
 
 class FakeFrame : public web::Frame {
  public:
@@ -94,6 +101,21 @@ bool FakeBrowser::Hook(web::CWebUIController& controller) {
   return true;
 }
 
+bool FakeBrowser::ShowPage(std::string_view html) {
+  if (!host_) return false;
+  shownPages_.emplace_back(html);
+  return true;
+}
+
+bool FakeBrowser::Fail(std::string_view url, std::string_view cause) {
+  web::EngineEvents& events = events_;
+  web::BeforeNavigateEvent before{std::string(url)};
+  events.EngineBeforeNavigate(before);
+  if (before.cancel) return false;
+  events.EngineNavigateError({std::string(url), std::string(cause)});
+  return true;
+}
+
 bool FakeBrowser::Load(std::string_view url, std::shared_ptr<FakeDocument> document) {
   return Deliver(url, true, std::move(document));
 }
@@ -111,6 +133,8 @@ bool FakeBrowser::Deliver(std::string_view url, bool topLevel, std::shared_ptr<F
   if (topLevel) {
     document_ = document;
     documentUrl_ = std::string(url);
+    // The page lays out in the view as large as the host window, drawn or not.
+    if (host_) loadViews_.push_back({std::string(url), host_->GetClientRect().GetSize(), Draws(*host_)});
   }
   web::FrameEvent event{std::string(url), topLevel, std::make_shared<FakeFrame>(document)};
   events.EngineNavigateComplete(event);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/Geometry.h"
 #include "web/BrowserEngine.h"
 #include "web/ExternalObject.h"
 
@@ -57,6 +58,17 @@ class FakeBrowser : public web::BrowserEngine {
 
   // ---- what the client asked
   const std::vector<std::string>& Navigations() const { return navigations_; }
+  // The client's own pages shown (ShowPage), in order; code page 936.
+  const std::vector<std::string>& ShownPages() const { return shownPages_; }
+  int Stops() const { return stops_; }
+  // What each top-level document saw when it started: its address, its viewport (the host
+  // window's size then) and whether the host drew it.
+  struct LoadView {
+    std::string url;
+    ui::Size viewport;
+    bool drawn = false;
+  };
+  const std::vector<LoadView>& LoadViews() const { return loadViews_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Silent() const { return silent_; }
@@ -69,6 +81,9 @@ class FakeBrowser : public web::BrowserEngine {
   // navigate-complete and document-complete; `document` becomes the current one. Returns
   // whether the navigation went ahead.
   bool Load(std::string_view url, std::shared_ptr<FakeDocument> document = std::make_shared<FakeDocument>());
+  // A top-level navigation that fails (refused, an HTTP error, no answer): before-navigate,
+  // and unless cancelled, the engine's error with `cause`. Returns whether it went ahead.
+  bool Fail(std::string_view url, std::string_view cause);
   // The same for a frame of the current page.
   bool LoadFrame(std::string_view url, std::shared_ptr<FakeDocument> document = std::make_shared<FakeDocument>());
   // window.external.<name>(arguments) as script of the top-level document makes it: no value
@@ -82,6 +97,8 @@ class FakeBrowser : public web::BrowserEngine {
   // ---- web::BrowserEngine
   bool Create(ui::CWnd& host) override;
   bool Navigate(std::string_view url) override;
+  void Stop() override { ++stops_; }
+  bool ShowPage(std::string_view html) override;
   std::shared_ptr<web::Document> GetDocument() override { return document_; }
   bool SetWidth(int width) override;
   bool SetHeight(int height) override;
@@ -98,6 +115,9 @@ class FakeBrowser : public web::BrowserEngine {
   ui::CWnd* host_ = nullptr;
   web::CWebUIController* controller_ = nullptr;
   std::vector<std::string> navigations_;
+  std::vector<std::string> shownPages_;
+  std::vector<LoadView> loadViews_;
+  int stops_ = 0;
   std::shared_ptr<FakeDocument> document_;
   std::string documentUrl_;  // of the top-level document
   int width_ = -1;

@@ -3,6 +3,9 @@
 #include <exdisp.h>
 #include <mshtml.h>
 
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,75 @@ std::shared_ptr<web::Document> DocumentFromDispatch(IDispatch* document) {
 
 std::shared_ptr<web::Frame> FrameFromDispatch(IDispatch* frame) {
   return std::make_shared<DispatchFrame>(ComPtr<IDispatch>(frame));
+}
+
+bool LoadPageInto(IWebBrowser2* browser, std::string_view cp936Html) {
+  if (!browser) return false;
+  ComPtr<IDispatch> document;
+  if (FAILED(browser->get_Document(document.Receive())) || !document) return false;
+  ComPtr<IPersistStreamInit> persist = document.As<IPersistStreamInit>();
+  if (!persist) return false;
+  std::wstring text = L"\xFEFF" + ::win32::Wide(cp936Html);
+  const SIZE_T bytes = text.size() * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return false;
+  if (void* data = GlobalLock(memory)) {
+    std::memcpy(data, text.data(), bytes);
+    GlobalUnlock(memory);
+  }
+  ComPtr<IStream> stream;
+  // The stream frees the memory with its last reference.
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Receive()))) {
+    GlobalFree(memory);
+    return false;
+  }
+  return SUCCEEDED(persist->InitNew()) && SUCCEEDED(persist->Load(stream.get()));
+}
+
+std::string NavigateErrorCause(LONG status) {
+  char text[32];
+  if (status >= 100 && status <= 599) {
+    std::snprintf(text, sizeof text, "HTTP %ld", static_cast<long>(status));
+  } else {
+    std::snprintf(text, sizeof text, "error 0x%08lX", static_cast<unsigned long>(status));
+  }
+  return text;
+}
+
+bool FocusIsEditable(IWebBrowser2* browser) {
+  if (!browser) return false;
+  ComPtr<IDispatch> document;
+  if (FAILED(browser->get_Document(document.Receive())) || !document) return false;
+  ComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>();
+  ComPtr<IHTMLElement> active;
+  // The focus of a page with frames lies in a frame's document: follow it down (a frame of
+  // another origin does not answer, and then the frame element is what has the focus).
+  for (int depth = 0; html && depth < 8; ++depth) {
+    if (FAILED(html->get_activeElement(active.Receive())) || !active) return false;
+    ComPtr<IHTMLFrameBase2> frame = active.As<IHTMLFrameBase2>();
+    ComPtr<IHTMLWindow2> window;
+    ComPtr<IHTMLDocument2> inner;
+    if (!frame || FAILED(frame->get_contentWindow(window.Receive())) || !window ||
+        FAILED(window->get_document(inner.Receive())) || !inner) {
+      break;
+    }
+    html = inner;
+  }
+  if (!active) return false;
+  if (ComPtr<IHTMLElement3> element = active.As<IHTMLElement3>()) {
+    VARIANT_BOOL editable = VARIANT_FALSE;
+    if (SUCCEEDED(element->get_isContentEditable(&editable)) && editable != VARIANT_FALSE) return true;
+  }
+  if (active.As<IHTMLTextAreaElement>()) return true;
+  ComPtr<IHTMLInputElement> input = active.As<IHTMLInputElement>();
+  if (!input) return false;
+  BSTR type = nullptr;
+  if (FAILED(input->get_type(&type))) return false;
+  static const wchar_t* const kTyped[] = {L"text", L"password", L"search", L"email", L"url", L"tel", L"number"};
+  bool typed = false;
+  for (const wchar_t* name : kTyped) typed = typed || (type && _wcsicmp(type, name) == 0);
+  SysFreeString(type);
+  return typed;
 }
 
 }  // namespace web::win32

@@ -50,6 +50,18 @@ std::string TextArgument(DISPPARAMS* params, UINT index) {
   return value.IsString() ? value.AsString() : std::string();
 }
 
+// The status code of NavigateError: a VT_I4, by value or behind a VARIANT reference.
+LONG IntArgument(DISPPARAMS* params, UINT index) {
+  VARIANT* argument = Argument(params, index);
+  if (argument && V_VT(argument) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(argument)) {
+    argument = V_VARIANTREF(argument);
+  }
+  if (!argument) return 0;
+  if (V_VT(argument) == VT_I4) return V_I4(argument);
+  if (V_VT(argument) == (VT_BYREF | VT_I4) && V_I4REF(argument)) return *V_I4REF(argument);
+  return 0;
+}
+
 }  // namespace
 
 class BrowserSite::ClientSite final : public Face<IOleClientSite, BrowserSite> {
@@ -277,6 +289,17 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
     case dispid::kDocumentComplete:
       events_->SiteDocumentComplete(DispatchArgument(params, 0), TextArgument(params, 1));
       return S_OK;
+    case dispid::kNavigateError: {
+      // (frame, URL, target frame name, status code, Cancel).
+      VARIANT* cancel = Argument(params, 4);
+      VARIANT_BOOL* answer =
+          cancel && V_VT(cancel) == (VT_BYREF | VT_BOOL) && V_BOOLREF(cancel) ? V_BOOLREF(cancel) : nullptr;
+      bool cancelled = answer && *answer != VARIANT_FALSE;
+      events_->SiteNavigateError(DispatchArgument(params, 0), TextArgument(params, 1), IntArgument(params, 3),
+                                 cancelled);
+      if (answer) *answer = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    }
     default:
       // Also the answer to ambient-property requests: the control then uses its defaults.
       return DISP_E_MEMBERNOTFOUND;

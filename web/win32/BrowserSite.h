@@ -22,6 +22,9 @@ class SiteEvents {
   virtual void SiteBeforeNavigate(IDispatch* frame, const std::string& url, bool& cancel) = 0;
   virtual void SiteNavigateComplete(IDispatch* frame, const std::string& url) = 0;
   virtual void SiteDocumentComplete(IDispatch* frame, const std::string& url) = 0;
+  // A navigation failed: `status` is the HTTP status or the network error's HRESULT; setting
+  // `cancel` keeps the control from showing its own error page.
+  virtual void SiteNavigateError(IDispatch* frame, const std::string& url, LONG status, bool& cancel) = 0;
 
  protected:
   ~SiteEvents() = default;
@@ -80,6 +83,7 @@ namespace dispid {
 inline constexpr DISPID kBeforeNavigate2 = 250;
 inline constexpr DISPID kNavigateComplete2 = 252;
 inline constexpr DISPID kDocumentComplete = 259;
+inline constexpr DISPID kNavigateError = 271;
 inline constexpr DISPID kNavigate = 104;
 inline constexpr DISPID kDocument = 203;
 inline constexpr DISPID kWidth = 208;

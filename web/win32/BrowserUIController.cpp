@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "base/Trace.h"
+#include "ui/Messages.h"
+#include "web/EngineKeys.h"
+#include "web/win32/BrowserDocument.h"
 #include "web/win32/BrowserSite.h"
 #include "web/CWebUIController.h"
 #include "sys/win32/Text.h"
@@ -255,7 +258,21 @@ HRESULT UIController::EnableModeless(BOOL) { return E_NOTIMPL; }
 HRESULT UIController::OnDocWindowActivate(BOOL) { return E_NOTIMPL; }
 HRESULT UIController::OnFrameWindowActivate(BOOL) { return E_NOTIMPL; }
 HRESULT UIController::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return E_NOTIMPL; }
-HRESULT UIController::TranslateAccelerator(LPMSG, const GUID*, DWORD) { return E_NOTIMPL; }
+// The control asks before it acts on a key: the engine's own keys that would act outside the
+// game (web/EngineKeys.h) are answered as handled, so that the control does nothing with them;
+// every other key goes its ordinary way to the page. It reads the document's focus and the
+// keyboard state and throws nothing.
+HRESULT UIController::TranslateAccelerator(LPMSG message, const GUID*, DWORD) {
+  if (!message) return E_POINTER;
+  if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return S_FALSE;
+  unsigned modifiers = 0;
+  if (GetKeyState(VK_SHIFT) < 0) modifiers |= ui::modifier::kShift;
+  if (GetKeyState(VK_CONTROL) < 0) modifiers |= ui::modifier::kControl;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= ui::modifier::kAlt;
+  const int key = static_cast<int>(message->wParam);
+  const bool editable = key == VK_BACK && FocusIsEditable(browser_.get());
+  return web::IsEngineKey(key, modifiers, editable) ? S_OK : S_FALSE;
+}
 
 HRESULT UIController::GetOptionKeyPath(LPOLESTR* key, DWORD) {
   if (key) *key = nullptr;

@@ -86,7 +86,9 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
   HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL) override;
   HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL) override;
   HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override;
-  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, const GUID*, DWORD) override;
+  // S_OK (the control does nothing more) for the engine's keys that would act outside the
+  // game, S_FALSE for every other message.
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG message, const GUID*, DWORD) override;
   HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR* key, DWORD) override;
   HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget*, IDropTarget** target) override;
   // The controller's own face is installed on no document: it cannot tell which document

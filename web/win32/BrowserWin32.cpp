@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "ui/Wnd.h"
 #include "web/win32/BrowserAutomation.h"
@@ -28,6 +30,8 @@ bool SameObject(IUnknown* a, IUnknown* b) {
   b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(second.Receive()));
   return first && first.get() == second.get();
 }
+
+bool IsBlank(const std::string& url) { return _stricmp(url.c_str(), "about:blank") == 0; }
 
 class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
  public:
@@ -57,6 +61,19 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   bool Navigate(std::string_view url) override {
     IWebBrowser2* browser = Browser();
     return browser && SUCCEEDED(InvokeNavigate(browser, ::win32::Wide(url).c_str()));
+  }
+
+  void Stop() override {
+    if (IWebBrowser2* browser = Browser()) browser->Stop();
+  }
+
+  // The control has no way to take a page from memory directly: it goes to about:blank, and
+  // once that document is there, the page is loaded into it (SiteDocumentComplete).
+  bool ShowPage(std::string_view html) override {
+    IWebBrowser2* browser = Browser();
+    if (!browser) return false;
+    pendingPage_ = std::string(html);
+    return SUCCEEDED(InvokeNavigate(browser, L"about:blank"));
   }
 
   std::shared_ptr<web::Document> GetDocument() override {
@@ -139,7 +156,19 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     events_.EngineNavigateComplete(FrameEventFor(frame, url));
   }
   void SiteDocumentComplete(IDispatch* frame, const std::string& url) override {
-    events_.EngineDocumentComplete(FrameEventFor(frame, url));
+    web::FrameEvent event = FrameEventFor(frame, url);
+    if (event.topLevel && pendingPage_ && IsBlank(url)) {
+      LoadPageInto(Browser(), *pendingPage_);
+      pendingPage_.reset();
+    }
+    events_.EngineDocumentComplete(event);
+  }
+  // Only the page's own failure counts (a frame's shows what the control shows), and never one
+  // of the blank document the client's own page goes through.
+  void SiteNavigateError(IDispatch* frame, const std::string& url, LONG status, bool& cancel) override {
+    if (!SameObject(frame, Browser()) || IsBlank(url)) return;
+    cancel = true;  // no error page of the control's own: the client shows its page, or nothing
+    events_.EngineNavigateError({url, NavigateErrorCause(status)});
   }
 
   web::EngineEvents& events_;
@@ -147,6 +176,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   UIController* controller_ = new UIController();
   web::CWebUIController* webController_ = nullptr;
   std::map<web::ExternalObject*, ExternalDispatch*> externals_;
+  std::optional<std::string> pendingPage_;  // code page 936, until about:blank has loaded
 };
 
 }  // namespace

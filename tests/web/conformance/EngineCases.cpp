@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,21 +150,26 @@ void MarkerInAFrameAddressCancelsItsNavigation(EngineDriver& driver) {
   EXPECT_FALSE(h.Saw("complete", target));
 }
 
-void StaysUndrawnAtZeroSizeUntilRevealed(EngineDriver& driver) {
+// The owners keep a page undrawn until it is theirs to show, but it loads at the size it is
+// shown at: a page that sizes its canvas at load must not see a 0x0 view.
+void LoadsAtItsSizeUndrawnUntilRevealed(EngineDriver& driver) {
   Harness h(driver);
-  ASSERT_TRUE(h.Create());
+  ASSERT_TRUE(h.Create());  // 400 x 300
   web::CWebBrowserEx& browser = *h.browser;
-  ASSERT_TRUE(browser.SetWidth(0));
-  ASSERT_TRUE(browser.SetHeight(0));
   browser.SetRedraw(false);
   ASSERT_TRUE(h.Open(nullptr, true));  // the page loads and completes while undrawn
   driver.PumpUntil([] { return false; }, 100);
-  EXPECT_EQ(browser.GetWindowRect().Width(), 0);
-  EXPECT_EQ(browser.GetWindowRect().Height(), 0);
-  EXPECT_FALSE(driver.View(browser).drawing);
+  EXPECT_EQ(browser.GetWindowRect().Width(), 400);
+  EXPECT_EQ(browser.GetWindowRect().Height(), 300);
+  const ViewState undrawn = driver.View(browser);
+  EXPECT_FALSE(undrawn.drawing);
+  EXPECT_EQ(undrawn.width, 400);
+  EXPECT_EQ(undrawn.height, 300);
+  if (const std::optional<std::pair<int, int>> viewport = driver.ViewportAtLoad(browser)) {
+    EXPECT_EQ(viewport->first, 400);
+    EXPECT_EQ(viewport->second, 300);
+  }
 
-  ASSERT_TRUE(browser.SetWidth(400));
-  ASSERT_TRUE(browser.SetHeight(300));
   browser.SetRedraw(true);
   const bool revealed = driver.PumpUntil(
       [&] {
@@ -173,8 +179,18 @@ void StaysUndrawnAtZeroSizeUntilRevealed(EngineDriver& driver) {
       3000);
   const ViewState view = driver.View(browser);
   EXPECT_TRUE(revealed) << view.width << "x" << view.height << (view.drawing ? " drawing" : " not drawing");
-  EXPECT_EQ(browser.GetWindowRect().Width(), 400);
-  EXPECT_EQ(browser.GetWindowRect().Height(), 300);
+
+  // The control's Width and Height still size it, drawn or not.
+  ASSERT_TRUE(browser.SetWidth(320));
+  ASSERT_TRUE(browser.SetHeight(200));
+  EXPECT_TRUE(driver.PumpUntil(
+      [&] {
+        const ViewState resized = driver.View(browser);
+        return resized.width == 320 && resized.height == 200;
+      },
+      3000));
+  EXPECT_EQ(browser.GetWindowRect().Width(), 320);
+  EXPECT_EQ(browser.GetWindowRect().Height(), 200);
 }
 
 void HookingDecidesWhetherPagesSeeTheExternalObject(EngineDriver& driver) {
@@ -290,7 +306,7 @@ struct Case {
 const Case kCases[] = {
     {"MarkerInTheAddressCancelsTheNavigation", false, MarkerInTheAddressCancelsTheNavigation},
     {"MarkerInAFrameAddressCancelsItsNavigation", true, MarkerInAFrameAddressCancelsItsNavigation},
-    {"StaysUndrawnAtZeroSizeUntilRevealed", false, StaysUndrawnAtZeroSizeUntilRevealed},
+    {"LoadsAtItsSizeUndrawnUntilRevealed", false, LoadsAtItsSizeUndrawnUntilRevealed},
     {"HookingDecidesWhetherPagesSeeTheExternalObject", false, HookingDecidesWhetherPagesSeeTheExternalObject},
     {"ExternalCallsKeepTheirArgumentTypes", false, ExternalCallsKeepTheirArgumentTypes},
     {"OwnerMayDestroyTheBrowserInsideBeforeNavigate", false, OwnerMayDestroyTheBrowserInsideBeforeNavigate},

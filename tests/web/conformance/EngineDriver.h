@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "web/ScriptValue.h"
 
@@ -65,6 +66,9 @@ class EngineDriver {
                                        const web::Arguments& arguments) = 0;
 
   virtual ViewState View(web::CWebBrowserEx& browser) = 0;
+  // The viewport (width and height) the current page had when it loaded; no value from
+  // engines that load no document.
+  virtual std::optional<std::pair<int, int>> ViewportAtLoad(web::CWebBrowserEx& browser) = 0;
 
   // Runs the engine's events until `done` or the time is up; returns done().
   virtual bool PumpUntil(const std::function<bool()>& done, int milliseconds) = 0;

@@ -2,10 +2,15 @@
 // engine conformance cases through a driver, window.external in frames, page functions called
 // by name, per-frame completion, the host settings a player sees (no context menu, no scroll
 // bars, no selection, no dialogs), no downloads, and handlers that throw.
+#include <arpa/inet.h>
 #include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -167,6 +172,40 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
     events_.push_back({"complete", event.url, event.topLevel});
     if (!event.topLevel) lastFrame_ = event.frame;
   }
+  void OnNavigateError(web::CWebBrowser&, const web::NavigateErrorEvent& event) override {
+    events_.push_back({"error", event.url + " | " + event.cause, true});
+  }
+  bool FailurePageShown() { return Evaluate("String(!!document.getElementById('retry'))") == "true"; }
+  int Count(const std::string& kind) const {
+    int n = 0;
+    for (const Event& e : events_) n += e.kind == kind ? 1 : 0;
+    return n;
+  }
+
+  // Script run in the current top document's own world; its value as text (empty on failure).
+  std::string Evaluate(const std::string& script) {
+    struct Result {
+      bool done = false;
+      std::string text;
+    };
+    auto result = std::make_shared<Result>();
+    webkit_web_view_evaluate_javascript(
+        WEBKIT_WEB_VIEW(view_->Widget()), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* async, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Result>> holder(static_cast<std::shared_ptr<Result>*>(data));
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr);
+          if (value) {
+            char* text = jsc_value_to_string(value);
+            (*holder)->text = text ? text : "";
+            g_free(text);
+            g_object_unref(value);
+          }
+          (*holder)->done = true;
+        },
+        new std::shared_ptr<Result>(result));
+    RunUntil([&] { return result->done; }, 5000);
+    return result->text;
+  }
 
   // The view's top-left corner on the screen.
   void ViewOrigin(int& x, int& y) {
@@ -204,31 +243,37 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
 // The shared cases (marker, undrawn state, hooking, argument types, destroying inside
 // callbacks) run on this engine through the driver below; these are WebKitGTK's own.
 
+// Where the view lies in its window: undrawn, outside the window's area at its full size.
+GtkAllocation Place(GtkWidget* view) {
+  GtkAllocation place{};
+  gtk_widget_get_allocation(view, &place);
+  return place;
+}
+
 TEST_F(BrowserGtk, APageLoadedWhileUndrawnAnswersCalls) {
-  ASSERT_TRUE(browser_.SetWidth(0));
-  ASSERT_TRUE(browser_.SetHeight(0));
   browser_.SetRedraw(false);
   Open("functions.html");
-  EXPECT_FALSE(gtk_widget_get_child_visible(view_->Widget()));
+  EXPECT_LT(Place(view_->Widget()).x + Place(view_->Widget()).width, 0) << "out of sight";
   EXPECT_EQ(Call("number"), web::Value::Int(42));
 }
 
 // The launcher makes its page area undrawn before its window is first shown: showing the window
-// must leave the view unmapped (and GTK without complaint) until the area is revealed.
-TEST_F(BrowserGtk, AnUndrawnViewStaysUnmappedWhenItsWindowIsShown) {
+// leaves the view out of sight, though at its size (its page lays out at it), until the area is
+// revealed; nothing of it is drawn in the window meanwhile.
+TEST_F(BrowserGtk, AnUndrawnViewStaysOutOfSightAtItsSizeWhenItsWindowIsShown) {
   ui::CWnd hidden;
   ASSERT_TRUE(hidden.Create("hidden", ui::style::kPopup, {0, 0, 400, 300}, nullptr));
   web::CWebBrowserEx browser;
-  ASSERT_TRUE(browser.Create("", kChildVisible, {0, 0, 0, 0}, &hidden, 150));
+  ASSERT_TRUE(browser.Create("", kChildVisible, {0, 0, 400, 300}, &hidden, 150));
   browser.SetRedraw(false);
   GtkWidget* view = web::gtk::ViewOf(browser.Engine())->Widget();
   hidden.ShowWindow(ui::ShowCommand::Show);
-  RunFor(100);
-  EXPECT_FALSE(gtk_widget_get_mapped(view));
+  EXPECT_TRUE(RunUntil([&] { return Place(view).width == 400 && Place(view).height == 300; }));
+  EXPECT_LT(Place(view).x + Place(view).width, 0);
 
-  browser.SetWindowSize({400, 300});
   browser.SetRedraw(true);
-  EXPECT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(view); }));
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(view) && Place(view).x == 0 && Place(view).y == 0; }));
+  EXPECT_EQ(Place(view).width, 400);
   browser.DestroyWindow();
   hidden.DestroyWindow();
   RunFor(50);
@@ -588,8 +633,20 @@ class GtkDriver final : public web::conformance::EngineDriver {
     web::gtk::BrowserView* view = web::gtk::ViewOf(browser.Engine());
     if (!view) return {};
     GtkWidget* widget = view->Widget();
+    // Undrawn, the view keeps its size but lies outside its window's area.
+    GtkAllocation place{};
+    gtk_widget_get_allocation(widget, &place);
+    const bool inPlace = place.x + place.width > 0 && place.y + place.height > 0;
     return {gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget),
-            gtk_widget_get_child_visible(widget) && gtk_widget_get_mapped(widget)};
+            gtk_widget_get_child_visible(widget) && gtk_widget_get_mapped(widget) && inPlace};
+  }
+
+  std::optional<std::pair<int, int>> ViewportAtLoad(web::CWebBrowserEx& browser) override {
+    web::Value answer;
+    if (!CallPageFunction(browser, "loadedViewport", "", answer) || !answer.IsString()) return std::pair{-1, -1};
+    int width = -1, height = -1;
+    if (std::sscanf(answer.AsString().c_str(), "%dx%d", &width, &height) != 2) return std::pair{-1, -1};
+    return std::pair{width, height};
   }
 
   bool PumpUntil(const std::function<bool()>& done, int milliseconds) override {
@@ -726,3 +783,191 @@ int main(int argc, char** argv) {
   ::testing::AddGlobalTestEnvironment(new Pages);
   return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// A port nothing listens on: bound without listening, then closed again.
+int RefusedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  if (fd >= 0) close(fd);
+  return port;
+}
+
+// A page that cannot be loaded (the connection refused, an HTTP error, a server that never
+// answers) is replaced by the client's failure page: its message, the host, a retry to the
+// address, and no window.external, though the address's host is the operator's. The retry
+// loads the page once the server answers. The pages come from a server of the test's own.
+TEST_F(BrowserGtk, APageThatCannotBeLoadedLeavesTheFailurePageWithARetry) {
+  std::atomic<bool> healthy{false};
+  std::atomic<bool> released{false};
+  httplib::Server server;
+  server.Get("/error", [&](const httplib::Request&, httplib::Response& response) {
+    if (healthy) {
+      response.set_content("<html><body><p id=\"ok\">fine</p></body></html>", "text/html");
+      return;
+    }
+    response.status = 500;
+    response.set_content("<html><body>the server's own error page</body></html>", "text/html");
+  });
+  server.Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
+    for (int i = 0; i < 400 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    response.set_content("late", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread thread([&server] { server.listen_after_bind(); });
+  // Stopped however the test ends.
+  struct Stop {
+    std::atomic<bool>& released;
+    httplib::Server& server;
+    std::thread& thread;
+    ~Stop() {
+      released = true;
+      server.stop();
+      thread.join();
+    }
+  } stop{released, server, thread};
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const std::string refused = "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/login?a=1&b=2";
+
+  RecordingExternal external;
+  browser_.SetFailureTexts({"\xD2\xB3\xC3\xE6\xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC", "\xD6\xD8\xCA\xD4"});
+  ASSERT_TRUE(browser_.Navigate("about:blank"));
+  browser_.SetExternal(&external);
+  ASSERT_TRUE(browser_.HookUIController());
+  ASSERT_TRUE(browser_.SetSilent(true));
+  view_->SetLoadTimeout(1500);
+
+  const struct {
+    const char* what;
+    std::string address;
+    const char* cause;  // the start of what the owner hears
+  } cases[] = {
+      {"refused", refused, "Could not connect"},
+      {"HTTP 500", base + "/error", "HTTP 500"},
+      {"no answer", base + "/stall", "no answer within 1 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hosts_.AddAddress(c.address);  // the operator's host: still no window.external on the failure page
+    events_.clear();
+    ASSERT_TRUE(browser_.Navigate(c.address));
+    ASSERT_TRUE(RunUntil([&] { return Count("error") == 1; }, 15000));
+    const std::string& error = events_[static_cast<size_t>(
+        std::find_if(events_.begin(), events_.end(), [](const Event& e) { return e.kind == "error"; }) - events_.begin())].url;
+    EXPECT_EQ(error.rfind(c.address + " | " + c.cause, 0), 0u) << error;
+    EXPECT_GT(error.size(), c.address.size() + 3) << "a cause is given";
+    ASSERT_TRUE(RunUntil([&] { return Completed("about:blank", true) && FailurePageShown(); })) << "the failure page";
+    EXPECT_EQ(Evaluate("document.getElementById('message').textContent"), "\xE9\xA1\xB5\xE9\x9D\xA2\xE5\x8A\xA0\xE8\xBD\xBD\xE5\xA4\xB1\xE8\xB4\xA5");
+    EXPECT_EQ(Evaluate("document.getElementById('host').textContent"), "127.0.0.1");
+    EXPECT_EQ(Evaluate("document.getElementById('retry').href"), c.address);
+    EXPECT_EQ(Evaluate("typeof window.external"), "undefined");
+    EXPECT_EQ(Evaluate("document.body.innerText.indexOf('server')"), "-1") << "not the server's own page";
+  }
+  EXPECT_TRUE(external.calls.empty());
+
+  // The retry goes to the address again: it fails while the server still fails, and loads the
+  // page once the server answers.
+  events_.clear();
+  const std::string again = base + "/error";
+  ASSERT_TRUE(browser_.Navigate(again));
+  ASSERT_TRUE(RunUntil([&] { return Count("error") == 1; }, 15000));
+  ASSERT_TRUE(RunUntil([&] { return Completed("about:blank", true) && FailurePageShown(); }));
+  ASSERT_EQ(Evaluate("document.getElementById('retry').href"), again);
+  healthy = true;
+  events_.clear();
+  Evaluate("document.getElementById('retry').click(), 'clicked'");
+  EXPECT_TRUE(RunUntil([&] { return Completed(again, true); }, 10000));
+  EXPECT_EQ(Evaluate("document.getElementById('ok').textContent"), "fine");
+  EXPECT_EQ(Count("error"), 0);
+}
+
+}  // namespace
+
+// From <gdk/gdkx.h>, whose X11 macros would break the test framework's headers.
+extern "C" unsigned long gdk_x11_window_get_xid(GdkWindow* window);
+
+namespace {
+
+int ToplevelCount() {
+  GList* windows = gtk_window_list_toplevels();
+  const int count = static_cast<int>(g_list_length(windows));
+  g_list_free(windows);
+  return count;
+}
+
+// The engine keys that would act outside the game (new window, print, find, open, save, back
+// and forward, zoom, reload, caret browsing) do nothing of the engine's in a hooked page, while
+// the page's own handler receives every one of them and typing in a field works, Backspace
+// included. The page has a history to go back to.
+TEST_F(BrowserGtk, EngineKeysActOnlyInThePage) {
+  Open("blank.html");
+  const std::string keys = Pages::Url("keys.html");
+  ASSERT_TRUE(browser_.Navigate(keys));
+  ASSERT_TRUE(RunUntil([&] { return Completed(keys, true); }));
+  WebKitWebView* webView = WEBKIT_WEB_VIEW(view_->Widget());
+  GtkWindow* toplevel = GTK_WINDOW(gtk_widget_get_toplevel(view_->Widget()));
+  ASSERT_NE(toplevel, nullptr);
+  const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(toplevel)));
+  Xdotool("windowfocus --sync " + std::to_string(xid));
+  gtk_widget_grab_focus(view_->Widget());
+  RunFor(200);
+  const std::string stamp = Call("loadStamp").AsString();
+  const int toplevels = ToplevelCount();
+
+  const struct {
+    const char* keys;      // as xdotool names them
+    const char* received;  // what the page's handler saw last
+  } table[] = {
+      {"ctrl+n", "C+n"},         {"ctrl+p", "C+p"},     {"ctrl+f", "C+f"},       {"F3", "F3"},
+      {"ctrl+o", "C+o"},         {"ctrl+l", "C+l"},     {"ctrl+s", "C+s"},       {"ctrl+r", "C+r"},
+      {"F5", "F5"},              {"ctrl+F5", "C+F5"},   {"F7", "F7"},            {"BackSpace", "Backspace"},
+      {"alt+Left", "A+ArrowLeft"}, {"alt+Right", "A+ArrowRight"}, {"ctrl+plus", "C+S++"},
+      {"ctrl+equal", "C+="},     {"ctrl+minus", "C+-"}, {"ctrl+0", "C+0"},       {"ctrl+w", "C+w"},
+  };
+  int received = Call("keyCount").AsInt();
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.keys);
+    events_.clear();
+    Xdotool(std::string("key ") + row.keys);
+    ++received;
+    EXPECT_TRUE(RunUntil([&] { return Call("keyCount").AsInt() >= received; }, 3000));
+    EXPECT_EQ(Call("lastKey").AsString(), row.received) << "the page's own handler has it";
+    RunFor(300);
+    EXPECT_EQ(Count("before"), 0) << "no navigation: back, forward, reload, open";
+    EXPECT_EQ(webkit_web_view_get_uri(webView), keys);
+    EXPECT_EQ(Call("loadStamp").AsString(), stamp) << "not reloaded";
+    EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(webView), 1.0);
+    EXPECT_FALSE(webkit_settings_get_enable_caret_browsing(webkit_web_view_get_settings(webView)));
+    EXPECT_EQ(ToplevelCount(), toplevels) << "no window or dialog (print, find, open, save)";
+    received = Call("keyCount").AsInt();
+  }
+
+  // Ctrl and the wheel: the page gets the wheel, nothing zooms.
+  const int wheels = Call("wheelCount").AsInt();
+  int x = 0, y = 0;
+  ViewOrigin(x, y);
+  Xdotool("mousemove " + std::to_string(x + 200) + " " + std::to_string(y + 200) +
+          " keydown ctrl click 4 click 4 click 5 keyup ctrl");
+  EXPECT_TRUE(RunUntil([&] { return Call("wheelCount").AsInt() > wheels; }, 3000));
+  RunFor(300);
+  EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(webView), 1.0);
+
+  // Typing in the page's field, Backspace deleting there.
+  Call("focusField");
+  Xdotool("type --delay 50 abc");
+  Xdotool("key BackSpace");
+  EXPECT_TRUE(RunUntil([&] { return Call("fieldValue").AsString() == "ab"; }, 3000)) << Call("fieldValue").AsString();
+  EXPECT_EQ(webkit_web_view_get_uri(webView), keys);
+}
+
+}  // namespace

@@ -61,6 +61,12 @@ class HeadlessDriver final : public web::conformance::EngineDriver {
     return {state.rect.Width(), state.rect.Height(), state.visible && state.redraw};
   }
 
+  std::optional<std::pair<int, int>> ViewportAtLoad(web::CWebBrowserEx& browser) override {
+    const auto& loads = FakeBrowser::Of(browser)->LoadViews();
+    if (loads.empty()) return std::pair{-1, -1};
+    return std::pair{loads.back().viewport.cx, loads.back().viewport.cy};
+  }
+
   // Nothing is queued here: the fake delivers everything at once.
   bool PumpUntil(const std::function<bool()>& done, int) override { return done(); }
 

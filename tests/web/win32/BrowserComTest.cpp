@@ -124,6 +124,7 @@ class RecordingEvents : public web::win32::SiteEvents {
   }
   void SiteNavigateComplete(IDispatch*, const std::string&) override {}
   void SiteDocumentComplete(IDispatch*, const std::string&) override {}
+  void SiteNavigateError(IDispatch*, const std::string&, LONG, bool&) override {}
   std::vector<std::string> before;
 };
 
@@ -284,7 +285,6 @@ TEST_F(ComTest, UIHandlerAnswers) {
       {"OnDocWindowActivate", [&] { return h->OnDocWindowActivate(TRUE); }},
       {"OnFrameWindowActivate", [&] { return h->OnFrameWindowActivate(TRUE); }},
       {"ResizeBorder", [&] { return h->ResizeBorder(nullptr, nullptr, TRUE); }},
-      {"TranslateAccelerator", [&] { return h->TranslateAccelerator(nullptr, nullptr, 0); }},
       {"GetOptionKeyPath", [&] { return h->GetOptionKeyPath(&key, 0); }},
       {"GetDropTarget", [&] { return h->GetDropTarget(nullptr, &drop); }},
       {"TranslateUrl", [&] { return h->TranslateUrl(0, nullptr, &url); }},
@@ -293,6 +293,67 @@ TEST_F(ComTest, UIHandlerAnswers) {
   for (const auto& call : notImplemented) EXPECT_EQ(call.second(), E_NOTIMPL) << call.first;
   EXPECT_EQ(controller->GetTypeInfoCount(nullptr), E_NOTIMPL);
   EXPECT_EQ(controller->GetIDsOfNames(IID_NULL, nullptr, 0, 0, nullptr), E_NOTIMPL);
+}
+
+// The control asks the host before it acts on a key: the engine's keys that would act outside
+// the game are answered as handled (S_OK: the control does nothing with them), every other key
+// and every other message as not (S_FALSE: the page gets it). The document handler answers as
+// the controller does. Modifiers come from the thread's keyboard state.
+TEST_F(ComTest, TranslateAcceleratorKeepsTheEngineKeysFromActing) {
+  ControllerRef controller;
+  IDocHostUIHandler* documentHandler = controller->NewDocumentHandler(L"http://127.0.0.1:9/game");
+  ASSERT_NE(documentHandler, nullptr);
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM key;
+    bool ctrl, alt, shift;
+    HRESULT expected;
+  } table[] = {
+      {"Ctrl+N new window", WM_KEYDOWN, 'N', true, false, false, S_OK},
+      {"Ctrl+P print", WM_KEYDOWN, 'P', true, false, false, S_OK},
+      {"Ctrl+F find", WM_KEYDOWN, 'F', true, false, false, S_OK},
+      {"F3 find next", WM_KEYDOWN, VK_F3, false, false, false, S_OK},
+      {"Ctrl+O open", WM_KEYDOWN, 'O', true, false, false, S_OK},
+      {"Ctrl+S save", WM_KEYDOWN, 'S', true, false, false, S_OK},
+      {"Ctrl+R reload", WM_KEYDOWN, 'R', true, false, false, S_OK},
+      {"F5 reload", WM_KEYDOWN, VK_F5, false, false, false, S_OK},
+      {"F7 caret browsing", WM_KEYDOWN, VK_F7, false, false, false, S_OK},
+      {"Backspace back (no field has the focus)", WM_KEYDOWN, VK_BACK, false, false, false, S_OK},
+      {"Alt+Left back", WM_SYSKEYDOWN, VK_LEFT, false, true, false, S_OK},
+      {"Alt+Right forward", WM_SYSKEYDOWN, VK_RIGHT, false, true, false, S_OK},
+      {"Ctrl+plus zoom", WM_KEYDOWN, VK_OEM_PLUS, true, false, false, S_OK},
+      {"Ctrl+minus zoom", WM_KEYDOWN, VK_OEM_MINUS, true, false, false, S_OK},
+      {"Ctrl+0 zoom", WM_KEYDOWN, '0', true, false, false, S_OK},
+      {"browser back key", WM_KEYDOWN, VK_BROWSER_BACK, false, false, false, S_OK},
+      {"letter", WM_KEYDOWN, 'A', false, false, false, S_FALSE},
+      {"Ctrl+C copy", WM_KEYDOWN, 'C', true, false, false, S_FALSE},
+      {"Ctrl+V paste", WM_KEYDOWN, 'V', true, false, false, S_FALSE},
+      {"AltGr (Ctrl+Alt) letter", WM_KEYDOWN, 'E', true, true, false, S_FALSE},
+      {"Enter", WM_KEYDOWN, VK_RETURN, false, false, false, S_FALSE},
+      {"Left", WM_KEYDOWN, VK_LEFT, false, false, false, S_FALSE},
+      {"F1", WM_KEYDOWN, VK_F1, false, false, false, S_FALSE},
+      {"key up of Ctrl+N", WM_KEYUP, 'N', true, false, false, S_FALSE},
+      {"character", WM_CHAR, 'n', false, false, false, S_FALSE},
+      {"mouse", WM_LBUTTONDOWN, 0, false, false, false, S_FALSE},
+  };
+  BYTE saved[256] = {};
+  ASSERT_TRUE(GetKeyboardState(saved));
+  for (const auto& row : table) {
+    BYTE state[256] = {};
+    state[VK_CONTROL] = row.ctrl ? 0x80 : 0;
+    state[VK_MENU] = row.alt ? 0x80 : 0;
+    state[VK_SHIFT] = row.shift ? 0x80 : 0;
+    ASSERT_TRUE(SetKeyboardState(state));
+    MSG message{};
+    message.message = row.message;
+    message.wParam = row.key;
+    EXPECT_EQ(controller->TranslateAccelerator(&message, nullptr, 0), row.expected) << row.what;
+    EXPECT_EQ(documentHandler->TranslateAccelerator(&message, nullptr, 0), row.expected) << row.what;
+  }
+  SetKeyboardState(saved);
+  EXPECT_EQ(controller->TranslateAccelerator(nullptr, nullptr, 0), E_POINTER);
+  documentHandler->Release();
 }
 
 // Each document gets a UI handler of its own, made for its address: window.external only for a

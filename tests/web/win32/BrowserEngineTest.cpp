@@ -14,6 +14,7 @@
 
 #include "tests/web/ValuePrinter.h"
 #include "tests/web/conformance/EngineCases.h"
+#include "tests/web/win32/FakeFrame.h"
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
@@ -27,6 +28,8 @@
 #include "web/OperatorHosts.h"
 
 namespace {
+
+using web::win32::ComPtr;
 
 constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
 
@@ -64,9 +67,53 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     owner_.DestroyWindow();
   }
 
-  void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent&) override {
+  void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override {
     EXPECT_EQ(&browser, &browser_);
+    before_.push_back(event.url);
   }
+  void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override {
+    EXPECT_EQ(&browser, &browser_);
+    errors_.push_back(event.url + " | " + event.cause);
+  }
+
+  // The control's NavigateError(frame, URL, target frame, status, Cancel) as it fires it at the
+  // site's event sink; the Cancel the handlers left.
+  VARIANT_BOOL FireNavigateError(IDispatch* frame, const wchar_t* url, LONG status) {
+    ComPtr<IDispatch> sink;
+    EXPECT_EQ(parts_.site->QueryInterface(__uuidof(DWebBrowserEvents2), reinterpret_cast<void**>(sink.Receive())),
+              S_OK);
+    VARIANT urlValue, frameName, statusValue;
+    VariantInit(&urlValue);
+    V_VT(&urlValue) = VT_BSTR;
+    V_BSTR(&urlValue) = SysAllocString(url);
+    VariantInit(&frameName);
+    VariantInit(&statusValue);
+    V_VT(&statusValue) = VT_I4;
+    V_I4(&statusValue) = status;
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[5];
+    for (VARIANT& a : args) VariantInit(&a);
+    // Last argument first.
+    V_VT(&args[0]) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&args[0]) = &cancel;
+    V_VT(&args[1]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&args[1]) = &statusValue;
+    V_VT(&args[2]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&args[2]) = &frameName;
+    V_VT(&args[3]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&args[3]) = &urlValue;
+    V_VT(&args[4]) = VT_DISPATCH;
+    V_DISPATCH(&args[4]) = frame;
+    DISPPARAMS params{args, nullptr, 5, 0};
+    EXPECT_EQ(sink->Invoke(web::win32::dispid::kNavigateError, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                           nullptr, nullptr),
+              S_OK);
+    VariantClear(&urlValue);
+    return cancel;
+  }
+
+  std::vector<std::string> before_;
+  std::vector<std::string> errors_;
 
   ui::CWnd owner_;
   web::CWebBrowserEx browser_;
@@ -95,6 +142,43 @@ TEST_F(BrowserEngine, TheControlSitsInTheHostWindowAndFollowsItsSize) {
   VARIANT_BOOL silent = VARIANT_FALSE;
   parts_.site->Browser()->get_Silent(&silent);
   EXPECT_EQ(silent, VARIANT_TRUE);
+}
+
+// The page's NavigateError (refused, an HTTP status, a time-out of the system's) reaches the
+// owner with its cause; the control's own error page is cancelled and the client's failure
+// page goes to about:blank first. A frame's error and one of the blank page are the control's.
+TEST_F(BrowserEngine, APageThatFailsReachesTheOwnerWithItsCauseAndTheClientsPageReplacesTheControls) {
+  browser_.SetFailureTexts({"failed", "retry"});
+  ASSERT_TRUE(browser_.HookUIController());
+  IDispatch* top = parts_.site->Browser();
+  ASSERT_NE(top, nullptr);
+
+  const struct {
+    const wchar_t* url;
+    LONG status;
+    const char* expected;
+  } cases[] = {
+      {L"http://127.0.0.1:9/login", 500, "http://127.0.0.1:9/login | HTTP 500"},
+      {L"http://127.0.0.1:9/game/enter?skey=1", static_cast<LONG>(0x800C0005), "http://127.0.0.1:9/game/enter?skey=1 | error 0x800C0005"},
+  };
+  for (const auto& c : cases) {
+    errors_.clear();
+    before_.clear();
+    EXPECT_EQ(FireNavigateError(top, c.url, c.status), VARIANT_TRUE) << c.expected;
+    EXPECT_EQ(errors_, (std::vector<std::string>{c.expected}));
+    // ShowPage: the control is sent to about:blank, where the page is written once it is there.
+    EXPECT_TRUE(PumpUntil([&] { return !before_.empty(); })) << c.expected;
+    if (!before_.empty()) {
+      EXPECT_EQ(before_[0], "about:blank");
+    }
+  }
+
+  // Not the page's own: a frame's error, and the blank page's (which under Wine never loads).
+  errors_.clear();
+  ComPtr<IDispatch> frame = ComPtr<IDispatch>::Adopt(NewFakeFrame(nullptr));
+  EXPECT_EQ(FireNavigateError(frame.get(), L"http://127.0.0.1:9/frame", 404), VARIANT_FALSE);
+  EXPECT_EQ(FireNavigateError(top, L"about:blank", 0), VARIANT_FALSE);
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(BrowserEngine, HookingConnectsTheControllerToTheControlAsOftenAsTheOwnerWants) {
@@ -276,6 +360,9 @@ class ControlDriver final : public web::conformance::EngineDriver {
     const bool drawing = (GetWindowLongW(host, GWL_STYLE) & WS_VISIBLE) != 0;
     return {rect.right - rect.left, rect.bottom - rect.top, drawing};
   }
+
+  // No document loads under Wine.
+  std::optional<std::pair<int, int>> ViewportAtLoad(web::CWebBrowserEx&) override { return std::nullopt; }
 
   bool PumpUntil(const std::function<bool()>& done, int milliseconds) override {
     return ::PumpUntil(done, static_cast<DWORD>(milliseconds));
