@@ -170,6 +170,11 @@ std::vector<Mistake> Mistakes() {
        "cg.txt:27: warning: versionUrl \"update/version.txt\" is not a path starting with \"/\" without blanks: the "
        "client would ask \"http://127.0.0.1:8765update/version.txt\"",
        false},
+      {"addresses", "a Linux release path without /",
+       [](T& t) { t.EditConfig("exeUrl=/update/Launcher.exe(\r?\n)", "exeUrl=/update/Launcher.exe$1linuxExeUrl=update/Launcher$1"); },
+       "cg.txt:29: warning: linuxExeUrl \"update/Launcher\" is not a path starting with \"/\" without blanks: the "
+       "client would ask \"http://127.0.0.1:8765update/Launcher\"",
+       false},
       {"pictures", "a link picture missing", [](T& t) { fs::remove(t.skin_ / "2_o.png"); },
        "cg.txt:[0-9]+: missing picture 2_o.png \\(link2 button\\)", true},
       {"look-sizes", "a pressed look smaller than the normal one",

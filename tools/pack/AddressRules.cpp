@@ -1,5 +1,7 @@
 #include "tools/pack/AddressRules.h"
 
+#include <string_view>
+
 #include "base/WebAddress.h"
 #include "tools/pack/ConfigText.h"
 
@@ -24,7 +26,8 @@ std::string AddressFault(const std::string& url) {
 }
 
 std::vector<UpdateAddressFault> UpdateAddressFaults(const std::string& server, int port, const std::string& versionUrl,
-                                                    const std::string& exeUrl) {
+                                                    const std::string& exeUrl,
+                                                    const std::string& linuxExeUrl) {
   std::vector<UpdateAddressFault> faults;
   if (server.empty()) return faults;
   const bool hasScheme = Lower(server.substr(0, 7)) == "http://";
@@ -42,7 +45,10 @@ std::vector<UpdateAddressFault> UpdateAddressFaults(const std::string& server, i
     faults.push_back({"port", "port " + std::to_string(port) + " is no TCP port (1..65535): the client would ask " +
                                   Quoted(composed(versionUrl)) + " and never find an update"});
   }
-  for (const auto& [key, path] : {std::pair<const char*, const std::string&>{"versionUrl", versionUrl}, {"exeUrl", exeUrl}}) {
+  for (const auto& [key, path] : {std::pair<const char*, const std::string&>{"versionUrl", versionUrl},
+                                  {"exeUrl", exeUrl},
+                                  {"linuxExeUrl", linuxExeUrl}}) {
+    if (key == std::string_view("linuxExeUrl") && path.empty()) continue;
     if (!path.empty() && path[0] == '/' && !HasBlankOrControl(path)) continue;
     faults.push_back({key, std::string(key) + " " + Quoted(path) +
                                " is not a path starting with \"/\" without blanks: the client would ask " +

@@ -16,7 +16,9 @@ struct UpdateAddressFault {
 };
 // The update server's address as the client composes it: "http://" (unless `server` starts with
 // it) + server + ":" + port + path. Nothing when `server` is empty (no update check).
+// `linuxExeUrl` is optional: empty means the Linux client takes `exeUrl` too.
 std::vector<UpdateAddressFault> UpdateAddressFaults(const std::string& server, int port,
-                                                    const std::string& versionUrl, const std::string& exeUrl);
+                                                    const std::string& versionUrl, const std::string& exeUrl,
+                                                    const std::string& linuxExeUrl = {});
 
 }  // namespace pack

@@ -214,7 +214,7 @@ void CheckAddresses(Skin& s) {
     check("global", "urlplatform", c.urlplatform,
           "every platform query fails (no user name, server name, server list, logout or GM chat address)");
   }
-  for (const UpdateAddressFault& fault : UpdateAddressFaults(c.server, c.port, c.versionUrl, c.exeUrl)) {
+  for (const UpdateAddressFault& fault : UpdateAddressFaults(c.server, c.port, c.versionUrl, c.exeUrl, c.linuxExeUrl)) {
     s.Warning(s.Line("global", fault.key), fault.message);
   }
   if (!s.configRead) return;
