@@ -1,12 +1,16 @@
 // The GTK peer's layered surface: per-pixel alpha through an RGBA visual and an input shape
 // that lets clicks on transparent pixels through; colour keys through the shape of the controls.
+#include <cairo-xlib.h>
+#include <gdk/gdkx.h>
+
 #include "ui/gtk/GtkPeer.h"
 
 namespace ui::gtk {
 
 backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
   if (size.cx <= 0 || size.cy <= 0) return {};
-  if (frame_ && (cairo_image_surface_get_width(frame_) != size.cx || cairo_image_surface_get_height(frame_) != size.cy)) {
+  if (frame_ && (!HasFrameBuffer() || cairo_image_surface_get_width(frame_) != size.cx ||
+                 cairo_image_surface_get_height(frame_) != size.cy)) {
     cairo_surface_destroy(frame_);
     frame_ = nullptr;
   }
@@ -29,8 +33,12 @@ backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
           static_cast<std::size_t>(cairo_image_surface_get_stride(frame_))};
 }
 
+bool GtkPeer::HasFrameBuffer() const {
+  return frame_ && cairo_surface_get_type(frame_) == CAIRO_SURFACE_TYPE_IMAGE;
+}
+
 void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
-  if (!frame_) return;
+  if (!HasFrameBuffer()) return;
   cairo_surface_mark_dirty(frame_);
   const int width = cairo_image_surface_get_width(frame_);
   const int height = cairo_image_surface_get_height(frame_);
@@ -39,8 +47,9 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
   // server is told only when it changed.
   if (sameAlpha && shapeApplied_) {
     const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
-    if (target != rect_) Move(target, false);
-    gtk_widget_queue_draw(container_);
+    const bool moved = target != rect_;
+    if (moved) Move(target, false);
+    PushFrame(moved);
     return;
   }
   std::vector<Rect> shape;
@@ -63,8 +72,64 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
     UpdateShapes();
   }
   const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
-  if (target != rect_) Move(target, false);
-  gtk_widget_queue_draw(container_);
+  const bool moved = target != rect_;
+  if (moved) Move(target, false);
+  PushFrame(moved);
+}
+
+void GtkPeer::PushFrame(bool moved) {
+  // GTK's own paint of the window clears a back buffer, draws the frame into it and copies that
+  // into the window: three passes over the whole frame in the X server. The frame replaces the
+  // window's whole content, so it goes straight into the window instead: one copy. Exposures
+  // still repaint through Paint, and a window not yet shown, moved or resized takes GTK's way.
+  GdkWindow* gdkWindow = gtk_widget_get_mapped(window_) ? gtk_widget_get_window(window_) : nullptr;
+  if (moved || !gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow) || !redraw_) {
+    gtk_widget_queue_draw(container_);
+    return;
+  }
+  const int width = cairo_image_surface_get_width(frame_);
+  const int height = cairo_image_surface_get_height(frame_);
+  cairo_surface_t* target =
+      cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
+                                GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdkWindow)), width, height);
+  cairo_t* cr = cairo_create(target);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, frame_, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  gdk_display_flush(gdk_window_get_display(gdkWindow));
+  // Child widgets are drawn over the frame, as GTK's paint of the window would.
+  gtk_container_foreach(
+      GTK_CONTAINER(container_),
+      [](GtkWidget* child, gpointer) {
+        if (gtk_widget_get_visible(child)) gtk_widget_queue_draw(child);
+      },
+      nullptr);
+}
+
+void GtkPeer::ReleaseFrameBuffer() {
+  if (!HasFrameBuffer() || !window_ || !gtk_widget_get_realized(window_)) return;
+  // The window's exposures are painted from a pixmap in the X server holding the same pixels:
+  // the image (3.8 MB for the launcher, shared with the X server) goes. The pixmap is memory
+  // too, in the X server instead of here.
+  const int width = cairo_image_surface_get_width(frame_);
+  const int height = cairo_image_surface_get_height(frame_);
+  cairo_surface_t* kept =
+      gdk_window_create_similar_surface(gtk_widget_get_window(window_), CAIRO_CONTENT_COLOR_ALPHA, width, height);
+  if (cairo_surface_status(kept) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(kept);
+    return;
+  }
+  cairo_t* cr = cairo_create(kept);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, frame_, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(kept);
+  cairo_surface_destroy(frame_);
+  frame_ = kept;
 }
 
 void GtkPeer::SetColourKey(Colour /*key*/) {

@@ -80,6 +80,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   // LayeredSurface (GtkLayered.cpp)
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
   void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
+  void ReleaseFrameBuffer() override;
   void SetColourKey(Colour key) override;
 
   // ControlPeer (GtkControls.cpp)
@@ -103,6 +104,9 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void ApplyControlLook();
   void UseRgbaVisual();
   void UpdateShapes();
+  bool HasFrameBuffer() const;  // frame_ is an image to fill (not released)
+  // Puts the layered frame on the screen; `moved`: the window was just moved or resized.
+  void PushFrame(bool moved);
   void ShowForeign(bool on);
   void ConnectCommon(GtkWidget* widget);
 
@@ -126,7 +130,9 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   bool hasFont_ = false;
   std::optional<Region> region_;
   bool regionPending_ = false;
-  cairo_surface_t* frame_ = nullptr;  // layered content
+  // Layered content: an image the frames are filled in (shared memory with the X server where
+  // it has it), or, once the buffer is released, a pixmap in the X server keeping the last frame.
+  cairo_surface_t* frame_ = nullptr;
   std::vector<Rect> frameShape_;
   bool shapeApplied_ = false;
   GObjectRef<GtkCssProvider> css_;
