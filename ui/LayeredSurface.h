@@ -26,8 +26,8 @@ class LayeredSurface {
   // what it derived from it, such as the window's shape).
   virtual void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) = 0;
   // The last pushed frame stays on the screen and no other is expected: the backend lets go of
-  // the buffer the frames were filled in, keeping the window's content however is cheapest.
-  // A later BeginLayeredFrame makes a buffer again.
+  // the buffer the frames were filled in where the window keeps its content without it (the
+  // system holding its own copy). A later BeginLayeredFrame makes a buffer again.
   virtual void ReleaseFrameBuffer() = 0;
   // Pixels of exactly `key` are invisible and let clicks through.
   virtual void SetColourKey(Colour key) = 0;

@@ -9,8 +9,7 @@ namespace ui::gtk {
 
 backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
   if (size.cx <= 0 || size.cy <= 0) return {};
-  if (frame_ && (!HasFrameBuffer() || cairo_image_surface_get_width(frame_) != size.cx ||
-                 cairo_image_surface_get_height(frame_) != size.cy)) {
+  if (frame_ && (cairo_image_surface_get_width(frame_) != size.cx || cairo_image_surface_get_height(frame_) != size.cy)) {
     cairo_surface_destroy(frame_);
     frame_ = nullptr;
   }
@@ -33,12 +32,8 @@ backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
           static_cast<std::size_t>(cairo_image_surface_get_stride(frame_))};
 }
 
-bool GtkPeer::HasFrameBuffer() const {
-  return frame_ && cairo_surface_get_type(frame_) == CAIRO_SURFACE_TYPE_IMAGE;
-}
-
 void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
-  if (!HasFrameBuffer()) return;
+  if (!frame_) return;
   cairo_surface_mark_dirty(frame_);
   const int width = cairo_image_surface_get_width(frame_);
   const int height = cairo_image_surface_get_height(frame_);
@@ -110,30 +105,20 @@ void GtkPeer::PushFrame(bool moved) {
 }
 
 void GtkPeer::ReleaseFrameBuffer() {
-  if (!HasFrameBuffer() || !window_ || !gtk_widget_get_realized(window_)) return;
-  // The window's exposures are painted from a pixmap in the X server holding the same pixels:
-  // the image (3.8 MB for the launcher, shared with the X server) goes. The pixmap is memory
-  // too, in the X server instead of here.
-  const int width = cairo_image_surface_get_width(frame_);
-  const int height = cairo_image_surface_get_height(frame_);
-  cairo_surface_t* kept =
-      gdk_window_create_similar_surface(gtk_widget_get_window(window_), CAIRO_CONTENT_COLOR_ALPHA, width, height);
-  if (cairo_surface_status(kept) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(kept);
-    return;
-  }
-  cairo_t* cr = cairo_create(kept);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, frame_, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(kept);
-  cairo_surface_destroy(frame_);
-  frame_ = kept;
+  // The image stays: the window's exposures (after a minimise, say) are painted from it, and
+  // nothing else keeps these pixels. Moving them into a pixmap of the X server was tried: the
+  // client's shared memory went down by 3.7 MB and the X server grew by as much.
 }
 
 void GtkPeer::SetColourKey(Colour /*key*/) {
   colourKeyed_ = true;
+  UpdateShapes();
+  gtk_widget_queue_draw(container_);
+}
+
+void GtkPeer::CompositingChanged() {
+  if (!layered_ || !window_) return;
+  UseRgbaVisual();
   UpdateShapes();
   gtk_widget_queue_draw(container_);
 }

@@ -35,6 +35,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   bool DrawsItself() const { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog; }
   void EmbedForeign(GtkWidget* child);
   void ChildGeometryChanged();  // a child moved, showed or hid: colour-key shape follows
+  void CompositingChanged();    // a compositor came or went: a layered window's visual follows
   void Paint(cairo_t* cr);
   void OnConfigure(const GdkEventConfigure* event);
   void VerifyGeometry();
@@ -104,7 +105,6 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void ApplyControlLook();
   void UseRgbaVisual();
   void UpdateShapes();
-  bool HasFrameBuffer() const;  // frame_ is an image to fill (not released)
   // Puts the layered frame on the screen; `moved`: the window was just moved or resized.
   void PushFrame(bool moved);
   void ShowForeign(bool on);
@@ -125,14 +125,13 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   bool redraw_ = true;
   bool layered_ = false;
   bool colourKeyed_ = false;
+  bool compositedWatch_ = false;  // connected to the screen's composited-changed
   Size baseUnits_{6, 13};
   FontSpec font_;
   bool hasFont_ = false;
   std::optional<Region> region_;
   bool regionPending_ = false;
-  // Layered content: an image the frames are filled in (shared memory with the X server where
-  // it has it), or, once the buffer is released, a pixmap in the X server keeping the last frame.
-  cairo_surface_t* frame_ = nullptr;
+  cairo_surface_t* frame_ = nullptr;  // layered content
   std::vector<Rect> frameShape_;
   bool shapeApplied_ = false;
   GObjectRef<GtkCssProvider> css_;
