@@ -1,5 +1,6 @@
-// The GTK peer's layered surface: per-pixel alpha through an RGBA visual and an input shape
-// that lets clicks on transparent pixels through; colour keys through the shape of the controls.
+// The GTK peer's layered surface: per-pixel alpha through an RGBA visual (the screen's own
+// without a compositor, the transparent pixels then shaped away) and an input shape that lets
+// clicks on transparent pixels through; colour keys through the shape of the controls.
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
@@ -118,7 +119,7 @@ void GtkPeer::SetColourKey(Colour /*key*/) {
 
 void GtkPeer::CompositingChanged() {
   if (!layered_ || !window_) return;
-  UseRgbaVisual();
+  ChooseLayeredVisual();
   UpdateShapes();
   gtk_widget_queue_draw(container_);
 }

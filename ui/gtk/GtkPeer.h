@@ -103,7 +103,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void BuildChild(const backend::CreateRequest& request);
   GtkWidget* ParentLayout() const;
   void ApplyControlLook();
-  void UseRgbaVisual();
+  void ChooseLayeredVisual();
   void UpdateShapes();
   // Puts the layered frame on the screen; `moved`: the window was just moved or resized.
   void PushFrame(bool moved);

@@ -170,7 +170,7 @@ void GtkPeer::BuildTopLevel(const backend::CreateRequest& request) {
   gtk_widget_set_app_paintable(window_, TRUE);
   if (create.exStyle & exstyle::kLayered) {
     layered_ = true;
-    UseRgbaVisual();
+    ChooseLayeredVisual();
     // Its content is replaced whole at each push: painting straight into the window spares the
     // server a copy of the whole frame through a back buffer.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -295,12 +295,13 @@ GtkPeer::~GtkPeer() {
   }
 }
 
-void GtkPeer::UseRgbaVisual() {
+void GtkPeer::ChooseLayeredVisual() {
   GdkScreen* screen = gtk_widget_get_screen(window_);
-  // Without a compositor the X server puts a window with alpha onto the screen ignoring its
-  // alpha, through a pixmap of its own (3.7 MB for the launcher) and a pass over the whole
-  // window at every change: the screen's own visual shows the same pixels (the shape cuts the
-  // transparent ones away) without either. The visual follows the compositor's coming and going.
+  // An RGBA visual while a compositor runs. Without one the X server puts a window with alpha
+  // onto the screen ignoring its alpha, through a pixmap of the window's size that it keeps and
+  // a pass over the whole window at every change: the screen's own visual shows the same pixels
+  // (the shape cuts the transparent ones away) without either. The visual follows the
+  // compositor's coming and going.
   GdkVisual* visual =
       gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : gdk_screen_get_system_visual(screen);
   if (!compositedWatch_) {
@@ -531,7 +532,7 @@ void GtkPeer::ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) {
   const bool wantsLayered = (owner_.GetExStyle() & exstyle::kLayered) != 0;
   if (wantsLayered && !(oldExStyle & exstyle::kLayered) && !layered_) {
     layered_ = true;
-    UseRgbaVisual();
+    ChooseLayeredVisual();
   }
 }
 
