@@ -9,6 +9,7 @@
 CLauncherTranslucentDlg::CLauncherTranslucentDlg(std::shared_ptr<const base::Bitmap> background,
                                                  std::string_view startText)
     : CTranslucentDialog(kTemplateId, std::move(background)) {
+  SetReleasePictureWhenPushed(true);  // nothing renders the picture again
   if (base::FitsAddressLimit(startText)) startText_ = std::string(startText);
 }
 

@@ -82,6 +82,13 @@ void CTranslucentDialog::RenderLayered() {
   pushedOnce_ = true;
   childrenPaintedLast_ = childrenPainted;
   pushedBackground_ = background_;
+  if (releasePictureWhenPushed_ && children_.empty()) {
+    // Nothing can change this frame any more: the decoded picture (3.8 MB for the launcher)
+    // and the buffer it was pushed from are not needed again.
+    background_.reset();
+    pushedBackground_.reset();
+    surface->ReleaseFrameBuffer();
+  }
 }
 
 void CTranslucentDialog::AttachChild(CTranslucentWnd* child) {

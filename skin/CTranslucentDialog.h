@@ -29,6 +29,11 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
   // Folds several child changes into one render.
   void BeginBatch();
   void EndBatch();
+  // Lets go of the picture once a frame without translucent children has been pushed (with the
+  // surface's buffer): the window keeps showing that frame, later renders do nothing. For a
+  // window whose picture never changes and whose SetUpChildren attaches no translucent child.
+  void SetReleasePictureWhenPushed(bool on) { releasePictureWhenPushed_ = on; }
+  bool HasPicture() const { return background_ != nullptr; }
   void SetDragAnywhere(bool on) { dragAnywhere_ = on; }
   void SetCenterOnCreate(bool on) { centerOnCreate_ = on; }
 
@@ -58,6 +63,7 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
   bool dragAnywhere_ = true;
   bool centerOnCreate_ = true;
   bool batching_ = false;
+  bool releasePictureWhenPushed_ = false;
   std::unique_ptr<CStandardDialog> companion_;
   std::vector<CTranslucentWnd*> children_;  // not owned
   // What the last push was made of.

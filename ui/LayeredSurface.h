@@ -25,6 +25,10 @@ class LayeredSurface {
   // `sameAlpha`: every pixel has the alpha it had in the previous frame (the backend may keep
   // what it derived from it, such as the window's shape).
   virtual void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) = 0;
+  // The last pushed frame stays on the screen and no other is expected: the backend lets go of
+  // the buffer the frames were filled in where the window keeps its content without it (the
+  // system holding its own copy). A later BeginLayeredFrame makes a buffer again.
+  virtual void ReleaseFrameBuffer() = 0;
   // Pixels of exactly `key` are invisible and let clicks through.
   virtual void SetColourKey(Colour key) = 0;
 

@@ -2,6 +2,7 @@
 // companion following moves, clamping, batches, translucent children, closing the pair.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "base/WebAddress.h"
@@ -179,6 +180,37 @@ TEST_F(TranslucentDialog, BatchesFoldRenders) {
   EXPECT_EQ(dialog.Pushes(), 3);
   dialog.RenderRequested(nullptr);
   EXPECT_EQ(dialog.Pushes(), 4);
+}
+
+TEST_F(TranslucentDialog, APictureReleasedWhenPushedGoesOnlyWithoutTranslucentChildren) {
+  const struct {
+    const char* name;
+    bool release;
+    bool badges;
+    bool kept;
+  } cases[] = {
+      {"asked for, no translucent child", true, false, false},
+      {"asked for, translucent children", true, true, true},
+      {"not asked for", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = Picture(30, 10);
+    const std::weak_ptr<const base::Bitmap> watch = picture;
+    Picture1 dialog(std::move(picture));
+    dialog.withBadges = c.badges;
+    dialog.SetReleasePictureWhenPushed(c.release);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.Pushes(), 1);
+    EXPECT_EQ(!watch.expired(), c.kept) << "no pointer to the picture is left once released";
+    EXPECT_EQ(dialog.HasPicture(), c.kept);
+    EXPECT_EQ(State(dialog).layeredBufferReleases, c.kept ? 0 : 1);
+    // The window keeps showing the pushed frame either way.
+    ASSERT_EQ(State(dialog).layeredPixels.size(), 30u * 10 * 4);
+    EXPECT_EQ(State(dialog).layeredPixels[(5 * 30 + 20) * 4 + 3], 0xC0);
+    dialog.RenderRequested(nullptr);  // without the picture a render has nothing to draw
+    EXPECT_EQ(dialog.Pushes(), c.kept ? 2 : 1);
+  }
 }
 
 TEST_F(TranslucentDialog, ChildrenPaintWhenVisibleAndNotifyOnChangesOnly) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/LauncherApp.h"
 #include "base/WebAddress.h"
@@ -148,6 +149,20 @@ TEST_F(LauncherDialogTest, SetUpMakesTheLinkButtonsAndAnUndrawnPageAreaOnTheLogi
   EXPECT_TRUE(Engine().Hooked());
   // Type 4 links have no pictures; nothing is asked for link 5.
   for (const std::string& name : launcher_->asked) EXPECT_EQ(name.find("config/5_"), std::string::npos) << name;
+}
+
+TEST_F(LauncherDialogTest, TheDecodedBackgroundIsLetGoOnceItsFrameIsPushed) {
+  std::weak_ptr<const base::Bitmap> background;
+  {
+    std::shared_ptr<const base::Bitmap> picture = Background();
+    background = picture;
+    launcher_ = std::make_unique<TestLauncher>(std::move(picture), "");
+  }
+  ASSERT_TRUE(launcher_->Create());
+  // The picture has no translucent children: nothing renders it again.
+  EXPECT_TRUE(background.expired()) << "some pointer still holds the 3.8 MB picture";
+  EXPECT_EQ(hl::State(*launcher_).layeredBufferReleases, 1);
+  EXPECT_EQ(hl::State(*launcher_).layeredSize, (ui::Size{1243, 784})) << "the window keeps its frame";
 }
 
 TEST_F(LauncherDialogTest, TheStartTextOpensInsteadOfTheLinksAddress) {

@@ -1,5 +1,9 @@
-// The GTK peer's layered surface: per-pixel alpha through an RGBA visual and an input shape
-// that lets clicks on transparent pixels through; colour keys through the shape of the controls.
+// The GTK peer's layered surface: per-pixel alpha through an RGBA visual (the screen's own
+// without a compositor, the transparent pixels then shaped away) and an input shape that lets
+// clicks on transparent pixels through; colour keys through the shape of the controls.
+#include <cairo-xlib.h>
+#include <gdk/gdkx.h>
+
 #include "ui/gtk/GtkPeer.h"
 
 namespace ui::gtk {
@@ -39,8 +43,9 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
   // server is told only when it changed.
   if (sameAlpha && shapeApplied_) {
     const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
-    if (target != rect_) Move(target, false);
-    gtk_widget_queue_draw(container_);
+    const bool moved = target != rect_;
+    if (moved) Move(target, false);
+    PushFrame(moved);
     return;
   }
   std::vector<Rect> shape;
@@ -63,12 +68,58 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
     UpdateShapes();
   }
   const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
-  if (target != rect_) Move(target, false);
-  gtk_widget_queue_draw(container_);
+  const bool moved = target != rect_;
+  if (moved) Move(target, false);
+  PushFrame(moved);
+}
+
+void GtkPeer::PushFrame(bool moved) {
+  // GTK's own paint of the window clears a back buffer, draws the frame into it and copies that
+  // into the window: three passes over the whole frame in the X server. The frame replaces the
+  // window's whole content, so it goes straight into the window instead: one copy. Exposures
+  // still repaint through Paint, and a window not yet shown, moved or resized takes GTK's way.
+  GdkWindow* gdkWindow = gtk_widget_get_mapped(window_) ? gtk_widget_get_window(window_) : nullptr;
+  if (moved || !gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow) || !redraw_) {
+    gtk_widget_queue_draw(container_);
+    return;
+  }
+  const int width = cairo_image_surface_get_width(frame_);
+  const int height = cairo_image_surface_get_height(frame_);
+  cairo_surface_t* target =
+      cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
+                                GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdkWindow)), width, height);
+  cairo_t* cr = cairo_create(target);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, frame_, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  gdk_display_flush(gdk_window_get_display(gdkWindow));
+  // Child widgets are drawn over the frame, as GTK's paint of the window would.
+  gtk_container_foreach(
+      GTK_CONTAINER(container_),
+      [](GtkWidget* child, gpointer) {
+        if (gtk_widget_get_visible(child)) gtk_widget_queue_draw(child);
+      },
+      nullptr);
+}
+
+void GtkPeer::ReleaseFrameBuffer() {
+  // The image stays: the window's exposures (after a minimise, say) are painted from it, and
+  // nothing else keeps these pixels. Moving them into a pixmap of the X server was tried: the
+  // client's shared memory went down by 3.7 MB and the X server grew by as much.
 }
 
 void GtkPeer::SetColourKey(Colour /*key*/) {
   colourKeyed_ = true;
+  UpdateShapes();
+  gtk_widget_queue_draw(container_);
+}
+
+void GtkPeer::CompositingChanged() {
+  if (!layered_ || !window_) return;
+  ChooseLayeredVisual();
   UpdateShapes();
   gtk_widget_queue_draw(container_);
 }

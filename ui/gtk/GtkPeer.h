@@ -35,6 +35,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   bool DrawsItself() const { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog; }
   void EmbedForeign(GtkWidget* child);
   void ChildGeometryChanged();  // a child moved, showed or hid: colour-key shape follows
+  void CompositingChanged();    // a compositor came or went: a layered window's visual follows
   void Paint(cairo_t* cr);
   void OnConfigure(const GdkEventConfigure* event);
   void VerifyGeometry();
@@ -81,6 +82,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   // LayeredSurface (GtkLayered.cpp)
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
   void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
+  void ReleaseFrameBuffer() override;
   void SetColourKey(Colour key) override;
 
   // ControlPeer (GtkControls.cpp)
@@ -102,8 +104,10 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void BuildChild(const backend::CreateRequest& request);
   GtkWidget* ParentLayout() const;
   void ApplyControlLook();
-  void UseRgbaVisual();
+  void ChooseLayeredVisual();
   void UpdateShapes();
+  // Puts the layered frame on the screen; `moved`: the window was just moved or resized.
+  void PushFrame(bool moved);
   void ShowForeign(bool on);
   void ConnectCommon(GtkWidget* widget);
 
@@ -122,6 +126,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   bool redraw_ = true;
   bool layered_ = false;
   bool colourKeyed_ = false;
+  bool compositedWatch_ = false;  // connected to the screen's composited-changed
   Size baseUnits_{6, 13};
   FontSpec font_;
   bool hasFont_ = false;

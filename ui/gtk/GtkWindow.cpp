@@ -95,6 +95,11 @@ gboolean OnFocusOut(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer data) {
   return FALSE;
 }
 
+void OnCompositedChanged(GdkScreen* /*screen*/, gpointer data) {
+  auto* peer = static_cast<GtkPeer*>(data);
+  Guarded([&] { peer->CompositingChanged(); });
+}
+
 void OnRealize(GtkWidget* /*widget*/, gpointer data) {
   auto* peer = static_cast<GtkPeer*>(data);
   Guarded([&] { peer->ApplyPendingShape(); });
@@ -165,7 +170,7 @@ void GtkPeer::BuildTopLevel(const backend::CreateRequest& request) {
   gtk_widget_set_app_paintable(window_, TRUE);
   if (create.exStyle & exstyle::kLayered) {
     layered_ = true;
-    UseRgbaVisual();
+    ChooseLayeredVisual();
     // Its content is replaced whole at each push: painting straight into the window spares the
     // server a copy of the whole frame through a back buffer.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -274,6 +279,7 @@ GtkPeer::~GtkPeer() {
     g_signal_handlers_disconnect_by_data(widget, this);
     g_object_set_data(G_OBJECT(widget), kPeerKey, nullptr);
   }
+  if (compositedWatch_) g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
   if (window_) {
     gtk_widget_destroy(window_);
     g_object_unref(window_);
@@ -289,10 +295,20 @@ GtkPeer::~GtkPeer() {
   }
 }
 
-void GtkPeer::UseRgbaVisual() {
+void GtkPeer::ChooseLayeredVisual() {
   GdkScreen* screen = gtk_widget_get_screen(window_);
-  GdkVisual* visual = gdk_screen_get_rgba_visual(screen);
-  if (!visual) return;
+  // An RGBA visual while a compositor runs. Without one the X server puts a window with alpha
+  // onto the screen ignoring its alpha, through a pixmap of the window's size that it keeps and
+  // a pass over the whole window at every change: the screen's own visual shows the same pixels
+  // (the shape cuts the transparent ones away) without either. The visual follows the
+  // compositor's coming and going.
+  GdkVisual* visual =
+      gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : gdk_screen_get_system_visual(screen);
+  if (!compositedWatch_) {
+    compositedWatch_ = true;
+    g_signal_connect(screen, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
+  }
+  if (!visual || visual == gtk_widget_get_visual(window_)) return;
   if (gtk_widget_get_realized(window_)) {
     // The visual is fixed when the X window is made: make it again.
     const bool shown = gtk_widget_get_visible(window_);
@@ -516,7 +532,7 @@ void GtkPeer::ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) {
   const bool wantsLayered = (owner_.GetExStyle() & exstyle::kLayered) != 0;
   if (wantsLayered && !(oldExStyle & exstyle::kLayered) && !layered_) {
     layered_ = true;
-    UseRgbaVisual();
+    ChooseLayeredVisual();
   }
 }
 

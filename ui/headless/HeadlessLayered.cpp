@@ -20,6 +20,13 @@ void HeadlessPeer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
   }
 }
 
+void HeadlessPeer::ReleaseFrameBuffer() {
+  if (frame_.empty()) return;
+  std::vector<std::uint8_t>().swap(frame_);  // the pushed copy in the state stays on the "screen"
+  frameSize_ = {};
+  ++state_.layeredBufferReleases;
+}
+
 void HeadlessPeer::SetColourKey(Colour key) {
   state_.colourKeyed = true;
   state_.colourKey = key;

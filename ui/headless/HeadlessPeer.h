@@ -238,6 +238,7 @@ class HeadlessPeer : public backend::WindowPeer, public backend::ControlPeer, pu
   // LayeredSurface (HeadlessLayered.cpp)
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
   void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
+  void ReleaseFrameBuffer() override;
   void SetColourKey(Colour key) override;
 
   // ControlPeer (HeadlessControls.cpp)

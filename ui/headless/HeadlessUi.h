@@ -30,6 +30,7 @@ struct WindowState {
   bool colourKeyed = false;
   Colour colourKey = 0;
   int layeredPushes = 0;
+  int layeredBufferReleases = 0;  // ReleaseFrameBuffer calls with a buffer to let go
   std::vector<std::uint8_t> layeredPixels;  // the last pushed premultiplied frame
   Size layeredSize;
   int check = 0;

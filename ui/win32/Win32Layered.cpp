@@ -45,6 +45,13 @@ void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
   update(hwnd_, screen.get(), &destination, &size, memory.get(), &source, 0, &blend, ULW_ALPHA);
 }
 
+void Win32Peer::ReleaseFrameBuffer() {
+  // The system keeps what UpdateLayeredWindow was given: the DIB section is ours alone.
+  frameBitmap_.Reset();
+  frameBits_ = nullptr;
+  frameSize_ = {};
+}
+
 void Win32Peer::SetColourKey(Colour key) {
   const LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
   if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);

@@ -84,6 +84,7 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   // LayeredSurface (Win32Layered.cpp)
   backend::LayeredFrame BeginLayeredFrame(Size size) override;
   void EndLayeredFrame(Point screenTopLeft, bool sameAlpha) override;
+  void ReleaseFrameBuffer() override;
   void SetColourKey(Colour key) override;
 
   // ControlPeer (Win32Controls.cpp)
