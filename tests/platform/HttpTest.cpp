@@ -81,6 +81,38 @@ TEST_F(HttpGet, FailsTheTransportWhenNothingAnswersInTime) {
   EXPECT_EQ(refused.statusCalls, 0);
 }
 
+TEST_F(HttpGet, TheWholeCallIsBoundedWhileTheBodyTrickles) {
+  using devserver_test::LoopbackListener;
+  constexpr unsigned kTrickleMs = LoopbackListener::kTrickleBytes * LoopbackListener::kTrickleStepMs;
+  const struct {
+    unsigned connectTimeoutMs;
+    unsigned totalTimeoutMs;
+    sys::HttpOutcome outcome;
+    const char* what;
+  } cases[] = {
+      // Every piece comes well within any per-read wait: only a bound on the whole call ends it.
+      {300, kTrickleMs / 3, sys::HttpOutcome::TransportFailed, "cut at the whole-call bound"},
+      // The connect bound is over once the request is sent: a body may take longer than it.
+      {300, kTrickleMs * 10, sys::HttpOutcome::Completed, "whole, past the connect bound"},
+  };
+  for (const auto& c : cases) {
+    LoopbackListener trickling(LoopbackListener::Behaviour::Trickle);
+    sys::HttpOptions options;
+    options.connectTimeoutMs = c.connectTimeoutMs;
+    options.totalTimeoutMs = c.totalTimeoutMs;
+    Recorder recorder;
+    EXPECT_EQ(sys::HttpGet("http://127.0.0.1:" + std::to_string(trickling.Port()) + "/slow", options, recorder), c.outcome)
+        << c.what;
+    EXPECT_EQ(recorder.status, 200) << c.what;
+    EXPECT_FALSE(recorder.body.empty()) << c.what;
+    if (c.outcome == sys::HttpOutcome::Completed) {
+      EXPECT_EQ(recorder.body, std::string(LoopbackListener::kTrickleBytes, 't')) << c.what;
+    } else {
+      EXPECT_LT(recorder.body.size(), static_cast<std::size_t>(LoopbackListener::kTrickleBytes)) << c.what;
+    }
+  }
+}
+
 TEST_F(HttpGet, UpdateFilesAreServedFromTheRootOnly) {
   for (const char* path : {"/update/version.txt", "/update/../platform.json", "/update/%2E%2E/platform.json"}) {
     Recorder recorder;
