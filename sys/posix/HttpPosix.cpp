@@ -113,7 +113,9 @@ bool IsRedirect(guint status) {
 }
 
 constexpr int kMaxRedirects = 10;
-constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+// Relaxed: a stray "%" in an operator's address or a server's Location goes out as it stands, as it
+// would through WinINet, rather than failing the call.
+constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS | G_URI_FLAGS_PARSE_RELAXED);
 constexpr gsize kChunkBytes = 64 * 1024;
 
 // Whether the next hop may go to `uri`: the web's two protocols only, a host to go to, and never

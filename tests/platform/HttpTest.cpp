@@ -112,6 +112,16 @@ TEST_F(HttpGet, TheWholeCallIsBoundedWhileTheBodyTrickles) {
   }
 }
 
+TEST_F(HttpGet, AnAddressWithAStrayPercentIsSentAsItStands) {
+  // An operator's address is not refused for a "%" that begins no escape.
+  for (const auto& [path, status] : {std::pair<const char*, int>{"/api/platform?type=1&x=5%zz", 200},
+                                     std::pair<const char*, int>{"/update/a%zz", 404}}) {
+    Recorder recorder;
+    EXPECT_EQ(sys::HttpGet(BaseUrl() + path, {}, recorder), sys::HttpOutcome::Completed) << path;
+    EXPECT_EQ(recorder.status, status) << path;
+  }
+}
+
 TEST_F(HttpGet, UpdateFilesAreServedFromTheRootOnly) {
   for (const char* path : {"/update/version.txt", "/update/../platform.json", "/update/%2E%2E/platform.json"}) {
     Recorder recorder;
