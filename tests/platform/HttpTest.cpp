@@ -161,7 +161,7 @@ TEST_F(HttpGet, SpeaksOnlyHttpAndHttpsForTheRequestAndEveryRedirect) {
     Control("type=1&redirect_to=" + target);
     Recorder recorder;
     const sys::HttpOutcome outcome = sys::HttpGet(BaseUrl() + "/api/platform?type=1", {}, recorder);
-    // Refused outright (libcurl), or the redirect left unfollowed (WinINet): never the other protocol's answer.
+    // Refused outright (Linux), or the redirect left unfollowed (WinINet): never the other protocol's answer.
     const bool unfollowed = outcome == sys::HttpOutcome::Completed && recorder.status == 302;
     EXPECT_TRUE(outcome == sys::HttpOutcome::TransportFailed || unfollowed)
         << target << ": outcome " << static_cast<int>(outcome) << ", status " << recorder.status;
