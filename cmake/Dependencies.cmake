@@ -1,19 +1,24 @@
 # Third-party libraries as imported targets tamsel::<name>. The client reads JSON with simdjson;
 # jsoncpp is for the tools and tests only.
-# Linux: Debian's -dev packages through pkg-config.
+# Linux: Debian's -dev packages through pkg-config. The client speaks HTTP through libsoup 3 (the
+# page engine's own stack); libcurl, when present, only serves the query benchmark's floor.
 # Windows: static libraries cross-built by scripts/build-win-deps.sh into the prefix the
 # toolchain file puts on CMAKE_FIND_ROOT_PATH.
 
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   foreach(spec "zlib:zlib" "minizip:minizip" "png:libpng" "simdjson:simdjson" "jsoncpp:jsoncpp"
-               "sodium:libsodium" "md:libmd" "curl:libcurl")
+               "sodium:libsodium" "md:libmd" "soup:libsoup-3.0")
     string(REPLACE ":" ";" parts "${spec}")
     list(GET parts 0 name)
     list(GET parts 1 module)
     pkg_check_modules(TAMSEL_PC_${name} REQUIRED IMPORTED_TARGET ${module})
     add_library(tamsel::${name} ALIAS PkgConfig::TAMSEL_PC_${name})
   endforeach()
+  pkg_check_modules(TAMSEL_PC_curl IMPORTED_TARGET libcurl)
+  if(TAMSEL_PC_curl_FOUND)
+    add_library(tamsel::curl ALIAS PkgConfig::TAMSEL_PC_curl)
+  endif()
   pkg_check_modules(TAMSEL_PC_gtk IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 x11)
   if(TAMSEL_PC_gtk_FOUND)
     add_library(tamsel::gtk ALIAS PkgConfig::TAMSEL_PC_gtk)

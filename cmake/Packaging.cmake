@@ -3,9 +3,10 @@
 #   (cd build/release && cpack -G DEB)      -> build/release/tamsel-client_<version>_amd64.deb
 # One package: the client (without a skin: operators pack theirs into it), the packer, the dev
 # server, the sample skin and the dev server's pages. Its Depends come from the shared
-# libraries the programs link (dpkg-shlibdeps), so installing it brings WebKitGTK, libcurl,
-# simdjson and the rest; the Chinese font the client's texts need is named by hand (no library
-# links it).
+# libraries the programs link (dpkg-shlibdeps), so installing it brings WebKitGTK, libsoup,
+# simdjson and the rest; what no library links is named by hand: the Chinese font the client's
+# texts need, and glib-networking, the GIO module that gives libsoup its TLS (https update
+# checks and platform queries).
 include(GNUInstallDirs)
 install(TARGETS Launcher RUNTIME DESTINATION lib/tamsel)
 install(TARGETS tamsel-pack tamsel-devserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -26,7 +27,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tamsel developers <tamsel@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, glib-networking")
 # Link buttons open pages in the player's own browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

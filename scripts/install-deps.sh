@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
-  # Linux client libraries
-  zlib1g-dev libminizip-dev libsimpleini-dev libsimdjson-dev libjsoncpp-dev libpng-dev libcurl4-openssl-dev
-  libmd-dev libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxext-dev libsodium-dev
-  # tests and tools
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
+  # Linux client libraries (HTTP: libsoup 3, with glib-networking for its TLS)
+  zlib1g-dev libminizip-dev libsimpleini-dev libsimdjson-dev libjsoncpp-dev libpng-dev libsoup-3.0-dev
+  glib-networking libmd-dev libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxext-dev libsodium-dev
+  # tests and tools (libcurl: the query benchmark's floor)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libcurl4-openssl-dev
   fonts-wqy-microhei xvfb xauth x11-utils xdotool openbox xcompmgr imagemagick curl python3 hyperfine
   # Windows cross builds and their test runner
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix

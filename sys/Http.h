@@ -1,9 +1,10 @@
 #pragma once
-// HTTP GET: WinINet on Windows, libcurl elsewhere. Redirects are followed by the HTTP layer;
-// the caller sees the final response's status and then its body in pieces. Only http and https
-// are spoken, for the request and for every redirect, and a request made over https is never
-// redirected to http. Responses are never written to a shared cache: the platform's query
-// addresses carry the player's server key.
+// HTTP GET: WinINet on Windows, libsoup 3 on Linux (the page engine's own HTTP stack, so the
+// process carries one). Redirects are followed by the HTTP layer; the caller sees the final
+// response's status and then its body in pieces. Only http and https are spoken, for the request
+// and for every redirect, and a request made over https is never redirected to http. Responses
+// are never written to a shared cache: the platform's query addresses carry the player's server
+// key.
 //
 // Thread contract: may be called from any thread (the UI thread's platform queries and the
 // update worker at the same time); each call opens and closes its own handles.

@@ -65,7 +65,7 @@ HttpOutcome HttpGet(const std::string& url, const HttpOptions& options, HttpRece
   if (!receiver.OnStatus(base::ParseIntLikeAtoi(statusText))) return HttpOutcome::Completed;
 
   // WinINet ends the body quietly when the server closes the connection early; a body shorter
-  // than its announced length is a broken transfer, as libcurl reports it.
+  // than its announced length is a broken transfer, as the Linux HTTP layer reports it.
   char lengthText[32] = {};
   DWORD lengthSize = sizeof lengthText - 1;
   unsigned long long announced = 0;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -42,6 +43,31 @@ using Socket = int;
 const Socket kNoSocket = -1;
 void CloseSocket(Socket s) { close(s); }
 #endif
+
+#ifdef _WIN32
+constexpr int kNoSignal = 0;
+#else
+constexpr int kNoSignal = MSG_NOSIGNAL;  // a client that hangs up must not end the test program
+#endif
+
+// Reads a request's head, then sends a 200 whose body comes a byte at a time until it is all
+// sent, the client hangs up or the listener stops.
+void Trickle(Socket s, const std::atomic<bool>& stop) {
+  std::string request;
+  char piece[1024];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    const auto got = recv(s, piece, static_cast<int>(sizeof piece), 0);
+    if (got <= 0) return;
+    request.append(piece, static_cast<std::size_t>(got));
+  }
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                           std::to_string(LoopbackListener::kTrickleBytes) + "\r\nConnection: close\r\n\r\n";
+  if (send(s, head.data(), static_cast<int>(head.size()), kNoSignal) != static_cast<int>(head.size())) return;
+  for (int sent = 0; sent < LoopbackListener::kTrickleBytes && !stop; ++sent) {
+    if (send(s, "t", 1, kNoSignal) != 1) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(LoopbackListener::kTrickleStepMs));
+  }
+}
 
 int PortOf(const std::string& baseUrl) {
   const std::size_t colon = baseUrl.rfind(':');
@@ -98,7 +124,7 @@ struct LoopbackListener::Impl {
   std::thread thread;
 };
 
-LoopbackListener::LoopbackListener() : impl_(new Impl) {
+LoopbackListener::LoopbackListener(Behaviour behaviour) : impl_(new Impl) {
   RawRequest("", "", "");  // starts Winsock where there is one; fails harmlessly otherwise
   impl_->socket = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -111,7 +137,7 @@ LoopbackListener::LoopbackListener() : impl_(new Impl) {
     return;
   }
   port_ = ntohs(address.sin_port);
-  impl_->thread = std::thread([this] {
+  impl_->thread = std::thread([this, behaviour] {
     while (!impl_->stop) {
       fd_set ready;
       FD_ZERO(&ready);
@@ -121,6 +147,7 @@ LoopbackListener::LoopbackListener() : impl_(new Impl) {
       const Socket accepted = accept(impl_->socket, nullptr, nullptr);
       if (accepted == kNoSocket) continue;
       ++connections_;
+      if (behaviour == Behaviour::Trickle) Trickle(accepted, impl_->stop);
       CloseSocket(accepted);
     }
   });

@@ -25,11 +25,17 @@ struct RawAnswer {
 RawAnswer RawRequest(const std::string& method, const std::string& path, const std::string& body,
                      const std::string& host = "", const std::string& extraHeaders = "");
 
-// A port of our own on 127.0.0.1 that accepts connections, counts them and closes each at once:
-// tells whether the client tried to reach an address at all, whatever protocol it would speak.
+// A port of our own on 127.0.0.1 that accepts connections and counts them. By default it closes
+// each at once: tells whether the client tried to reach an address at all, whatever protocol it
+// would speak. Trickling, it answers a request with a 200 whose kTrickleBytes of body come one
+// byte every kTrickleStepMs (a slow server that never goes quiet for long).
 class LoopbackListener {
  public:
-  LoopbackListener();
+  enum class Behaviour { CloseAtOnce, Trickle };
+  static constexpr int kTrickleBytes = 60;
+  static constexpr int kTrickleStepMs = 50;
+
+  explicit LoopbackListener(Behaviour behaviour = Behaviour::CloseAtOnce);
   ~LoopbackListener();
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;

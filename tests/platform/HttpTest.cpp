@@ -81,6 +81,47 @@ TEST_F(HttpGet, FailsTheTransportWhenNothingAnswersInTime) {
   EXPECT_EQ(refused.statusCalls, 0);
 }
 
+TEST_F(HttpGet, TheWholeCallIsBoundedWhileTheBodyTrickles) {
+  using devserver_test::LoopbackListener;
+  constexpr unsigned kTrickleMs = LoopbackListener::kTrickleBytes * LoopbackListener::kTrickleStepMs;
+  const struct {
+    unsigned connectTimeoutMs;
+    unsigned totalTimeoutMs;
+    sys::HttpOutcome outcome;
+    const char* what;
+  } cases[] = {
+      // Every piece comes well within any per-read wait: only a bound on the whole call ends it.
+      {300, kTrickleMs / 3, sys::HttpOutcome::TransportFailed, "cut at the whole-call bound"},
+      // The connect bound is over once the request is sent: a body may take longer than it.
+      {300, kTrickleMs * 10, sys::HttpOutcome::Completed, "whole, past the connect bound"},
+  };
+  for (const auto& c : cases) {
+    LoopbackListener trickling(LoopbackListener::Behaviour::Trickle);
+    sys::HttpOptions options;
+    options.connectTimeoutMs = c.connectTimeoutMs;
+    options.totalTimeoutMs = c.totalTimeoutMs;
+    Recorder recorder;
+    EXPECT_EQ(sys::HttpGet("http://127.0.0.1:" + std::to_string(trickling.Port()) + "/slow", options, recorder), c.outcome)
+        << c.what;
+    EXPECT_EQ(recorder.status, 200) << c.what;
+    EXPECT_FALSE(recorder.body.empty()) << c.what;
+    // Cut: how much came before the cut is the HTTP layer's (WinINet fills a whole read piece).
+    if (c.outcome == sys::HttpOutcome::Completed) {
+      EXPECT_EQ(recorder.body, std::string(LoopbackListener::kTrickleBytes, 't')) << c.what;
+    }
+  }
+}
+
+TEST_F(HttpGet, AnAddressWithAStrayPercentIsSentAsItStands) {
+  // An operator's address is not refused for a "%" that begins no escape.
+  for (const auto& [path, status] : {std::pair<const char*, int>{"/api/platform?type=1&x=5%zz", 200},
+                                     std::pair<const char*, int>{"/update/a%zz", 404}}) {
+    Recorder recorder;
+    EXPECT_EQ(sys::HttpGet(BaseUrl() + path, {}, recorder), sys::HttpOutcome::Completed) << path;
+    EXPECT_EQ(recorder.status, status) << path;
+  }
+}
+
 TEST_F(HttpGet, UpdateFilesAreServedFromTheRootOnly) {
   for (const char* path : {"/update/version.txt", "/update/../platform.json", "/update/%2E%2E/platform.json"}) {
     Recorder recorder;
@@ -120,7 +161,7 @@ TEST_F(HttpGet, SpeaksOnlyHttpAndHttpsForTheRequestAndEveryRedirect) {
     Control("type=1&redirect_to=" + target);
     Recorder recorder;
     const sys::HttpOutcome outcome = sys::HttpGet(BaseUrl() + "/api/platform?type=1", {}, recorder);
-    // Refused outright (libcurl), or the redirect left unfollowed (WinINet): never the other protocol's answer.
+    // Refused outright (Linux), or the redirect left unfollowed (WinINet): never the other protocol's answer.
     const bool unfollowed = outcome == sys::HttpOutcome::Completed && recorder.status == 302;
     EXPECT_TRUE(outcome == sys::HttpOutcome::TransportFailed || unfollowed)
         << target << ": outcome " << static_cast<int>(outcome) << ", status " << recorder.status;
