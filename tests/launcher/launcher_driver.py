@@ -249,10 +249,14 @@ def main():
             client.trace.wait(lambda e: page_completed("/advert?r=/game/enter")(e) and e.get("id") == GAME_BROWSER_ID,
                               timeout=60, what="the advert page in the game window")
             # The page calls the object when it has one, then forges the relayed event itself.
-            client.trace.wait(lambda e: e.get("event") in ("external-refused", "external-call"), timeout=30,
+            # Only JsCallClient is the advert's: the GM chat window's page, an address the
+            # platform named, announces its GM (getGsName) through its own object meanwhile.
+            def advert_call(e):
+                return e.get("event") == "external-call" and e.get("method") == "JsCallClient"
+            client.trace.wait(lambda e: e.get("event") == "external-refused" or advert_call(e), timeout=30,
                               what="the advert page trying to reach the client")
             time.sleep(1.0)
-            calls = [e for e in client.trace.all() if e.get("event") == "external-call"]
+            calls = [e for e in client.trace.all() if advert_call(e)]
             assert not calls, "the advert page reached window.external: %s" % calls
             refused = client.trace.wait(lambda e: e.get("event") == "external-refused", timeout=1,
                                         what="the advert's forged call refused")

@@ -37,6 +37,8 @@ end_client_test() {
 # pages; sets `url` to its address. Its log is "$work/devserver.log".
 start_devserver() {
   local devserver=$1
+  # The log must exist before the first look below: the server's own redirection may open it later.
+  : >"$work/devserver.log"
   "$devserver" --port 0 --root "$root/tools/devserver/www" >"$work/devserver.log" 2>&1 &
   pids+=($!)
   url=""
