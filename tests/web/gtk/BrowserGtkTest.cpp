@@ -605,11 +605,11 @@ class GtkDriver final : public web::conformance::EngineDriver {
   std::string OperatorAddress() override { return Pages::Url(""); }
 
   std::string RequestNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
-    CallPage(browser, "go", query);
+    CallPageStartingANavigation(browser, "go", query);
     return Pages::Url("blank.html?" + query);
   }
   std::string RequestFrameNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
-    CallPage(browser, "goFrame", query);
+    CallPageStartingANavigation(browser, "goFrame", query);
     return Pages::Url("blank.html?" + query);
   }
 
@@ -662,11 +662,18 @@ class GtkDriver final : public web::conformance::EngineDriver {
     if (error) *error = page.ErrorText();
     return called;
   }
-  static void CallPage(web::CWebBrowserEx& browser, const char* function, std::string parameters) {
+  // The navigation the page function starts reaches the owner as a separate message of the
+  // engine's, and it may be handled before the function's answer: an owner that ends its browser
+  // on that navigation ends the answer with it (the call then returns false with no script
+  // error). Only a script error is the page's fault; whether the navigation happened is what
+  // each case checks.
+  static void CallPageStartingANavigation(web::CWebBrowserEx& browser, const char* function,
+                                          std::string parameters) {
     web::Value ignored;
     std::string error;
-    EXPECT_TRUE(CallPageFunction(browser, function, std::move(parameters), ignored, &error)) << function << ": "
-                                                                                            << error;
+    if (!CallPageFunction(browser, function, std::move(parameters), ignored, &error)) {
+      EXPECT_EQ(error, "") << function;
+    }
   }
 
   ui::CWnd owner_;
