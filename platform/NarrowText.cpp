@@ -73,25 +73,37 @@ class CharacterCache {
 
 }  // namespace
 
-std::string Utf8ToNarrowAddress(std::string_view utf8) {
+void AppendUtf8ToNarrowAddress(std::string_view utf8, std::string& out) {
   utf8 = utf8.substr(0, utf8.find('\0'));
   // No character takes more than 4 UTF-8 bytes and less than 1 byte converted: a text that long
   // is refused before it is converted.
-  if (utf8.size() / 4 > base::kMaxAddressBytes) return {};
+  if (utf8.size() / 4 > base::kMaxAddressBytes) return;
   bool ascii = true;
   for (const char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  std::string narrow = ascii ? std::string(utf8) : sys::Utf8ToCp936(utf8);
-  if (!base::FitsAddressLimit(narrow)) return {};
+  if (ascii) {
+    if (base::FitsAddressLimit(utf8)) out.append(utf8);
+    return;
+  }
+  const std::string narrow = sys::Utf8ToCp936(utf8);
+  if (base::FitsAddressLimit(narrow)) out.append(narrow);
+}
+
+std::string Utf8ToNarrowAddress(std::string_view utf8) {
+  std::string narrow;
+  AppendUtf8ToNarrowAddress(utf8, narrow);
   return narrow;
 }
 
-std::string Utf8ToNarrow(std::string_view utf8) {
+void AppendUtf8ToNarrow(std::string_view utf8, std::string& out) {
+  const auto appendCut = [&](std::string_view narrow) {
+    out.append(narrow.substr(0, base::CutLengthToCapacity(narrow, kAnswerTextCapacity)));
+  };
   utf8 = utf8.substr(0, utf8.find('\0'));
   // Plain ASCII reads the same in both encodings; server lists are mostly that. (One branch-free
   // pass: this runs for every text of a 10,000-server list.)
   unsigned char bits = 0;
   for (const char c : utf8) bits |= static_cast<unsigned char>(c);
-  if (bits < 0x80) return base::CutToCapacity(utf8, kAnswerTextCapacity);
+  if (bits < 0x80) return appendCut(utf8);
 
   // The converted text is cut to the capacity anyway: convert only as far as the cut can reach
   // (a double-byte character at the end needs one byte beyond it).
@@ -108,14 +120,20 @@ std::string Utf8ToNarrow(std::string_view utf8) {
     if (i >= utf8.size() || used > kAnswerTextCapacity || i < run) break;
     const std::size_t length = SequenceLength(utf8.substr(i));
     // Text that is not well-formed UTF-8 goes to the system conversion whole, as it always did.
-    if (length == 0) return base::CutToCapacity(sys::Utf8ToCp936(utf8), kAnswerTextCapacity);
+    if (length == 0) return appendCut(sys::Utf8ToCp936(utf8));
     const std::string_view converted = cache.Convert(utf8.substr(i, length));
     const std::size_t take = std::min(converted.size(), sizeof narrow - used);
     std::memcpy(narrow + used, converted.data(), take);
     used += take;
     i += length;
   }
-  return base::CutToCapacity(std::string_view(narrow, used), kAnswerTextCapacity);
+  appendCut(std::string_view(narrow, used));
+}
+
+std::string Utf8ToNarrow(std::string_view utf8) {
+  std::string narrow;
+  AppendUtf8ToNarrow(utf8, narrow);
+  return narrow;
 }
 
 }  // namespace platform

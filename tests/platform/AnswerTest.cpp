@@ -131,7 +131,7 @@ TEST(Answer, TypeFiveKeepsEveryElementInOrderWithUsableFields) {
       {"server_name":"\u4e00\u533a","server_number":"\u4e00"}
   ]}})");
   ASSERT_TRUE(answer.value);
-  const std::vector<ServerEntry>& list = *answer.value;
+  const ServerTable& list = *answer.value;
   const struct {
     const char *name, *url, *number;
   } expected[] = {
