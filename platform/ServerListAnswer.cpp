@@ -28,6 +28,19 @@ using simdjson::SUCCESS;
 
 enum class ListState { NoData, NoField, Read };
 
+// A member's name. Names without escapes (nearly all) are taken where they lie, up to their
+// closing quote; the others are unescaped, which checks them as the parser would.
+error_code KeyOf(od::field& field, std::string_view& key) {
+  const char* raw = field.key().raw();
+  std::size_t size = 0;
+  while (raw[size] != '"' && raw[size] != '\\') ++size;
+  if (raw[size] == '"') {
+    key = std::string_view(raw, size);
+    return SUCCESS;
+  }
+  return field.unescaped_key().get(key);
+}
+
 // One walk over one buffer (the body, or its first value with comments blanked). Levels count
 // as the nesting limit does: the root is level 1.
 class ListWalk {
@@ -55,7 +68,7 @@ class ListWalk {
       od::field field;
       TAMSEL_TRY(std::move(member).get(field));
       std::string_view key;
-      TAMSEL_TRY(field.unescaped_key().get(key));
+      TAMSEL_TRY(KeyOf(field, key));
       // A name given twice counts with its last value.
       if (key == "errno") {
         errnoIsText_ = false;
@@ -102,7 +115,7 @@ class ListWalk {
       od::field field;
       TAMSEL_TRY(std::move(member).get(field));
       std::string_view key;
-      TAMSEL_TRY(field.unescaped_key().get(key));
+      TAMSEL_TRY(KeyOf(field, key));
       if (key != "allserver") {
         TAMSEL_TRY(Check(field.value(), 3));
         continue;
@@ -153,7 +166,7 @@ class ListWalk {
       od::field field;
       TAMSEL_TRY(std::move(member).get(field));
       std::string_view key;
-      TAMSEL_TRY(field.unescaped_key().get(key));
+      TAMSEL_TRY(KeyOf(field, key));
       ServerTable::Text text;
       if (key == "server_name") {
         text = ServerTable::Text::Name;
@@ -199,7 +212,7 @@ class ListWalk {
           od::field field;
           TAMSEL_TRY(std::move(member).get(field));
           std::string_view key;
-          TAMSEL_TRY(field.unescaped_key().get(key));
+          TAMSEL_TRY(KeyOf(field, key));
           TAMSEL_TRY(Check(field.value(), level + 1));
         }
         return SUCCESS;
