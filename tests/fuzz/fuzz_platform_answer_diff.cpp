@@ -75,7 +75,7 @@ bool UsesLaxJson(std::string_view body) {
     }
     if (c == '"') {
       inString = true;
-    } else if (c == '-' || IsDigit(static_cast<char>(c))) {
+    } else if (c == '-' || c == '+' || IsDigit(static_cast<char>(c))) {  // jsoncpp reads "+1" too
       std::size_t end = i;
       while (end < body.size() && (IsDigit(body[end]) || body[end] == '-' || body[end] == '+' || body[end] == '.' ||
                                    body[end] == 'e' || body[end] == 'E')) {
