@@ -7,8 +7,10 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/AnswerDocument.h"
 #include "platform/JsonFirstValue.h"
@@ -50,6 +52,7 @@ class ListWalk {
   // SUCCESS when the buffer holds one JSON object and nothing after it. A buffer that does not
   // start with an object (after blanks) is not walked: RootIsObject() tells.
   error_code Walk(od::parser& parser, const char* bytes, std::size_t size) {
+    parser_ = &parser;
     table_.Clear();
     errnoIsText_ = false;
     list_ = ListState::NoData;
@@ -186,7 +189,7 @@ class ListWalk {
         continue;
       }
       std::string_view utf8;
-      TAMSEL_TRY(field.value().get_string().get(utf8));
+      TAMSEL_TRY(TextOf(field.value(), utf8));
       table_.WriteText(text, [&](std::string& block) {
         switch (text) {
           case ServerTable::Text::Name: AppendUtf8ToNarrow(utf8, block); break;
@@ -197,6 +200,26 @@ class ListWalk {
       });
     }
     return SUCCESS;
+  }
+
+  // A string value's text, valid until the next call. One without escapes (nearly all) is taken
+  // where it lies in the answer, not copied; one with escapes is unescaped into a scratch buffer,
+  // which checks its escapes as the parser would.
+  error_code TextOf(od::value& value, std::string_view& text) {
+    od::raw_json_string raw;
+    TAMSEL_TRY(value.get_raw_json_string().get(raw));
+    const char* bytes = raw.raw();
+    std::size_t size = 0;
+    while (bytes[size] != '"' && bytes[size] != '\\') ++size;
+    if (bytes[size] == '"') {
+      text = std::string_view(bytes, size);
+      return SUCCESS;
+    }
+    // The parser has found where the string ends: an escaped quote does not end it.
+    while (bytes[size] != '"') size += bytes[size] == '\\' ? 2 : 1;
+    if (scratch_.size() < size + simdjson::SIMDJSON_PADDING) scratch_.resize(size + simdjson::SIMDJSON_PADDING);
+    std::uint8_t* out = scratch_.data();
+    return parser_->unescape(raw, out).get(text);
   }
 
   // Any value we do not read, checked as the whole-document parser checks it.
@@ -229,7 +252,7 @@ class ListWalk {
       }
       case od::json_type::string: {
         std::string_view text;
-        return value.get_string().get(text);
+        return TextOf(value, text);
       }
       case od::json_type::number: {
         od::number number;
@@ -249,6 +272,8 @@ class ListWalk {
   }
 
   ServerTable& table_;
+  od::parser* parser_ = nullptr;
+  std::vector<std::uint8_t> scratch_;
   bool rootIsObject_ = false;
   bool errnoIsText_ = false;
   std::string_view errno_;
