@@ -7,7 +7,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,16 +32,22 @@ using simdjson::SUCCESS;
 
 enum class ListState { NoData, NoField, Read };
 
-// A member's name. Names without escapes (nearly all) are taken where they lie, up to their
-// closing quote; the others are unescaped, which checks them as the parser would.
-error_code KeyOf(od::field& field, std::string_view& key) {
-  const char* raw = field.key().raw();
-  std::size_t size = 0;
-  while (raw[size] != '"' && raw[size] != '\\') ++size;
-  if (raw[size] == '"') {
-    key = std::string_view(raw, size);
-    return SUCCESS;
-  }
+// The bytes of a JSON string from `raw` (just after its opening quote) to its closing quote, when
+// it holds no escape. The parser has found that quote before `end`; without a backslash before
+// it, the first quote is the one.
+bool PlainString(const char* raw, const char* end, std::string_view& text) {
+  const void* quote = std::memchr(raw, '"', static_cast<std::size_t>(end - raw));
+  if (quote == nullptr) return false;
+  const std::size_t size = static_cast<std::size_t>(static_cast<const char*>(quote) - raw);
+  if (std::memchr(raw, '\\', size) != nullptr) return false;
+  text = std::string_view(raw, size);
+  return true;
+}
+
+// A member's name. Names without escapes (nearly all) are taken where they lie; the others are
+// unescaped, which checks them as the parser would.
+error_code KeyOf(od::field& field, const char* end, std::string_view& key) {
+  if (PlainString(field.key().raw(), end, key)) return SUCCESS;
   return field.unescaped_key().get(key);
 }
 
@@ -53,6 +61,7 @@ class ListWalk {
   // start with an object (after blanks) is not walked: RootIsObject() tells.
   error_code Walk(od::parser& parser, const char* bytes, std::size_t size) {
     parser_ = &parser;
+    end_ = bytes + size;
     table_.Clear();
     errnoIsText_ = false;
     list_ = ListState::NoData;
@@ -71,7 +80,7 @@ class ListWalk {
       od::field field;
       TAMSEL_TRY(std::move(member).get(field));
       std::string_view key;
-      TAMSEL_TRY(KeyOf(field, key));
+      TAMSEL_TRY(KeyOf(field, end_, key));
       // A name given twice counts with its last value.
       if (key == "errno") {
         errnoIsText_ = false;
@@ -118,7 +127,7 @@ class ListWalk {
       od::field field;
       TAMSEL_TRY(std::move(member).get(field));
       std::string_view key;
-      TAMSEL_TRY(KeyOf(field, key));
+      TAMSEL_TRY(KeyOf(field, end_, key));
       if (key != "allserver") {
         TAMSEL_TRY(Check(field.value(), 3));
         continue;
@@ -169,7 +178,7 @@ class ListWalk {
       od::field field;
       TAMSEL_TRY(std::move(member).get(field));
       std::string_view key;
-      TAMSEL_TRY(KeyOf(field, key));
+      TAMSEL_TRY(KeyOf(field, end_, key));
       ServerTable::Text text;
       if (key == "server_name") {
         text = ServerTable::Text::Name;
@@ -209,13 +218,9 @@ class ListWalk {
     od::raw_json_string raw;
     TAMSEL_TRY(value.get_raw_json_string().get(raw));
     const char* bytes = raw.raw();
-    std::size_t size = 0;
-    while (bytes[size] != '"' && bytes[size] != '\\') ++size;
-    if (bytes[size] == '"') {
-      text = std::string_view(bytes, size);
-      return SUCCESS;
-    }
+    if (PlainString(bytes, end_, text)) return SUCCESS;
     // The parser has found where the string ends: an escaped quote does not end it.
+    std::size_t size = 0;
     while (bytes[size] != '"') size += bytes[size] == '\\' ? 2 : 1;
     if (scratch_.size() < size + simdjson::SIMDJSON_PADDING) scratch_.resize(size + simdjson::SIMDJSON_PADDING);
     std::uint8_t* out = scratch_.data();
@@ -235,7 +240,7 @@ class ListWalk {
           od::field field;
           TAMSEL_TRY(std::move(member).get(field));
           std::string_view key;
-          TAMSEL_TRY(KeyOf(field, key));
+          TAMSEL_TRY(KeyOf(field, end_, key));
           TAMSEL_TRY(Check(field.value(), level + 1));
         }
         return SUCCESS;
@@ -273,6 +278,7 @@ class ListWalk {
 
   ServerTable& table_;
   od::parser* parser_ = nullptr;
+  const char* end_ = nullptr;  // of the buffer walked
   std::vector<std::uint8_t> scratch_;
   bool rootIsObject_ = false;
   bool errnoIsText_ = false;
