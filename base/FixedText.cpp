@@ -6,8 +6,12 @@
 namespace base {
 
 std::string CutToCapacity(std::string_view cp936, std::size_t capacity) {
-  if (capacity == 0) return {};
-  if (cp936.size() < capacity) return std::string(cp936);
+  return std::string(cp936.substr(0, CutLengthToCapacity(cp936, capacity)));
+}
+
+std::size_t CutLengthToCapacity(std::string_view cp936, std::size_t capacity) {
+  if (capacity == 0) return 0;
+  if (cp936.size() < capacity) return cp936.size();
   const std::size_t limit = capacity - 1;
   // Walk characters from the start: a byte 0x81..0xFE opens a two-byte character.
   std::size_t end = 0;
@@ -17,7 +21,7 @@ std::string CutToCapacity(std::string_view cp936, std::size_t capacity) {
     if (end + width > limit) break;
     end += width;
   }
-  return std::string(cp936.substr(0, end));
+  return end;
 }
 
 int ParseIntLikeAtoi(std::string_view text) {

@@ -20,7 +20,7 @@ mkdir -p "$out"
 scripts/install-deps.sh
 echo "bench: building the release tree ($build)"
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
-cmake --build --preset release -j2 --target Launcher tamsel-pack tamsel-devserver bench_platform_query \
+cmake --build --preset release -j2 --target Launcher tamsel-pack tamsel-devserver bench_platform_query bench_platform_once \
   bench_package_read bench_layered_render bench_game_blink bench_bare_webview >/dev/null
 
 gbench() { # program, json output, extra arguments...
@@ -30,19 +30,20 @@ gbench() { # program, json output, extra arguments...
     --benchmark_format=json >"$json" 2>/dev/null
 }
 
-# ---- query: type 5 with 10,000 servers, against curl; the reader alone, against the parser --
+# ---- query: type 5 with 10,000 servers, against curl and against fetch + parse (one process
+# each, the programs alternating); the reader alone, against the parser ---------------------
 echo "bench: platform query (dev server on loopback, 10,000 servers)"
 scripts/with-devserver.sh --devserver "$build/tamsel-devserver" -- bash -c '
   set -euo pipefail
-  bench=$1 out=$2 reps=$3
+  bench=$1 out=$2 reps=$3 once=$4
   curl -sf -d "type=5&servers=10000" "$TAMSEL_DEVSERVER_URL/_control" >/dev/null
-  url=$("$bench" --print-url)
+  url=$("$once" --print-url)
   curl -s "$url" | wc -c >"$out/answer-bytes"
   "$bench" --benchmark_filter="BM_ReadAllServers10k|BM_ParseOnly10k" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$out/query-reader.json" 2>/dev/null
-  hyperfine -N --warmup 5 --runs 40 --export-json "$out/query-hyperfine.json" \
-    "curl -s -o /dev/null $url" "$bench --fetch-once" "$bench --once" >/dev/null
-' bench "$build/bench_platform_query" "$out" "$reps"
+  python3 bench/platform/alternate.py --warmup 5 --runs 40 --export-json "$out/query-runs.json" \
+    "curl -s -o /dev/null $url" "$once --fetch-once" "$once --fetch-parse-once" "$once --once" >/dev/null
+' bench "$build/bench_platform_query" "$out" "$reps" "$build/bench_platform_once"
 
 # ---- package read at start-up, against inflate + decode ---------------------------------
 echo "bench: package read at start-up"
@@ -102,17 +103,26 @@ def ms(b):
 rows = []  # figure, floor, measured, ratio, aim
 
 answer_bytes = int(open(os.path.join(out, "answer-bytes")).read().strip())
-h = json.load(open(os.path.join(out, "query-hyperfine.json")))["results"]
+h = json.load(open(os.path.join(out, "query-runs.json")))["results"]
 curl = next(r for r in h if r["command"].startswith("curl"))
 fetch = next(r for r in h if "--fetch-once" in r["command"])
-query = next(r for r in h if r["command"].endswith("--once"))
+fetch_parse = next(r for r in h if "--fetch-parse-once" in r["command"])
+query = next(r for r in h if r["command"].endswith(" --once"))
 cpu = lambda r: (r["user"] + r["system"]) * 1e3
-def proc_row(name, r):
-    return (name, "curl %.1f ms wall, %.1f ms CPU" % (curl["median"] * 1e3, cpu(curl)),
-            "%.1f ms wall, %.1f ms CPU" % (r["median"] * 1e3, cpu(r)),
-            "%.2f (CPU %.2f)" % (r["median"] / curl["median"], cpu(r) / cpu(curl)))
-rows.append(proc_row("type 5 query, 10,000 servers (%.2f MB), one process each (hyperfine)" % (answer_bytes / 1e6), query) + ("<= 1.2",))
-rows.append(proc_row("  the same program fetching only (breakdown)", fetch) + ("-",))
+def quartiles(r):
+    t = sorted(r["times"])
+    return t[len(t) // 4] * 1e3, t[(3 * len(t)) // 4] * 1e3
+def wall(r):  # the median with the middle half of the runs beside it
+    return "%.1f ms wall (%.1f-%.1f)" % ((r["median"] * 1e3,) + quartiles(r))
+def proc_row(name, floor_name, floor, r, aim):
+    return (name, "%s %s, %.1f ms CPU" % (floor_name, wall(floor), cpu(floor)), "%s, %.1f ms CPU" % (wall(r), cpu(r)),
+            "%.2f (CPU %.2f)" % (r["median"] / floor["median"], cpu(r) / cpu(floor)), aim)
+rows.append(proc_row("type 5 query, 10,000 servers (%.2f MB), one process each, alternating" % (answer_bytes / 1e6),
+                     "curl", curl, query, "<= 1.5"))
+rows.append(proc_row("  the same query against its floor: fetch + simdjson parse in one process", "fetch + parse",
+                     fetch_parse, query, "<= 1.1"))
+rows.append(proc_row("  that floor against curl (breakdown)", "curl", curl, fetch_parse, "-"))
+rows.append(proc_row("  the same program fetching only (breakdown)", "curl", curl, fetch, "-"))
 
 # In-process figures use CPU time: single-threaded work that waits for nothing, on a machine
 # whose other tenants stretch wall times.
@@ -164,6 +174,14 @@ if os.path.exists(start_path):
                  "bare window %.1f MB (RSS %.1f MB, %d processes)" % (f["pss_kb"] / 1024, f["rss_kb"] / 1024, f["processes"]),
                  "%.1f MB (RSS %.1f MB, %d processes)" % (c["pss_kb"] / 1024, c["rss_kb"] / 1024, c["processes"]),
                  "%.2f" % (c["pss_kb"] / f["pss_kb"]), "<= 1.05"))
+    if "unique_kb" in c and "unique_kb" in f:
+        span = lambda r: "%.1f-%.1f" % tuple(x / 1024 for x in r["unique_kb_range"])
+        rows.append(("  the same trees, each physical page counted once (pagemap; range of the runs)",
+                     "bare window %.1f MB (%s)" % (f["unique_kb"] / 1024, span(f)),
+                     "%.1f MB (%s)" % (c["unique_kb"] / 1024, span(c)),
+                     "%.2f" % (c["unique_kb"] / f["unique_kb"]), "<= 1.04"))
+    else:
+        rows.append(("  the same trees, each physical page counted once (pagemap)", "-", "needs root", "-", "-"))
 else:
     rows.append(("cold start to the launcher page revealed (Linux, Xvfb)", "-", "did not run", "-", "-"))
 wine_path = os.path.join(out, "start-wine.json")

@@ -88,7 +88,7 @@ void CSERVERLISTDLG::TakeAnswers(const dialogs::ServerListAnswers& answers) {
       for (std::size_t i = 0; i < view.items.size(); ++i) list->InsertString(static_cast<int>(i), view.items[i]);
       if (view.selected >= 0) list->SetCurSel(view.selected);
     }
-    for (const platform::ServerEntry& entry : entries_) NoteHandedOverAddress(entry.url);
+    for (std::size_t i = 0; i < entries_.size(); ++i) NoteHandedOverAddress(std::string(entries_[i].url));
   }
 
   if (answers.logoutUrl) {
@@ -102,7 +102,7 @@ void CSERVERLISTDLG::NoteHandedOverAddress(const std::string& address) {
   LauncherApp::Instance().NoteOperatorAddress(address);
 }
 
-void CSERVERLISTDLG::ShowCurrentServer(const std::string& name) {
+void CSERVERLISTDLG::ShowCurrentServer(std::string_view name) {
   ui::CStatic* label = CurrentServerLabel();
   if (!label) return;
   label->SetWindowText(name);
@@ -121,7 +121,7 @@ void CSERVERLISTDLG::OnChangeServer() {
                                 refresh && refresh->IsWindowEnabled())) {
     return;
   }
-  const platform::ServerEntry& entry = entries_[static_cast<std::size_t>(selected)];
+  const platform::ServerEntry entry = entries_[static_cast<std::size_t>(selected)];
   // A server without an address (none given, or one past the address limit) is not gone to:
   // the page would stay undrawn and the refresh button disabled for good.
   if (entry.url.empty() || !base::FitsAddressLimit(entry.url)) return;

@@ -10,10 +10,10 @@
 // lives. The game window is reached through LauncherApp::GameDialog().
 // User-interface thread only.
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "dialogs/ServerListLogic.h"
-#include "platform/ServerEntry.h"
+#include "platform/ServerTable.h"
 #include "skin/CxSkinButton.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
@@ -44,7 +44,7 @@ class CSERVERLISTDLG : public ui::CDialog {
   void OnLogout();
 
   // ---- state, for the game window and tests
-  const std::vector<platform::ServerEntry>& Entries() const { return entries_; }
+  const platform::ServerTable& Entries() const { return entries_; }
   const std::string& LogoutUrl() const { return logoutUrl_; }
   skin::CxSkinButton& ChangeButton() { return changeButton_; }
   ui::CComboBox* ServerList() const;
@@ -61,11 +61,11 @@ class CSERVERLISTDLG : public ui::CDialog {
  private:
   // Every address the platform hands over passes here: registers the host as the operator's.
   void NoteHandedOverAddress(const std::string& address);
-  void ShowCurrentServer(const std::string& name);
+  void ShowCurrentServer(std::string_view name);
 
   skin::CxSkinButton changeButton_;
   std::string logoutUrl_;
   // Entry i belongs to list position i. The table holds every server the answer reader passes
   // (it stops at platform::kMaxServerEntries), so no list position can name a missing entry.
-  std::vector<platform::ServerEntry> entries_;
+  platform::ServerTable entries_;
 };

@@ -10,11 +10,11 @@ namespace {
 constexpr std::size_t kConfiguredTitleCapacity = 129;
 }  // namespace
 
-ServerListView BuildServerList(const std::vector<platform::ServerEntry>& servers, std::string_view currentName) {
+ServerListView BuildServerList(const platform::ServerTable& servers, std::string_view currentName) {
   ServerListView view;
   view.items.reserve(servers.size());
   for (std::size_t i = 0; i < servers.size(); ++i) {
-    view.items.push_back(servers[i].name);
+    view.items.emplace_back(servers[i].name);
     if (!currentName.empty() && servers[i].name == currentName) view.selected = static_cast<int>(i);
   }
   return view;

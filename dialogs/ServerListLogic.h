@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ServerEntry.h"
+#include "platform/ServerTable.h"
 
 namespace dialogs {
 
@@ -16,7 +16,7 @@ namespace dialogs {
 // without result.
 struct ServerListAnswers {
   std::optional<std::string> currentServerName;
-  std::optional<std::vector<platform::ServerEntry>> servers;
+  std::optional<platform::ServerTable> servers;
   std::optional<std::string> logoutUrl;
 };
 
@@ -31,7 +31,7 @@ struct ServerListView {
 // `currentName` is the text the current-server label shows. The last server whose name equals
 // it byte for byte is preselected; an empty text (the platform did not say) preselects nothing,
 // not a nameless server.
-ServerListView BuildServerList(const std::vector<platform::ServerEntry>& servers, std::string_view currentName);
+ServerListView BuildServerList(const platform::ServerTable& servers, std::string_view currentName);
 
 // A change may start when the selection names a server and no page load is still running: the
 // game window keeps its refresh button disabled from a change until the page has loaded.

@@ -40,10 +40,7 @@ template <typename T>
 std::size_t CountOf(const T&) {
   return 1;
 }
-template <typename T>
-std::size_t CountOf(const std::vector<T>& list) {
-  return list.size();
-}
+std::size_t CountOf(const ServerTable& list) { return list.size(); }
 
 }  // namespace
 
@@ -132,7 +129,7 @@ QueryResult<T> CPlatformQuery::Run(QueryType type, Answer<T> (*read)(PaddedBody)
 
 // The readers over the receive buffer, which keeps their padding (see FetchAnswer).
 using ReadText = Answer<std::string> (*)(PaddedBody);
-using ReadList = Answer<std::vector<ServerEntry>> (*)(PaddedBody);
+using ReadList = Answer<ServerTable> (*)(PaddedBody);
 
 QueryResult<std::string> CPlatformQuery::QueryUserName() const {
   return Run(QueryType::UserName, static_cast<ReadText>(&ReadUserName));
@@ -146,7 +143,7 @@ QueryResult<std::string> CPlatformQuery::QueryLogoutUrl() const {
 QueryResult<std::string> CPlatformQuery::QueryCurrentServerName() const {
   return Run(QueryType::CurrentServerName, static_cast<ReadText>(&ReadCurrentServerName));
 }
-QueryResult<std::vector<ServerEntry>> CPlatformQuery::QueryAllServers() const {
+QueryResult<ServerTable> CPlatformQuery::QueryAllServers() const {
   return Run(QueryType::AllServers, static_cast<ReadList>(&ReadAllServers));
 }
 

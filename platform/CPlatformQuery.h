@@ -11,7 +11,7 @@
 
 #include "config/SkinConfig.h"
 #include "platform/PlatformAnswer.h"
-#include "platform/ServerEntry.h"
+#include "platform/ServerTable.h"
 
 namespace platform {
 
@@ -50,7 +50,7 @@ class CPlatformQuery {
   QueryResult<std::string> QueryGmChatUrl() const;
   QueryResult<std::string> QueryLogoutUrl() const;
   QueryResult<std::string> QueryCurrentServerName() const;
-  QueryResult<std::vector<ServerEntry>> QueryAllServers() const;
+  QueryResult<ServerTable> QueryAllServers() const;
 
   // skey becomes "s" + the text between the first "skey=" of the game address and the next
   // "&". Without "skey=", or without an "&" after it, nothing changes.

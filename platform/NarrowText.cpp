@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/FixedText.h"
 #include "base/WebAddress.h"
@@ -71,33 +72,94 @@ class CharacterCache {
   Slot slots_[1u << kBits];
 };
 
+// Conversions of whole runs of non-ASCII characters already made on this thread. The names of a
+// server list repeat the same words (a region's name, "server"), so a run costs one look-up
+// instead of one per character. Every entry is what the character cache gives for the run's
+// characters, one after the other.
+class RunCache {
+ public:
+  static constexpr std::size_t kMaxRun = 15;        // UTF-8 bytes of a run that is cached
+  static constexpr std::size_t kMaxConverted = 16;  // bytes of its conversion
+
+  // The conversion of `run` when it is cached.
+  std::optional<std::string_view> Find(std::string_view run) const {
+    const Slot& slot = slots_[Index(run)];
+    if (slot.runLength != run.size() || std::memcmp(slot.run, run.data(), run.size()) != 0) return std::nullopt;
+    return std::string_view(slot.bytes, slot.length);
+  }
+  void Store(std::string_view run, std::string_view converted) {
+    if (run.empty() || run.size() > kMaxRun || converted.size() > kMaxConverted) return;
+    Slot& slot = slots_[Index(run)];
+    slot.runLength = static_cast<std::uint8_t>(run.size());
+    slot.length = static_cast<std::uint8_t>(converted.size());
+    std::memcpy(slot.run, run.data(), run.size());
+    std::memcpy(slot.bytes, converted.data(), converted.size());
+  }
+
+ private:
+  static constexpr int kBits = 9;
+  static std::size_t Index(std::string_view run) {
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, run.data(), std::min<std::size_t>(run.size(), 8));
+    if (run.size() > 8) std::memcpy(&high, run.data() + 8, std::min<std::size_t>(run.size() - 8, 8));
+    const std::uint64_t mixed = (low * 0x9E3779B97F4A7C15u) ^ (high * 0xC2B2AE3D27D4EB4Fu) ^ run.size();
+    return static_cast<std::size_t>((mixed ^ (mixed >> 29)) >> (64 - kBits));
+  }
+  struct Slot {
+    std::uint8_t runLength = 0;  // 0: empty
+    std::uint8_t length = 0;
+    char run[kMaxRun] = {};
+    char bytes[kMaxConverted] = {};
+  };
+  Slot slots_[1u << kBits];
+};
+
 }  // namespace
 
-std::string Utf8ToNarrowAddress(std::string_view utf8) {
+void AppendUtf8ToNarrowAddress(std::string_view utf8, std::string& out) {
   utf8 = utf8.substr(0, utf8.find('\0'));
   // No character takes more than 4 UTF-8 bytes and less than 1 byte converted: a text that long
   // is refused before it is converted.
-  if (utf8.size() / 4 > base::kMaxAddressBytes) return {};
-  bool ascii = true;
-  for (const char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  std::string narrow = ascii ? std::string(utf8) : sys::Utf8ToCp936(utf8);
-  if (!base::FitsAddressLimit(narrow)) return {};
+  if (utf8.size() / 4 > base::kMaxAddressBytes) return;
+  // One branch-free pass, as for names.
+  unsigned char bits = 0;
+  for (const char c : utf8) bits |= static_cast<unsigned char>(c);
+  if (bits < 0x80) {
+    if (base::FitsAddressLimit(utf8)) out.append(utf8);
+    return;
+  }
+  const std::string narrow = sys::Utf8ToCp936(utf8);
+  if (base::FitsAddressLimit(narrow)) out.append(narrow);
+}
+
+std::string Utf8ToNarrowAddress(std::string_view utf8) {
+  std::string narrow;
+  AppendUtf8ToNarrowAddress(utf8, narrow);
   return narrow;
 }
 
-std::string Utf8ToNarrow(std::string_view utf8) {
+void AppendUtf8ToNarrow(std::string_view utf8, std::string& out) {
+  const auto appendCut = [&](std::string_view narrow) {
+    out.append(narrow.substr(0, base::CutLengthToCapacity(narrow, kAnswerTextCapacity)));
+  };
   utf8 = utf8.substr(0, utf8.find('\0'));
   // Plain ASCII reads the same in both encodings; server lists are mostly that. (One branch-free
   // pass: this runs for every text of a 10,000-server list.)
   unsigned char bits = 0;
   for (const char c : utf8) bits |= static_cast<unsigned char>(c);
-  if (bits < 0x80) return base::CutToCapacity(utf8, kAnswerTextCapacity);
+  if (bits < 0x80) return appendCut(utf8);
 
   // The converted text is cut to the capacity anyway: convert only as far as the cut can reach
   // (a double-byte character at the end needs one byte beyond it).
   thread_local CharacterCache cache;
+  thread_local RunCache runs;
   char narrow[kAnswerTextCapacity + 16];
   std::size_t used = 0;
+  const auto put = [&](std::string_view converted) {
+    const std::size_t take = std::min(converted.size(), sizeof narrow - used);
+    std::memcpy(narrow + used, converted.data(), take);
+    used += take;
+  };
   for (std::size_t i = 0; i < utf8.size() && used <= kAnswerTextCapacity;) {
     std::size_t run = i;
     while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
@@ -106,16 +168,36 @@ std::string Utf8ToNarrow(std::string_view utf8) {
     used += ascii;
     i += ascii;
     if (i >= utf8.size() || used > kAnswerTextCapacity || i < run) break;
-    const std::size_t length = SequenceLength(utf8.substr(i));
-    // Text that is not well-formed UTF-8 goes to the system conversion whole, as it always did.
-    if (length == 0) return base::CutToCapacity(sys::Utf8ToCp936(utf8), kAnswerTextCapacity);
-    const std::string_view converted = cache.Convert(utf8.substr(i, length));
-    const std::size_t take = std::min(converted.size(), sizeof narrow - used);
-    std::memcpy(narrow + used, converted.data(), take);
-    used += take;
-    i += length;
+    // The run of non-ASCII bytes from here: whole from the run cache, or character by character.
+    std::size_t end = i;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) ++end;
+    const std::string_view nonAscii = utf8.substr(i, end - i);
+    if (const auto cached = runs.Find(nonAscii)) {
+      put(*cached);
+      i = end;
+      continue;
+    }
+    const std::size_t runStart = used;
+    bool whole = true;
+    while (i < end && used <= kAnswerTextCapacity) {
+      const std::size_t length = SequenceLength(utf8.substr(i));
+      // Text that is not well-formed UTF-8 goes to the system conversion whole, as it always did.
+      if (length == 0) return appendCut(sys::Utf8ToCp936(utf8));
+      const std::size_t before = used;
+      const std::string_view converted = cache.Convert(utf8.substr(i, length));
+      put(converted);
+      whole = whole && used - before == converted.size();
+      i += length;
+    }
+    if (i == end && whole) runs.Store(nonAscii, std::string_view(narrow + runStart, used - runStart));
   }
-  return base::CutToCapacity(std::string_view(narrow, used), kAnswerTextCapacity);
+  appendCut(std::string_view(narrow, used));
+}
+
+std::string Utf8ToNarrow(std::string_view utf8) {
+  std::string narrow;
+  AppendUtf8ToNarrow(utf8, narrow);
+  return narrow;
 }
 
 }  // namespace platform

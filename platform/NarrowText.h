@@ -16,4 +16,8 @@ std::string Utf8ToNarrow(std::string_view utf8);
 // to code page 936; empty (no address) when the result passes base::kMaxAddressBytes.
 std::string Utf8ToNarrowAddress(std::string_view utf8);
 
+// The same conversions appended to `out` (the server list writes every text into one block).
+void AppendUtf8ToNarrow(std::string_view utf8, std::string& out);
+void AppendUtf8ToNarrowAddress(std::string_view utf8, std::string& out);
+
 }  // namespace platform

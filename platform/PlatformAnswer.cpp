@@ -6,62 +6,45 @@
 #include <new>
 
 #include "base/FixedText.h"
+#include "platform/AnswerDocument.h"
 #include "platform/JsonFirstValue.h"
 #include "platform/NarrowText.h"
 
 namespace platform {
-namespace {
-
-using simdjson::dom::element;
-
-constexpr char kNotJson[] = "unparsable answer";
-constexpr char kFailedSuccessTest[] = "errno not 0";
-constexpr char kNoData[] = "data missing";
-constexpr char kNoField[] = "field missing";
-constexpr char kNoMemory[] = "out of memory";
+namespace answer {
 
 static_assert(kAnswerPadding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past a body");
 
-// A body, and whether kAnswerPadding bytes after it may be read.
-struct Body {
-  std::string_view bytes;
-  bool padded;
-};
+bool Document::Parse(Body input) {
+  const std::string_view body = input.bytes;
+  // Nearly every answer is plain JSON, read here in one pass. Success means no comments,
+  // nothing after the value, and at most 63 levels of containers (this depth limit admits one
+  // level fewer than the one below), so no value deeper than the limit: exactly what the
+  // lenient path would have read.
+  if (parser_.allocate(body.size(), kAnswerNestingLimit) != simdjson::SUCCESS) throw std::bad_alloc();
+  // A padded body is read where it is; any other is copied into a padded buffer first.
+  if (parser_.parse(body.data(), body.size(), !input.padded).get(root_) == simdjson::SUCCESS) return true;
 
-// One parsed answer: the parser owns the document the root refers to.
-class Document {
- public:
-  // The reader's features as the platform's answers have always been read: comments allowed,
-  // any value as root, anything after the first value ignored, strict JSON otherwise, and the
-  // nesting limit (checked while taking the first value, and by the parser as a backstop).
-  bool Parse(Body input) {
-    const std::string_view body = input.bytes;
-    // Nearly every answer is plain JSON, read here in one pass. Success means no comments,
-    // nothing after the value, and at most 63 levels of containers (this depth limit admits one
-    // level fewer than the one below), so no value deeper than the limit: exactly what the
-    // lenient path would have read.
-    if (parser_.allocate(body.size(), kAnswerNestingLimit) != simdjson::SUCCESS) throw std::bad_alloc();
-    // A padded body is read where it is; any other is copied into a padded buffer first.
-    if (parser_.parse(body.data(), body.size(), !input.padded).get(root_) == simdjson::SUCCESS) return true;
-
-    auto value = TakeFirstValue(body, kAnswerNestingLimit, simdjson::SIMDJSON_PADDING);
-    if (!value) return false;
-    bytes_ = std::move(value->bytes);
-    if (parser_.allocate(value->size, kAnswerNestingLimit + 1) != simdjson::SUCCESS) throw std::bad_alloc();
-    simdjson::error_code error = parser_.parse(bytes_.get(), value->size, false).get(root_);
-    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
-      WidenBigIntegers(bytes_.get(), value->size);
-      error = parser_.parse(bytes_.get(), value->size, false).get(root_);
-    }
-    return error == simdjson::SUCCESS;
+  auto value = TakeFirstValue(body, kAnswerNestingLimit, simdjson::SIMDJSON_PADDING);
+  if (!value) return false;
+  bytes_ = std::move(value->bytes);
+  if (parser_.allocate(value->size, kAnswerNestingLimit + 1) != simdjson::SUCCESS) throw std::bad_alloc();
+  simdjson::error_code error = parser_.parse(bytes_.get(), value->size, false).get(root_);
+  if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
+    WidenBigIntegers(bytes_.get(), value->size);
+    error = parser_.parse(bytes_.get(), value->size, false).get(root_);
   }
-  element Root() const { return root_; }
+  return error == simdjson::SUCCESS;
+}
 
- private:
-  std::unique_ptr<char[]> bytes_;
-  simdjson::dom::parser parser_;
-  element root_;
-};
+bool ErrnoPasses(std::string_view code) { return base::ParseIntLikeAtoi(code.substr(0, code.find('\0'))) == 0; }
+
+}  // namespace answer
+
+namespace {
+
+using simdjson::dom::element;
+using namespace answer;
 
 // The members of an object, duplicates resolved as the answers were always read: the last one
 // of a name counts.
@@ -107,13 +90,8 @@ Envelope ReadEnvelope(element root) {
   return envelope;
 }
 
-// `errno` must be a JSON string whose leading integer, read like atoi, is 0. The bytes count up
-// to a NUL, as a C string would end there.
-bool PassesSuccessTest(const Envelope& envelope) {
-  if (!envelope.errnoText) return false;
-  const std::string_view code = *envelope.errnoText;
-  return base::ParseIntLikeAtoi(code.substr(0, code.find('\0'))) == 0;
-}
+// `errno` must be a JSON string whose leading integer, read like atoi, is 0.
+bool PassesSuccessTest(const Envelope& envelope) { return envelope.errnoText && ErrnoPasses(*envelope.errnoText); }
 
 // A string member of `data`, when `data` is an object.
 std::optional<std::string_view> DataText(const Envelope& envelope, std::string_view name) {
@@ -139,16 +117,6 @@ Answer<std::string> ReadDataText(Body body, std::string_view field, bool success
   return {address ? Utf8ToNarrowAddress(*text) : Utf8ToNarrow(*text), nullptr};
 }
 
-// A reader that runs out of memory gives no result instead of throwing at its caller.
-template <typename T, typename Read>
-Answer<T> Guarded(Read read) {
-  try {
-    return read();
-  } catch (const std::bad_alloc&) {
-    return {std::nullopt, kNoMemory};
-  }
-}
-
 Answer<std::string> UserName(Body body) {
   return Guarded<std::string>([&]() -> Answer<std::string> {
     Document document;
@@ -171,60 +139,18 @@ Answer<std::string> CurrentServerName(Body body) {
   return Guarded<std::string>([&] { return ReadDataText(body, "server_name", true); });
 }
 
-Answer<std::vector<ServerEntry>> AllServers(Body body) {
-  return Guarded<std::vector<ServerEntry>>([&]() -> Answer<std::vector<ServerEntry>> {
-    Document document;
-    if (!document.Parse(body)) return {std::nullopt, kNotJson};
-    const Envelope envelope = ReadEnvelope(document.Root());
-    if (!PassesSuccessTest(envelope)) return {std::nullopt, kFailedSuccessTest};
-    if (!DataIsObject(envelope)) return {std::nullopt, kNoData};
-    static constexpr std::string_view kListName[] = {"allserver"};
-    element listElement[1];
-    bool listPresent[1];
-    simdjson::dom::array list;
-    if (!LastMembers(*envelope.data, kListName, listElement, listPresent) || !listPresent[0] ||
-        listElement[0].get_array().get(list) != simdjson::SUCCESS) {
-      return {std::nullopt, kNoField};
-    }
-
-    std::vector<ServerEntry> servers;
-    servers.reserve(std::min(list.size(), kMaxServerEntries));
-    for (const element item : list) {
-      // Entries past the cap are not read: no real list comes near it.
-      if (servers.size() == kMaxServerEntries) break;
-      // An element that is not an object, or a field that is not a string, leaves texts empty.
-      ServerEntry& entry = servers.emplace_back();
-      static constexpr std::string_view kFields[] = {"server_name", "server_url", "server_number"};
-      element found[3];
-      bool present[3];
-      if (!LastMembers(item, kFields, found, present)) continue;
-      if (present[0]) {
-        if (const auto name = StringOf(found[0])) entry.name = Utf8ToNarrow(*name);
-      }
-      if (present[1]) {
-        if (const auto url = StringOf(found[1])) entry.url = Utf8ToNarrowAddress(*url);
-      }
-      if (present[2]) {
-        // Taken byte for byte, up to a NUL.
-        if (const auto number = StringOf(found[2])) entry.number = std::string(number->substr(0, number->find('\0')));
-      }
-    }
-    return {std::move(servers), nullptr};
-  });
-}
-
 }  // namespace
 
 Answer<std::string> ReadUserName(std::string_view body) { return UserName({body, false}); }
 Answer<std::string> ReadGmChatUrl(std::string_view body) { return GmChatUrl({body, false}); }
 Answer<std::string> ReadLogoutUrl(std::string_view body) { return LogoutUrl({body, false}); }
 Answer<std::string> ReadCurrentServerName(std::string_view body) { return CurrentServerName({body, false}); }
-Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body) { return AllServers({body, false}); }
+Answer<ServerTable> ReadAllServers(std::string_view body) { return answer::ReadServerList({body, false}); }
 
 Answer<std::string> ReadUserName(PaddedBody body) { return UserName({body.bytes, true}); }
 Answer<std::string> ReadGmChatUrl(PaddedBody body) { return GmChatUrl({body.bytes, true}); }
 Answer<std::string> ReadLogoutUrl(PaddedBody body) { return LogoutUrl({body.bytes, true}); }
 Answer<std::string> ReadCurrentServerName(PaddedBody body) { return CurrentServerName({body.bytes, true}); }
-Answer<std::vector<ServerEntry>> ReadAllServers(PaddedBody body) { return AllServers({body.bytes, true}); }
+Answer<ServerTable> ReadAllServers(PaddedBody body) { return answer::ReadServerList({body.bytes, true}); }
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ServerEntry.h"
+#include "platform/ServerTable.h"
 
 namespace platform {
 
@@ -37,7 +37,7 @@ Answer<std::string> ReadUserName(std::string_view body);            // empty whe
 Answer<std::string> ReadGmChatUrl(std::string_view body);           // data.gsurl
 Answer<std::string> ReadLogoutUrl(std::string_view body);           // data.logout_url
 Answer<std::string> ReadCurrentServerName(std::string_view body);   // data.server_name
-Answer<std::vector<ServerEntry>> ReadAllServers(std::string_view body);  // data.allserver[], in order, at most kMaxServerEntries
+Answer<ServerTable> ReadAllServers(std::string_view body);          // data.allserver[], in order, at most kMaxServerEntries
 
 // The same readers over a body after which kAnswerPadding more bytes may be read, whatever
 // they hold (a receive buffer with that much spare capacity): the parser then reads the body
@@ -50,6 +50,6 @@ Answer<std::string> ReadUserName(PaddedBody body);
 Answer<std::string> ReadGmChatUrl(PaddedBody body);
 Answer<std::string> ReadLogoutUrl(PaddedBody body);
 Answer<std::string> ReadCurrentServerName(PaddedBody body);
-Answer<std::vector<ServerEntry>> ReadAllServers(PaddedBody body);
+Answer<ServerTable> ReadAllServers(PaddedBody body);
 
 }  // namespace platform

@@ -1,21 +1,14 @@
-// Client-side cost of a platform query on loopback, against curl fetching the same answer.
-//
-//   bench_platform_query [benchmark flags]   Google Benchmark: signing, URL, reading the answer,
-//                                            the parser alone, the whole query and a bare
-//                                            libcurl fetch of the same URL
-//   bench_platform_query --print-url         the signed type 5 URL (for the curl command)
-//   bench_platform_query --once              one whole type 5 query (for hyperfine)
-//   bench_platform_query --fetch-once        one bare libcurl fetch of the same answer
+// Client-side cost of the parts of a platform query on loopback (Google Benchmark): signing,
+// URL, reading the answer, the parser alone, the whole query and a bare libcurl fetch of the
+// same URL. The one-process figures come from bench_platform_once (bench/platform/once.cpp).
 //
 // TAMSEL_DEVSERVER_URL names a tamsel-devserver told to answer type 5 with 10000 servers
-// (bench/platform/run.sh does all of this).
+// (bench/run.sh and bench/platform/run.sh do all of this).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <simdjson.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/CPlatformQuery.h"
@@ -109,20 +102,6 @@ BENCHMARK(BM_QueryAllServers10k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (argc == 2 && std::strcmp(argv[1], "--print-url") == 0) {
-    std::printf("%s\n", SignedUrl().c_str());
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--once") == 0) {
-    config::SkinConfig config = BenchConfig();
-    const auto result = platform::CPlatformQuery(config).QueryAllServers();
-    return result.value && result.value->size() == kServers ? 0 : 1;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--fetch-once") == 0) {
-    // The same process doing only a bare libcurl fetch of the answer: what a process that
-    // fetches and does not read costs, for the breakdown of --once.
-    return CurlFetch(SignedUrl()).empty() ? 1 : 0;
-  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

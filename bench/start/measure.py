@@ -12,12 +12,21 @@ the start, waits S seconds for the engine to settle, then reads the proportional
 and the resident set size (RSS) of every process descended from PROGRAM — the engine's web and
 network processes included — and ends them all. PSS counts a shared page once across the tree, so
 it is the figure compared; RSS, which counts shared libraries in every process, is kept beside it.
+PSS also depends on what else on the machine maps the same libraries (another WebKit program
+halves the share of every page it has too), so beside it the tree's memory is counted page by
+page: the physical frames of every present page of every process of the tree, from
+/proc/PID/pagemap, each frame counted once however many processes or mappings hold it. Frame
+numbers are visible to root only; without them that figure is left out.
 --trace-prefix goes before the trace file's path in the program's environment (Wine programs
 need "Z:"); --no-memory skips the memory figures (under Wine they would count the emulator).
 --smaps DIR writes, for the last run of each program, DIR/NAME.txt: each process's PSS by mapping
 (a library, the heap, anonymous memory, …), largest first: where a difference in the figure goes.
 """
-import argparse, json, os, shlex, shutil, signal, statistics, subprocess, sys, tempfile, time
+import argparse, array, json, os, shlex, shutil, signal, statistics, subprocess, sys, tempfile, time
+
+PAGE = os.sysconf("SC_PAGE_SIZE")
+PRESENT = 1 << 63
+FRAME = (1 << 55) - 1
 
 
 def children_of(pid):
@@ -57,6 +66,49 @@ def memory_kb(pid):
     except OSError:
         pass
     return pss, rss
+
+
+def resident_ranges(pid):
+    """The address ranges of one process's mappings that have resident pages, from /proc/PID/smaps
+    (a reservation of gigabytes with nothing resident is not read page by page)."""
+    ranges, current = [], None
+    try:
+        with open("/proc/%d/smaps" % pid) as f:
+            for line in f:
+                head = line.split(None, 1)[0]
+                if "-" in head and not head.endswith(":"):
+                    start, end = (int(x, 16) for x in head.split("-"))
+                    current = (start, end)
+                elif head == "Rss:" and current and int(line.split()[1]) > 0:
+                    ranges.append(current)
+    except OSError:
+        pass
+    return ranges
+
+
+def present_frames(pid):
+    """The physical frame numbers of one process's present pages (a set; empty when unreadable or
+    when the kernel hides frame numbers from this user)."""
+    frames = set()
+    try:
+        with open("/proc/%d/pagemap" % pid, "rb") as pagemap:
+            for start, end in resident_ranges(pid):
+                pagemap.seek(start // PAGE * 8)
+                entries = array.array("Q")
+                entries.frombytes(pagemap.read((end - start) // PAGE * 8))
+                frames.update(e & FRAME for e in entries if e & PRESENT)
+    except OSError:
+        pass
+    frames.discard(0)  # what a user without the right sees for every page
+    return frames
+
+
+def unique_kb(pids):
+    """The tree's memory counting each physical page once; None when frame numbers are hidden."""
+    frames = set()
+    for p in pids:
+        frames |= present_frames(p)
+    return len(frames) * PAGE // 1024 if frames else None
 
 
 def pss_by_mapping(pid):
@@ -126,7 +178,11 @@ def one_run(command, opts, settle, smaps_path=None):
         for p in pids:
             a, b = memory_kb(p)
             pss, rss = pss + a, rss + b
-        return {"start_s": shown, "pss_kb": pss, "rss_kb": rss, "processes": len(pids)}
+        result = {"start_s": shown, "pss_kb": pss, "rss_kb": rss, "processes": len(pids)}
+        once = unique_kb(pids)
+        if once is not None:
+            result["unique_kb"] = once
+        return result
     finally:
         pids = tree(proc.pid) if proc.poll() is None else [proc.pid]
         for p in pids:
@@ -152,6 +208,11 @@ def summary(runs):
         result["pss_kb"] = statistics.median(r["pss_kb"] for r in runs)
         result["rss_kb"] = statistics.median(r["rss_kb"] for r in runs)
         result["processes"] = max(r["processes"] for r in runs)
+        once = [r["unique_kb"] for r in runs if "unique_kb" in r]
+        if once:
+            result["unique_kb"] = statistics.median(once)
+            result["unique_kb_range"] = [min(once), max(once)]
+        result["pss_kb_range"] = [min(r["pss_kb"] for r in runs), max(r["pss_kb"] for r in runs)]
     return result
 
 
@@ -187,6 +248,8 @@ def main():
     for name, r in result.items():
         memory = ", PSS %.1f MB, RSS %.1f MB, %d processes" % (
             r["pss_kb"] / 1024, r["rss_kb"] / 1024, r["processes"]) if "pss_kb" in r else ""
+        if "unique_kb" in r:
+            memory += ", each page once %.1f MB" % (r["unique_kb"] / 1024)
         print("%s: start %.0f ms%s" % (name, r["start_s"] * 1e3, memory))
 
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/WebAddress.h"
 #include "platform/PlatformAnswer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)platform::ReadCurrentServerName(body);
   const auto servers = platform::ReadAllServers(body);
   if (servers.value) {
-    for (const auto& entry : *servers.value) {
-      // Converted texts keep within their field.
-      if (entry.name.size() > 254 || entry.url.size() > 254) __builtin_trap();
+    for (std::size_t i = 0; i < servers.value->size(); ++i) {
+      // Converted texts keep within their limits.
+      const platform::ServerEntry entry = (*servers.value)[i];
+      if (entry.name.size() > 254 || entry.url.size() > base::kMaxAddressBytes) __builtin_trap();
     }
   }
   return 0;

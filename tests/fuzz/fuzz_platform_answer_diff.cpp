@@ -75,7 +75,7 @@ bool UsesLaxJson(std::string_view body) {
     }
     if (c == '"') {
       inString = true;
-    } else if (c == '-' || IsDigit(static_cast<char>(c))) {
+    } else if (c == '-' || c == '+' || IsDigit(static_cast<char>(c))) {  // jsoncpp reads "+1" too
       std::size_t end = i;
       while (end < body.size() && (IsDigit(body[end]) || body[end] == '-' || body[end] == '+' || body[end] == '.' ||
                                    body[end] == 'e' || body[end] == 'E')) {
@@ -130,7 +130,7 @@ bool StrictReadingRejects(std::string_view body) {
 }
 
 bool Same(const std::string& a, const std::string& b) { return a == b; }
-bool Same(const std::vector<platform::ServerEntry>& legacy, const std::vector<platform::ServerEntry>& now) {
+bool Same(const std::vector<platform::legacy::ServerEntry>& legacy, const platform::ServerTable& now) {
   // The new reader stops at the cap; the old one read every element.
   const std::size_t expected = std::min(legacy.size(), platform::kMaxServerEntries);
   if (now.size() != expected) return false;
@@ -139,9 +139,16 @@ bool Same(const std::vector<platform::ServerEntry>& legacy, const std::vector<pl
   }
   return true;
 }
+bool Same(const platform::ServerTable& a, const platform::ServerTable& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].name != b[i].name || a[i].url != b[i].url || a[i].number != b[i].number) return false;
+  }
+  return true;
+}
 
-template <typename T>
-void Compare(const char* reader, const platform::Answer<T>& legacy, const platform::Answer<T>& now,
+template <typename Old, typename New>
+void Compare(const char* reader, const platform::Answer<Old>& legacy, const platform::Answer<New>& now,
              std::string_view body) {
   if (legacy.value && now.value && Same(*legacy.value, *now.value)) return;
   if (!legacy.value && !now.value) return;
@@ -166,7 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Compare("type 2", legacy::ReadGmChatUrl(body), ReadGmChatUrl(body), body);
   Compare("type 3", legacy::ReadLogoutUrl(body), ReadLogoutUrl(body), body);
   Compare("type 4", legacy::ReadCurrentServerName(body), ReadCurrentServerName(body), body);
-  Compare("type 5", legacy::ReadAllServers(body), ReadAllServers(body), body);
+  const auto servers = ReadAllServers(body);
+  Compare("type 5", legacy::ReadAllServers(body), servers, body);
+  // The server list is read in one on-demand pass, the other types from the whole document:
+  // both must refuse exactly the same bodies.
+  const auto serverName = ReadCurrentServerName(body);
+  const auto notJson = [](const char* problem) { return problem != nullptr && problem == kNotJson; };
+  if (notJson(servers.problem) != notJson(serverName.problem)) {
+    std::fprintf(stderr, "type 5 and type 4 disagree on JSON: %s, %s\n", servers.problem ? servers.problem : "-",
+                 serverName.problem ? serverName.problem : "-");
+    __builtin_trap();
+  }
   // The query's path reads the body where it is, with spare bytes after it whose content must
   // not matter: fill them with what would continue a number, a string or a container.
   std::string padded(body);

@@ -131,7 +131,7 @@ TEST(Answer, TypeFiveKeepsEveryElementInOrderWithUsableFields) {
       {"server_name":"\u4e00\u533a","server_number":"\u4e00"}
   ]}})");
   ASSERT_TRUE(answer.value);
-  const std::vector<ServerEntry>& list = *answer.value;
+  const ServerTable& list = *answer.value;
   const struct {
     const char *name, *url, *number;
   } expected[] = {
@@ -155,6 +155,68 @@ TEST(Answer, TypeFiveNeedsAnArray) {
   const char* cases[] = {R"({"errno":"0","data":{"allserver":{}}})", R"({"errno":"0","data":{}})",
                          R"({"errno":"0","data":[[]]})", R"({"errno":"0"})"};
   for (const char* body : cases) EXPECT_FALSE(ReadAllServers(body).value) << body;
+}
+
+// The server list is read in one pass that builds entries as it goes; what it does not read it
+// must still judge as the whole-document readers of the other types do.
+TEST(Answer, TypeFiveRefusesEveryBodyTheOtherTypesRefuse) {
+  const std::string entry = R"({"server_name":"S","server_url":"http://s/","server_number":"1"})";
+  const auto answer = [&](const std::string& extra) {
+    return R"({"errno":"0","data":{"server_name":"S","allserver":[)" + entry + "]," + extra + "}}";
+  };
+  const std::string cases[] = {
+      answer(R"("x":01)"),           answer(R"("x":-)"),          answer(R"("x":1.)"),
+      answer(R"("x":"a\qb")"),       answer(R"("a\qb":1)"),       answer(R"("x":tru)"),
+      answer(R"("x":nul)"),          answer(R"("x":nullx)"),      answer(R"("x":[1 2])"),
+      answer(R"("x":[1,])"),         answer(R"("x":{"a" 1})"),    answer(R"("x":{"a":1,})"),
+      answer(R"("x":[1})"),          answer(R"("x":{1:2})"),      answer(R"("x":"\ud800")"),
+      answer(R"("x":[})"),           answer("\"x\":\"a\x01\""),   answer("\"x\":\"\xC3\x28\""),
+      R"({"errno":"0","data":{"allserver":[{"server_name":"S",}]}})",
+      R"({"errno":"0","data":{"allserver":[{"server_name":01}]}})",
+      R"({"errno":"0","data":{"allserver":[1 2]}})",
+      R"({"errno":"0","data":{"server_name":"S","allserver":[]}}})",  // an extra bracket: trailing text
+      R"({"errno":"0","data":{"allserver":[]})",
+      R"({"errno":"0","data":{"allserver":[)" + std::string(80, '[') + std::string(80, ']') + "]}}",
+  };
+  for (const std::string& body : cases) {
+    const auto others = ReadCurrentServerName(body);
+    const auto servers = ReadAllServers(body);
+    EXPECT_EQ(servers.value.has_value(), others.value.has_value()) << body;
+    if (!others.value) {
+      EXPECT_STREQ(servers.problem, others.problem) << body;
+    }
+  }
+}
+
+TEST(Answer, TypeFiveTakesTheLastOfANameGivenTwice) {
+  const struct {
+    const char* body;
+    std::size_t count;
+    const char* problem;  // set: no result, for this reason
+    const char* firstName;
+  } cases[] = {
+      {R"({"errno":"0","data":{"allserver":[{"server_name":"A","server_name":"B"}]}})", 1, nullptr, "B"},
+      {R"({"errno":"0","data":{"allserver":[{"server_name":"A","server_name":7}]}})", 1, nullptr, ""},
+      {R"({"errno":"0","data":{"allserver":[{"server_name":"A"}],"allserver":[{},{}]}})", 2, nullptr, ""},
+      {R"({"errno":"0","data":{"allserver":[{"server_name":"A"}],"allserver":{}}})", 0, "field missing", nullptr},
+      {R"({"errno":"0","data":{"allserver":[{"server_name":"A"}]},"data":{}})", 0, "field missing", nullptr},
+      {R"({"errno":"0","data":{"allserver":[{"server_name":"A"}]},"data":7})", 0, "data missing", nullptr},
+      {R"({"errno":"0","data":{"allserver":[{"server_name":"A"}]},"errno":"1"})", 0, "errno not 0", nullptr},
+      {R"({"errno":"1","data":{"allserver":[{"server_name":"A"}]},"errno":"0"})", 1, nullptr, "A"},
+      {R"({"data":7,"errno":"0","data":{"allserver":[{"server_name":"A"}]}})", 1, nullptr, "A"},
+      {R"({"errno":"0","data":{"all\u0073erver":[{"server\u005fname":"A"}]}})", 1, nullptr, "A"},
+  };
+  for (const auto& c : cases) {
+    const auto servers = ReadAllServers(c.body);
+    if (c.problem) {
+      EXPECT_FALSE(servers.value) << c.body;
+      EXPECT_STREQ(servers.problem, c.problem) << c.body;
+      continue;
+    }
+    ASSERT_TRUE(servers.value) << c.body;
+    ASSERT_EQ(servers.value->size(), c.count) << c.body;
+    EXPECT_EQ(servers.value->front().name, c.firstName) << c.body;
+  }
 }
 
 TEST(Utf8ToNarrow, ConvertsToCodePage936WithinTheFieldCapacity) {

@@ -20,12 +20,15 @@
 namespace {
 
 namespace hl = ui::headless;
-using platform::ServerEntry;
+using platform::ServerTable;
 
-std::vector<ServerEntry> Servers(const std::vector<std::string>& names) {
-  std::vector<ServerEntry> servers;
+std::string ServerUrl(std::size_t i) { return "http://127.0.0.1:9/game/enter?server=" + std::to_string(i + 1); }
+
+// Server i is named names[i] and has the address urls[i] (ServerUrl(i) when urls is empty).
+ServerTable Servers(const std::vector<std::string>& names, const std::vector<std::string>& urls = {}) {
+  ServerTable servers;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    servers.push_back({"http://127.0.0.1:9/game/enter?server=" + std::to_string(i + 1), names[i], std::to_string(i + 1)});
+    servers.Add(urls.empty() ? ServerUrl(i) : urls[i], names[i], std::to_string(i + 1));
   }
   return servers;
 }
@@ -204,7 +207,7 @@ TEST_F(ServerListPanel, EnterAndEscapeNeitherCloseNorHideIt) {
 
 TEST_F(ServerListPanel, AnswersFillTheListWithTheLastEqualNamePreselected) {
   CSERVERLISTDLG& panel = OpenPanel();
-  std::vector<ServerEntry> servers = Servers({"\xD2\xBB\xC7\xF8", "\xB6\xFE\xC7\xF8", "", "\xB6\xFE\xC7\xF8"});
+  const ServerTable servers = Servers({"\xD2\xBB\xC7\xF8", "\xB6\xFE\xC7\xF8", "", "\xB6\xFE\xC7\xF8"});
   panel.TakeAnswers({std::string("\xB6\xFE\xC7\xF8"), servers, std::nullopt});  // 二区
   EXPECT_EQ(panel.CurrentServerLabel()->GetWindowText(), "\xB6\xFE\xC7\xF8");
   EXPECT_EQ(hl::State(*panel.ServerList()).comboItems,
@@ -225,7 +228,7 @@ TEST_F(ServerListPanel, ChangeServerNavigatesRenamesAndRebuildsTheTitle) {
     SetUp();
     fixtures::SamplePackage().MutableConfig().title = c.title;
     CSERVERLISTDLG& panel = OpenPanel();
-    const std::vector<ServerEntry> servers = Servers({"One", "Two", "Three"});
+    const ServerTable servers = Servers({"One", "Two", "Three"});
     panel.TakeAnswers({std::string("One"), servers, std::nullopt});
     ASSERT_EQ(panel.ServerList()->GetCurSel(), 0);
 
@@ -259,7 +262,7 @@ TEST_F(ServerListPanel, MoreThanTenThousandServersAllReachTheListAndTheLastOneCa
   CSERVERLISTDLG& panel = OpenPanel();
   std::vector<std::string> names;
   for (int i = 0; i < 12000; ++i) names.push_back("S" + std::to_string(i));
-  const std::vector<ServerEntry> servers = Servers(names);
+  const ServerTable servers = Servers(names);
   panel.TakeAnswers({std::string("S11500"), servers, std::nullopt});
   EXPECT_EQ(panel.ServerList()->GetCount(), 12000);
   EXPECT_EQ(panel.ServerList()->GetCurSel(), 11500);
@@ -281,9 +284,9 @@ TEST_F(ServerListPanel, ChangeWithNothingSelectedDoesNothing) {
 TEST_F(ServerListPanel, LongSignedAddressesTravelWholeAndAServerWithoutOneIsNotGoneTo) {
   // Far past the old 255-byte fields; the platform's reader refuses only what passes the limit.
   const std::string token(1500, 't');
-  std::vector<ServerEntry> servers = Servers({"One", "Two", "Three"});
-  servers[1].url += "&sign=0123456789abcdef&token=" + token;
-  servers[2].url.clear();  // no address, or one the reader refused past the limit
+  // The third has no address (none given, or one the reader refused past the limit).
+  const ServerTable servers =
+      Servers({"One", "Two", "Three"}, {ServerUrl(0), ServerUrl(1) + "&sign=0123456789abcdef&token=" + token, ""});
   const std::string logout = "http://127.0.0.1:9/login?logout=1&token=" + token;
   CSERVERLISTDLG& panel = OpenPanel();
   panel.TakeAnswers({std::string("One"), servers, logout});
