@@ -3,6 +3,20 @@
 # old 1.0 client that trusts its key. The caller has `work`, `pids` (its cleanup ends them) and
 # `fail MESSAGE`.
 
+# winpath PATH: the path as a Windows program under Wine names it (drive Z: is the root).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# start_wine_side: a Wine prefix and home of this run's own in "$work" (a copy of the template
+# scripts/wine-run.sh keeps) and a private display, for the Windows clients. Needs `root`.
+start_wine_side() {
+  export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= HOME="$work/home" WINEPREFIX="$work/prefix"
+  # shellcheck source=../support/private-display.sh
+  . "$root/tests/support/private-display.sh"
+  start_private_display 1024x768
+  "$root/scripts/wine-run.sh" --make-prefix "$WINEPREFIX"
+  mkdir -p "$HOME"
+}
+
 # serve_releases DEVSERVER: the dev server on a free port with "$work/release" as its update
 # folder; sets `url` and `port`. Its request log is "$work/requests.jsonl".
 serve_releases() {

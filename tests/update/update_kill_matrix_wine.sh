@@ -10,9 +10,7 @@ set -euo pipefail
 launcher=$1 pack=$2 devserver=$3 sample=$4 driver=$5
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 wine=/usr/lib/wine/wine64
-export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 work=$(mktemp -d "${TMPDIR:-/tmp}/tamsel-update-kill-wine.XXXXXX")
-export HOME="$work/home" WINEPREFIX="$work/prefix"
 pids=()
 cleanup() {
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
@@ -21,16 +19,10 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; [ -n "${dir:-}" ] && { ls -la "$dir" "$dir-cwd" >&2; cat "$dir.out" "$dir.trace" >&2 2>/dev/null; }; exit 1; }
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-# shellcheck source=../support/private-display.sh
-. "$root/tests/support/private-display.sh"
-start_private_display 1024x768
-"$root/scripts/wine-run.sh" --make-prefix "$WINEPREFIX"
-mkdir -p "$HOME"
 
 # shellcheck source=signed-release.sh
 . "$root/tests/update/signed-release.sh"
+start_wine_side
 serve_releases "$devserver"
 make_signed_release "$pack" "$sample" "$driver" "$launcher" Launcher.exe
 old_sum=$(sha256sum <"$work/client/Launcher.exe")

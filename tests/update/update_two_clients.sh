@@ -21,20 +21,14 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; ls -la "$work/client" >&2; cat "$work"/out*.txt "$work/trace.jsonl" >&2 2>/dev/null; exit 1; }
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# shellcheck source=signed-release.sh
+. "$root/tests/update/signed-release.sh"
 name=Launcher trace="$work/trace.jsonl"
 if [ "$side" = wine ]; then
-  export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= HOME="$work/home" WINEPREFIX="$work/prefix"
-  # shellcheck source=../support/private-display.sh
-  . "$root/tests/support/private-display.sh"
-  start_private_display 1024x768
-  "$root/scripts/wine-run.sh" --make-prefix "$WINEPREFIX"
-  mkdir -p "$HOME"
+  start_wine_side
   name=Launcher.exe trace=$(winpath "$work/trace.jsonl")
 fi
 
-# shellcheck source=signed-release.sh
-. "$root/tests/update/signed-release.sh"
 serve_releases "$devserver"
 make_signed_release "$pack" "$sample" "$driver" "$launcher" "$name"
 
