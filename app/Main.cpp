@@ -4,7 +4,7 @@
 #include "app/LauncherApp.h"
 
 int main(int argc, char** argv) {
-  LauncherApp& app = LauncherApp::Instance();
+  LauncherApp app;
   app.SetCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)));
   // The window framework's start: the UI backend, InitInstance, ExitInstance.
   return app.Main();

@@ -249,7 +249,7 @@ PackageResult CSkinPackage::ReadConfig() {
   return {};
 }
 
-PackageResult CSkinPackage::DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image) {
+PackageResult CSkinPackage::DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image) const {
   std::vector<std::uint8_t> bytes;
   if (archive_->Read(name, bytes) != MemberStatus::Ok) {
     trace::Event("image").Text("member", name).Utf8("failure", "missing").Write();
@@ -264,12 +264,12 @@ PackageResult CSkinPackage::DecodeMember(const std::string& name, PixelFormatRul
   return {};
 }
 
-PackageResult CSkinPackage::LoadSkinImage(const std::string& name, base::Bitmap& image) {
+PackageResult CSkinPackage::LoadSkinImage(const std::string& name, base::Bitmap& image) const {
   return DecodeMember(name, PixelFormatRule::PlatformBitmap, image);
 }
 
 PackageResult CSkinPackage::LoadBackgroundImage(const std::string& name,
-                                                std::shared_ptr<const base::Bitmap>& image) {
+                                                std::shared_ptr<const base::Bitmap>& image) const {
   base::Bitmap decoded;
   PackageResult result = DecodeMember(name, PixelFormatRule::AlwaysBgra32, decoded);
   if (result) image = std::make_shared<const base::Bitmap>(std::move(decoded));

@@ -49,18 +49,19 @@ class CSkinPackage {
 
   // Decodes a PNG member: ImageMissing when the member cannot be read, ImageUndecodable when it
   // is not a picture we decode.
-  PackageResult LoadSkinImage(const std::string& name, base::Bitmap& image);
+  PackageResult LoadSkinImage(const std::string& name, base::Bitmap& image) const;
   // The launcher background, decoded to 32-bit BGRA with alpha. Fails like LoadSkinImage.
-  PackageResult LoadBackgroundImage(const std::string& name, std::shared_ptr<const base::Bitmap>& image);
+  PackageResult LoadBackgroundImage(const std::string& name, std::shared_ptr<const base::Bitmap>& image) const;
 
   const SkinConfig& Config() const { return config_; }
-  SkinConfig& MutableConfig() { return config_; }  // skey and the GM chat button change at run time
+  // For set-up only: a tool or a test points the platform elsewhere before a run is made of the
+  // package. A run's windows are handed the package as const and never write the configuration.
+  SkinConfig& MutableConfig() { return config_; }
   const std::string& GameHeader() const { return gameHeader_; }
   const std::vector<LinkItem>& Links() const { return links_; }
   const std::vector<MenuItem>& Menus() const { return menus_; }
   const std::vector<GamePicture>& GamePictures() const { return gamePictures_; }
   const std::vector<GameButton>& GameButtons() const { return gameButtons_; }
-  std::vector<GameButton>& MutableGameButtons() { return gameButtons_; }
   const std::vector<int>& EdgeImages() const { return edgeImages_; }
 
   // What the packaging tool reports; valid after OpenPackage.
@@ -82,7 +83,7 @@ class CSkinPackage {
   std::string Text(const char* section, const char* key, std::size_t capacity, const char* defaultValue = "") const;
   // A [global] section count, at most kMaxSectionCount.
   int GetCount(const char* key) const;
-  PackageResult DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image);
+  PackageResult DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image) const;
 
   // Set while KeysRead runs: every lookup of ReadConfig is noted here.
   std::vector<KeyLookup>* lookups_ = nullptr;

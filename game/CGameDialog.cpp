@@ -2,17 +2,17 @@
 
 #include <cstdlib>
 
-#include "app/LauncherApp.h"
-#include "app/PackageFailureBox.h"
+#include "session/PackageFailureBox.h"
+#include "session/RunState.h"
 #include "base/FixedText.h"
 #include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
-#include "dialogs/CGmChatWnd.h"
-#include "dialogs/CServerListDlg.h"
+#include "game/CGmChatWnd.h"
+#include "game/CServerListDlg.h"
 #include "game/PageBridgeRules.h"
-#include "platform/CPlatformQuery.h"
+#include "game/ServerListLogic.h"
 #include "res/Resources.h"
 #include "res/Texts.h"
 #include "sys/ExecutableFile.h"
@@ -37,8 +37,13 @@ bool IsTrayShowClick(std::intptr_t mouseMessage) {
 
 }  // namespace
 
-CGameDialog::CGameDialog(config::CSkinPackage* package)
-    : ui::CDialog(res::FindDialogTemplate(kTemplateId)), package_(package), icon_(res::AppIcon()) {
+CGameDialog::CGameDialog(session::RunState& run)
+    : ui::CDialog(res::FindDialogTemplate(kTemplateId)),
+      run_(run),
+      entries_(run.Package().GameButtons()),
+      icon_(res::AppIcon()),
+      sheet_(run.Package()),
+      pageCallback_(this) {
   keyActions_.fill(game::KeyAction::None);
 }
 
@@ -49,9 +54,7 @@ CGameDialog::~CGameDialog() {
   DestroyWindow();
 }
 
-config::CSkinPackage& CGameDialog::Package() const {
-  return package_ ? *package_ : LauncherApp::Instance().Package();
-}
+const config::CSkinPackage& CGameDialog::Package() const { return run_.Package(); }
 
 bool CGameDialog::SetStartAddress(std::string_view address) {
   if (!base::FitsAddressLimit(address)) {
@@ -75,7 +78,7 @@ int CGameDialog::EntryIndexOf(const skin::CxSkinButton& button) const {
 }
 
 skin::CxSkinButton* CGameDialog::FindButton(int type) const {
-  const auto& entries = Package().GameButtons();
+  const auto& entries = entries_;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const auto index = static_cast<std::size_t>(buttonEntries_[i]);
     if (index < entries.size() && entries[index].type == type) return buttons_[i].get();
@@ -87,8 +90,8 @@ skin::CxSkinButton* CGameDialog::FindButton(int type) const {
 
 bool CGameDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  config::CSkinPackage& package = Package();
-  config::SkinConfig& cfg = package.MutableConfig();
+  const config::CSkinPackage& package = Package();
+  const config::SkinConfig& cfg = package.Config();
 
   ui::RegisterHotKey(*this, kHotKeyId, ui::modifier::kAlt, 'D');
   SetIcon(icon_);
@@ -101,15 +104,17 @@ bool CGameDialog::OnInitDialog() {
   SetWindowText(cfg.title);
 
   // A missing picture ends set-up with the box the launcher and the server list show.
-  if (!ShowPackageFailure(package.LoadSkinImage("config/style.png", sheet_))) return false;
+  const base::Bitmap* sheet = sheet_.Get();
+  if (!sheet) return false;
 
-  platform::CPlatformQuery query(cfg);
+  // The run's server key is the one of the game address from now on: every later question of
+  // the run (the server list's, the GM chat window's) is signed with it.
+  platform::CPlatformQuery& query = run_.Platform();
   query.AdoptServerKey(startAddress_);
   if (auto name = query.QueryUserName()) userName_ = base::CutToCapacity(*name.value, game::kTextCapacity);
   titleText_ = cfg.title;
   if (auto server = query.QueryCurrentServerName()) {
-    serverName_ = base::CutToCapacity(*server.value, game::kTextCapacity);
-    titleText_ = game::InsertServerName(titleText_, serverName_);
+    titleText_ = game::InsertServerName(titleText_, base::CutToCapacity(*server.value, game::kTextCapacity));
   }
 
   // The frame pieces. A number that names no picture leaves its piece empty.
@@ -121,7 +126,7 @@ bool CGameDialog::OnInitDialog() {
     const int k = game::PictureIndex(number, pictures.size());
     if (k < 0) continue;
     const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
-    edgeBitmaps_[slot] = config::CutBitmap(sheet_, p.x, p.y, p.width, p.height);
+    edgeBitmaps_[slot] = config::CutBitmap(*sheet, p.x, p.y, p.width, p.height);
     pieces_.width[slot] = p.width;
     pieces_.height[slot] = p.height;
   }
@@ -135,15 +140,13 @@ bool CGameDialog::OnInitDialog() {
   }
   // The page stays undrawn until the game document has loaded, but it loads at its size: a page
   // sizes its canvas at load. (Relayout at the end of set-up puts it at its place.)
-  browser_->SetRedraw(false);
-  browser_->SetFailureTexts({res::kPageLoadFailed, res::kPageLoadRetry});
-  browser_->SetEventSink(this);
-  browser_->Navigate("about:blank");
-  browser_->SetOperatorHosts(&LauncherApp::Instance().OperatorHosts());  // who sees the object
-  browser_->SetExternal(&pageCallback_);
-  browser_->HookUIController();
-  browser_->SetSilent(true);
-  browser_->Navigate(startAddress_);
+  web::PageSetUp page;
+  page.events = this;
+  page.failureTexts = {res::kPageLoadFailed, res::kPageLoadRetry};
+  page.undrawnUntilLoaded = true;
+  page.external = &pageCallback_;
+  page.operatorHosts = &run_.OperatorHosts();
+  browser_->OpenPage(page, startAddress_);
 
   if (!CreateTitleButtons()) return false;
 
@@ -173,9 +176,8 @@ bool CGameDialog::OnInitDialog() {
 }
 
 bool CGameDialog::CreateTitleButtons() {
-  config::CSkinPackage& package = Package();
-  const auto& entries = package.GameButtons();
-  const auto& pictures = package.GamePictures();
+  const auto& entries = entries_;
+  const auto& pictures = Package().GamePictures();
   const ui::Rect workArea = ui::GetWorkArea();
   checkBox_ = std::make_unique<ui::CButton>();
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -199,7 +201,7 @@ bool CGameDialog::CreateTitleButtons() {
     buttons_.push_back(std::move(button));
     buttonEntries_.push_back(static_cast<int>(i));
     skin::CxSkinButton& b = *buttons_.back();
-    ApplyLooks(b, game::kRestingLooks, rule.drawMode);
+    ApplyLooks(b, game::kRestingLooks, static_cast<skin::FitMode>(rule.drawMode));
     if (rule.hiddenAtCreation) b.ShowWindow(ui::ShowCommand::Hide);
     if (rule.takesAddress) b.SetLinkUrl(e.url);
     if (!e.tips.empty()) b.SetTipText(e.tips);
@@ -209,26 +211,24 @@ bool CGameDialog::CreateTitleButtons() {
   return true;
 }
 
-bool CGameDialog::ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, int drawMode) {
+bool CGameDialog::ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit) {
   const int entry = EntryIndexOf(button);
-  const auto& entries = Package().GameButtons();
   const auto& pictures = Package().GamePictures();
-  if (entry < 0 || static_cast<std::size_t>(entry) >= entries.size()) return false;
-  const int k = game::PictureIndex(entries[static_cast<std::size_t>(entry)].image, pictures.size());
+  const base::Bitmap* sheet = sheet_.Get();
+  if (!sheet || entry < 0 || static_cast<std::size_t>(entry) >= entries_.size()) return false;
+  const int k = game::PictureIndex(entries_[static_cast<std::size_t>(entry)].image, pictures.size());
   if (k < 0) return false;
   const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
-  auto frame = [&](int n) { return config::CutBitmap(sheet_, p.x, p.FrameTop(n), p.width, p.height); };
-  // The button takes the new frames over and lets the previous ones go.
-  button.ApplyImages(frame(looks.normal), frame(looks.pressed), frame(looks.hover), {}, {}, {}, drawMode, false, 0);
+  button.SetPictures(skin::CutButtonPictures(*sheet, p, looks.normal, looks.pressed, looks.hover), fit);
   return true;
 }
 
 void CGameDialog::BindKeyActions() {
-  keyActions_ = game::BindKeyActions(Package().GameButtons(), Package().Menus());
+  keyActions_ = game::BindKeyActions(entries_, Package().Menus());
 }
 
 void CGameDialog::CreateGmChatWindow() {
-  chatWindow_ = std::make_unique<CGmChatWnd>(*this);
+  chatWindow_ = std::make_unique<CGmChatWnd>(run_, sheet_, *this);
   chatWindow_->CreateHidden();
 }
 
@@ -250,7 +250,7 @@ void CGameDialog::Relayout() {
   // call that asks for a layout then waits for the return from full screen, which lays out anew.
   if (fullScreen_) return;
   const ui::Rect window = GetWindowRect();
-  const auto& entries = Package().GameButtons();
+  const auto& entries = entries_;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const config::GameButton& e = entries[static_cast<std::size_t>(buttonEntries_[i])];
     const ui::Point at = game::ButtonPosition(e, window.Width(), maximised_, pieces_);
@@ -421,7 +421,7 @@ void CGameDialog::BlinkTick() {
   if (!chat) return;
   // The frames are cut from the sheet decoded at set-up: decoding it again every 500 ms would
   // cost more than the blink itself.
-  ApplyLooks(*chat, game::BlinkLooks(blinkPhase_), 1);
+  ApplyLooks(*chat, game::BlinkLooks(blinkPhase_), skin::FitMode::Stretched);
   blinkPhase_ = !blinkPhase_;
   // Full screen shows no button over the game: the blinking shows again after the return.
   if (fullScreen_) return;
@@ -433,10 +433,9 @@ void CGameDialog::ShowGmChatButton(const std::string& name, int units) {
   skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat);
   if (!chat) return;
   chat->SetWindowText(name);
-  auto& entries = Package().MutableGameButtons();
   const int index = EntryIndexOf(*chat);
-  if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return;
-  config::GameButton& e = entries[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
+  config::GameButton& e = entries_[static_cast<std::size_t>(index)];
   const int k = game::PictureIndex(e.image, Package().GamePictures().size());
   if (k < 0) return;
   const int pictureWidth = Package().GamePictures()[static_cast<std::size_t>(k)].width;
@@ -455,7 +454,7 @@ void CGameDialog::ShowGmChatButton(const std::string& name, int units) {
 void CGameDialog::StopChatBlink() {
   if (!blinkTimer_.IsRunning()) return;
   if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) {
-    ApplyLooks(*chat, game::kRestingLooks, 1);
+    ApplyLooks(*chat, game::kRestingLooks, skin::FitMode::Stretched);
     chat->RedrawWindow();
   }
   blinkTimer_.Stop();
@@ -684,7 +683,7 @@ void CGameDialog::EnterFullScreen() {
 }
 
 void CGameDialog::LeaveFullScreen() {
-  const auto& entries = Package().GameButtons();
+  const auto& entries = entries_;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const int type = entries[static_cast<std::size_t>(buttonEntries_[i])].type;
     const bool shown = game::ShownAfterLeavingFullScreen(type, maximised_, gmChatUnavailable_);
@@ -741,7 +740,7 @@ void CGameDialog::ToggleServerList() {
     if (show) serverListDialog_->BringWindowToTop();
     return;
   }
-  serverListDialog_ = std::make_unique<CSERVERLISTDLG>();
+  serverListDialog_ = std::make_unique<CSERVERLISTDLG>(run_, sheet_, *this);
   if (!serverListDialog_->Create(this)) {
     serverListDialog_.reset();
     return;
@@ -756,6 +755,51 @@ void CGameDialog::ToggleServerList() {
   // (or the failure page) would cover it.
   panel.BringWindowToTop();
   SetFocus();
+}
+
+// ---------------------------------------------------------------- what the satellites and the pages ask
+
+void CGameDialog::SetServiceAddress(std::string_view address) {
+  if (skin::CxSkinButton* service = FindButton(game::buttontype::kService)) service->SetLinkUrl(address);
+}
+
+void CGameDialog::SetPageTitlePart(std::string_view part) {
+  SetTitleText(Package().Config().title + "-" + std::string(part));
+  Relayout();
+  if (browser_ && browser_->IsWindow()) browser_->RedrawWindow();
+}
+
+void CGameDialog::PageAskedForLayout() {
+  if (restoreValid_) Relayout();
+}
+
+void CGameDialog::AnnounceGm(const web::Arguments& arguments) {
+  gmChatUnavailable_ = false;
+  if (chatWindow_) chatWindow_->ShowGmName(arguments);
+}
+
+void CGameDialog::NewChatMessage() {
+  if (chatWindow_) StartChatBlink();
+}
+
+std::optional<bool> CGameDialog::RefreshEnabled() const {
+  skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh);
+  if (!refresh) return std::nullopt;
+  return refresh->IsWindowEnabled();
+}
+
+void CGameDialog::ChangeServer(const std::string& address) {
+  // Drawn again, with the refresh button enabled, when the new game document has loaded
+  // (OnDocumentComplete); until then the server list refuses a second change.
+  if (browser_ && browser_->IsWindow()) browser_->SetRedraw(false);
+  if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(false);
+  SetStartAddress(address);
+  if (browser_ && browser_->IsWindow()) browser_->NavigateTo(startAddress_);
+}
+
+void CGameDialog::SetServerTitlePart(std::string_view serverName) {
+  SetTitleText(game::TitleForServer(Package().Config().title, serverName));
+  UpdateWindow();
 }
 
 // ---------------------------------------------------------------- the message filter

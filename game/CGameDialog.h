@@ -4,16 +4,20 @@
 // title band, and moves, sizes, maximises over the work area, goes full screen and hides to the
 // tray by itself. A confirmed close starts the client afresh and ends this window.
 //
-// The application object creates it on the heap, sets the start address and runs it modally;
-// the other windows and the page reach it through LauncherApp::GameDialog().
+// The application object creates it on the heap with the run's state, sets the start address and
+// runs it modally. The windows it makes (the server list panel, the GM chat window) and the
+// pages' window.external objects are handed it as a game::IGameWindow.
 // User-interface thread only.
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "config/SkinConfig.h"
 #include "game/GameDialogCallback.h"
 #include "game/GameLayout.h"
+#include "game/IGameWindow.h"
+#include "game/SpriteSheet.h"
 #include "game/TitleButtonRules.h"
 #include "skin/CxSkinButton.h"
 #include "ui/Bitmap.h"
@@ -25,13 +29,13 @@
 #include "web/CWebBrowserEx.h"
 #include "web/CWebPage.h"
 
-namespace config {
-class CSkinPackage;
+namespace session {
+class RunState;
 }
 class CGmChatWnd;
 class CSERVERLISTDLG;
 
-class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
+class CGameDialog : public ui::CDialog, public game::IGameWindow, private web::IBrowserEventSink {
  public:
   static constexpr int kTemplateId = 107;
   static constexpr int kBrowserId = 170;
@@ -41,12 +45,11 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   // The tray icon's message to this window (wParam: icon id, lParam: the mouse message).
   static constexpr unsigned kTrayMessage = ui::msg::kUser + 500;
 
-  // `package`: the skin package the window and its GM chat window read; null for the
-  // application's. Tests hand in one of their own (a package opens once per process).
-  explicit CGameDialog(config::CSkinPackage* package = nullptr);
+  // `run` must outlive the window.
+  explicit CGameDialog(session::RunState& run);
   ~CGameDialog() override;
 
-  config::CSkinPackage& Package() const;
+  const config::CSkinPackage& Package() const;
 
   // The game page; also what the refresh command reloads and where the server key comes from.
   // Kept whole; an address past base::kMaxAddressBytes is refused (false) and the previous one
@@ -70,19 +73,16 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   bool CreateTitleButtons();
   void BindKeyActions();
   void RunKeyAction(game::KeyAction action);
-  void StartChatBlink();
+  void StartChatBlink() override;
   void StopChatBlink();
-  // The page named its GM: the GM chat button takes `name` (`units` UTF-16 units) as caption,
-  // becomes as wide as the name with its right end kept, shows, and the window lays out again.
-  void ShowGmChatButton(const std::string& name, int units);
+  void ShowGmChatButton(const std::string& name, int units) override;
 
   // ---- commands
   // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
   bool RunCommand(int id);
   void ConfirmClose(const std::string& caption);
-  // Starts a new instance of the client with `argument` as its one argument (none when empty).
-  void RestartProgram(const std::string& argument);
-  void EndGameWindow();
+  void RestartProgram(const std::string& argument) override;
+  void EndGameWindow() override;
   void HideToTray();
   void ToggleFullScreen();
   void EnterFullScreen();
@@ -91,13 +91,24 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   void ConfirmClearCache();
   void ClearBrowserCache();
   void OpenGmChat();
-  void HideGmChat();
+  void HideGmChat() override;
   // Creates the server list panel on first use (a child of this window, anchored at the server
   // list button's x) and afterwards shows or hides it.
   void ToggleServerList();
   void Minimise();
 
-  // ---- state, for the other windows, the page bridge and tests
+  // ---- what the satellites and the pages ask (game::IGameWindow)
+  bool IsLive() const override { return IsWindow(); }
+  void SetServiceAddress(std::string_view address) override;
+  void SetPageTitlePart(std::string_view part) override;
+  void PageAskedForLayout() override;
+  void AnnounceGm(const web::Arguments& arguments) override;
+  void NewChatMessage() override;
+  std::optional<bool> RefreshEnabled() const override;
+  void ChangeServer(const std::string& address) override;
+  void SetServerTitlePart(std::string_view serverName) override;
+
+  // ---- state, for tests
   bool IsMaximised() const { return maximised_; }
   bool IsFullScreen() const { return fullScreen_; }
   bool IsInitialised() const { return initialised_; }
@@ -106,13 +117,15 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   const std::string& TitleText() const { return titleText_; }
   void SetTitleText(std::string_view text);
   const std::string& UserName() const { return userName_; }
-  const std::string& ServerName() const { return serverName_; }
   ui::Size MinimumTrackSize() const { return minTrack_; }
   const ui::Rect& BrowserRectAtSetUp() const { return browserRect_; }
   const game::FramePieces& Pieces() const { return pieces_; }
   const std::vector<std::unique_ptr<skin::CxSkinButton>>& Buttons() const { return buttons_; }
-  // The configuration entry a button was made from.
+  // The index of the configuration entry a button was made from.
   int EntryIndexOf(const skin::CxSkinButton& button) const;
+  // The window's button entries: the configured ones, with the GM chat button's span as the
+  // page's GM name made it.
+  const std::vector<config::GameButton>& Entries() const { return entries_; }
   const game::KeyActionTable& KeyActions() const { return keyActions_; }
   web::CWebBrowserEx* Browser() const { return browser_.get(); }
   ui::CStatic* Logo() const { return logo_.get(); }
@@ -122,7 +135,6 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   GameDialogCallback& PageCallback() { return pageCallback_; }
   web::CWebPage& Page() { return page_; }
   bool GmChatUnavailable() const { return gmChatUnavailable_; }
-  void SetGmChatUnavailable(bool unavailable) { gmChatUnavailable_ = unavailable; }
   bool IsChatBlinking() const { return blinkTimer_.IsRunning(); }
   bool IsTrayIconShown() const { return trayIcon_.IsAdded(); }
 
@@ -149,7 +161,7 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   void CreateGmChatWindow();
   void DestroyGmChatWindow();
   // The three looks of a button's picture cut from the sprite sheet; false without a picture.
-  bool ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, int drawMode);
+  bool ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit);
   // A document of the browser or of one of its frames has completed: the game site's reveals
   // the page (sized and drawn) and becomes `page`.
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
@@ -163,7 +175,8 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   // The band double-click of the maximised state; true when it toggled the size state.
   bool HandleBandDoubleClick(ui::Point screen);
 
-  config::CSkinPackage* package_;  // not owned; null: the application's
+  session::RunState& run_;
+  std::vector<config::GameButton> entries_;
   std::string startAddress_;
   ui::Icon icon_;  // the program's icon (resource kIconId)
   ui::FontSpec titleFont_;
@@ -172,8 +185,7 @@ class CGameDialog : public ui::CDialog, private web::IBrowserEventSink {
   ui::Colour titleColour_ = 0;
   ui::Colour titleBandColour_ = 0;
   std::string userName_;
-  std::string serverName_;
-  base::Bitmap sheet_;
+  game::SpriteSheet sheet_;
   std::array<base::Bitmap, 9> edgeBitmaps_;
   game::FramePieces pieces_;
   std::unique_ptr<web::CWebBrowserEx> browser_;

@@ -1,10 +1,7 @@
 #include "game/GameDialogCallback.h"
 
-#include "app/LauncherApp.h"
 #include "base/FixedText.h"
-#include "dialogs/CGmChatWnd.h"
-#include "game/CGameDialog.h"
-#include "game/TitleButtonRules.h"
+#include "game/IGameWindow.h"
 
 namespace game {
 
@@ -28,28 +25,24 @@ int Utf16Units(std::string_view cp936) {
 
 namespace {
 
-// The game window the page acts on: the application's, while it has its window. A call that
-// arrives after the window ended (from a page that kept the object) reaches nothing.
-CGameDialog* LiveGameDialog() {
-  CGameDialog* dialog = LauncherApp::Instance().GameDialog();
-  return dialog && dialog->IsWindow() ? dialog : nullptr;
-}
-
 // Answered when there is no game window (S_FALSE on the COM side).
 web::CallReply NothingToActOn() { return {web::Value(), false}; }
 
 }  // namespace
 
-GameDialogCallback::GameDialogCallback() {
-  AddMethod("JsCallClient", game::kJsCallClientId, &GameDialogCallback::JsCallClient);
-  AddMethod("getGsName", game::kGetGsNameId, &GameDialogCallback::GetGsName);
-  AddMethod("getNewMsg", game::kGetNewMsgId, &GameDialogCallback::GetNewMsg);
-  AddMethod("Is360Game", game::kIs360GameId, &GameDialogCallback::Is360Game);
+GameDialogCallback::GameDialogCallback(game::IGameWindow* window) : window_(window) {
+  AddMethod("JsCallClient", game::kJsCallClientId, [this](const web::Arguments& a) { return JsCallClient(a); });
+  AddMethod("getGsName", game::kGetGsNameId, [this](const web::Arguments& a) { return GetGsName(a); });
+  AddMethod("getNewMsg", game::kGetNewMsgId, [this](const web::Arguments& a) { return GetNewMsg(a); });
+  AddMethod("Is360Game", game::kIs360GameId, [this](const web::Arguments& a) { return Is360Game(a); });
 }
 
+// A call that arrives after the window ended (from a page that kept the object) reaches nothing.
+game::IGameWindow* GameDialogCallback::LiveWindow() const { return window_ && window_->IsLive() ? window_ : nullptr; }
+
 web::CallReply GameDialogCallback::JsCallClient(const web::Arguments& arguments) {
-  CGameDialog* dialog = LiveGameDialog();
-  if (!dialog || arguments.empty()) return {};
+  game::IGameWindow* window = LiveWindow();
+  if (!window || arguments.empty()) return {};
   const int code = game::JsCallCode(arguments[0]);
   std::string value;
   if (code == 4 || code == 5 || code == 6) {
@@ -59,19 +52,17 @@ web::CallReply GameDialogCallback::JsCallClient(const web::Arguments& arguments)
   }
   switch (code) {
     case 1:
-      dialog->EndGameWindow();
+      window->EndGameWindow();
       break;
     case 2:
-      dialog->RestartProgram("");
-      dialog->EndGameWindow();
+      window->RestartProgram("");
+      window->EndGameWindow();
       break;
     case 4:
-      if (skin::CxSkinButton* service = dialog->FindButton(game::buttontype::kService)) service->SetLinkUrl(value);
+      window->SetServiceAddress(value);
       break;
     case 6:
-      dialog->SetTitleText(dialog->Package().Config().title + "-" + value);
-      dialog->Relayout();
-      if (web::CWebBrowserEx* browser = dialog->Browser(); browser && browser->IsWindow()) browser->RedrawWindow();
+      window->SetPageTitlePart(value);
       break;
     default:  // 3 and 5 are accepted and do nothing; other codes are unknown
       break;
@@ -80,23 +71,22 @@ web::CallReply GameDialogCallback::JsCallClient(const web::Arguments& arguments)
 }
 
 web::CallReply GameDialogCallback::GetGsName(const web::Arguments& arguments) {
-  CGameDialog* dialog = LiveGameDialog();
-  if (!dialog) return NothingToActOn();
-  dialog->SetGmChatUnavailable(false);
-  if (CGmChatWnd* chat = dialog->ChatWindow()) chat->ShowGmName(arguments);
+  game::IGameWindow* window = LiveWindow();
+  if (!window) return NothingToActOn();
+  window->AnnounceGm(arguments);
   return {};
 }
 
 web::CallReply GameDialogCallback::GetNewMsg(const web::Arguments& /*arguments*/) {
-  CGameDialog* dialog = LiveGameDialog();
-  if (!dialog) return NothingToActOn();
-  if (CGmChatWnd* chat = dialog->ChatWindow()) chat->NotifyNewMessage();
+  game::IGameWindow* window = LiveWindow();
+  if (!window) return NothingToActOn();
+  window->NewChatMessage();
   return {};
 }
 
 web::CallReply GameDialogCallback::Is360Game(const web::Arguments& /*arguments*/) {
-  CGameDialog* dialog = LiveGameDialog();
-  if (!dialog) return NothingToActOn();
-  if (dialog->HasBeenRestored()) dialog->Relayout();
+  game::IGameWindow* window = LiveWindow();
+  if (!window) return NothingToActOn();
+  window->PageAskedForLayout();
   return {};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // GameDialogCallback: window.external for the game page and for the GM chat page. The game
 // window creates one for its browser and the GM chat window one for its own; whoever holds it,
-// every call acts on the application's game window (LauncherApp::GameDialog()), and does
-// nothing when there is none.
+// every call acts on the game window it was made with, and does nothing when there is none or
+// once that window has ended.
 //
 //   JsCallClient(code[, value])  100  1 end, 2 restart and end, 3 and 5 accepted, 4 customer
 //                                     service address, 6 title text "<title>-<value>"
@@ -16,9 +16,9 @@
 
 #include "web/ExternalObject.h"
 
-class CGameDialog;
-
 namespace game {
+
+class IGameWindow;
 
 inline constexpr int kJsCallClientId = 100;
 inline constexpr int kGetGsNameId = 101;
@@ -41,11 +41,19 @@ int Utf16Units(std::string_view cp936);
 
 class GameDialogCallback : public web::ExternalObject {
  public:
-  GameDialogCallback();
+  // `window`: the game window every call acts on; null for none. Not owned.
+  explicit GameDialogCallback(game::IGameWindow* window);
+  // Its methods act through this object: it stays where it was made.
+  GameDialogCallback(const GameDialogCallback&) = delete;
+  GameDialogCallback& operator=(const GameDialogCallback&) = delete;
 
  private:
-  static web::CallReply JsCallClient(const web::Arguments& arguments);
-  static web::CallReply GetGsName(const web::Arguments& arguments);
-  static web::CallReply GetNewMsg(const web::Arguments& arguments);
-  static web::CallReply Is360Game(const web::Arguments& arguments);
+  // The window while it lives; null otherwise.
+  game::IGameWindow* LiveWindow() const;
+  web::CallReply JsCallClient(const web::Arguments& arguments);
+  web::CallReply GetGsName(const web::Arguments& arguments);
+  web::CallReply GetNewMsg(const web::Arguments& arguments);
+  web::CallReply Is360Game(const web::Arguments& arguments);
+
+  game::IGameWindow* window_;
 };

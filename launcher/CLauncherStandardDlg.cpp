@@ -1,25 +1,19 @@
 #include "launcher/CLauncherStandardDlg.h"
 
-#include "app/LauncherApp.h"
-#include "app/PackageFailureBox.h"
 #include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "game/GameLayout.h"
 #include "launcher/CLauncherTranslucentDlg.h"
 #include "res/Texts.h"
+#include "session/PackageFailureBox.h"
+#include "session/RunState.h"
 #include "sys/ExecutableFile.h"
 #include "update/Updater.h"
 #include "ui/MessageBox.h"
 
-namespace {
-
-config::CSkinPackage& Package() { return LauncherApp::Instance().Package(); }
-
-}  // namespace
-
-CLauncherStandardDlg::CLauncherStandardDlg(CLauncherTranslucentDlg* parent)
-    : CStandardDialog(kTemplateId, ui::Rgb(0, 0, 0), parent) {}
+CLauncherStandardDlg::CLauncherStandardDlg(session::RunState& run, CLauncherTranslucentDlg* parent)
+    : CStandardDialog(kTemplateId, ui::Rgb(0, 0, 0), parent), run_(run) {}
 
 CLauncherStandardDlg::~CLauncherStandardDlg() {
   DestroyChildren();
@@ -40,17 +34,17 @@ void CLauncherStandardDlg::StartSelfUpdateCheck() {
   // The check runs on its own thread; its outcome comes back to this window, which only lets it
   // pass (the trace records it). The window may be gone before the worker ends: the task holds
   // the window's liveness token, not the window.
-  update::StartUpdateCheck(update::MakeUpdateTask(Package().Config(), this));
+  update::StartUpdateCheck(update::MakeUpdateTask(run_.Config(), this));
 }
 
 bool CLauncherStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
   StartSelfUpdateCheck();
-  const std::string& title = Package().Config().title;
+  const std::string& title = run_.Config().title;
   SetWindowText(title);
   if (skin::CTranslucentDialog* partner = Partner()) partner->SetWindowText(title);
 
-  for (const launcher::LinkPlan& plan : launcher::PlanLinks(Package().Links())) {
+  for (const launcher::LinkPlan& plan : launcher::PlanLinks(run_.Package().Links())) {
     const bool made = plan.kind == launcher::LinkKind::Button ? MakeButton(plan) : MakePageArea(plan);
     if (!made) {
       trace::Event("launcher").Utf8("setup", "stopped").Int("link", plan.number).Write();
@@ -62,7 +56,7 @@ bool CLauncherStandardDlg::OnInitDialog() {
 }
 
 bool CLauncherStandardDlg::LoadLinkPicture(const std::string& name, base::Bitmap& picture) {
-  return ShowPackageFailure(Package().LoadSkinImage(name, picture));
+  return ShowPackageFailure(run_.Package().LoadSkinImage(name, picture));
 }
 
 bool CLauncherStandardDlg::MakeButton(const launcher::LinkPlan& plan) {
@@ -76,7 +70,7 @@ bool CLauncherStandardDlg::MakeButton(const launcher::LinkPlan& plan) {
   linkButtons_.push_back(std::move(button));
   base::Bitmap down, over;
   if (!LoadLinkPicture(plan.downPicture, down) || !LoadLinkPicture(plan.overPicture, over)) return false;
-  made.ApplyImages(std::move(normal), std::move(down), std::move(over), {}, {}, {}, 0, false, 0);
+  made.SetPictures({std::move(normal), std::move(down), std::move(over)}, skin::FitMode::OwnSize);
   made.SetLinkUrl(plan.address);
   made.SetTag(static_cast<std::uint8_t>(plan.type));
   return true;
@@ -88,17 +82,14 @@ bool CLauncherStandardDlg::MakePageArea(const launcher::LinkPlan& plan) {
   pageAreas_.push_back(std::move(area));
   pageRect_ = plan.rect;
   if (!made.Create("", ui::style::kChild | ui::style::kVisible, plan.rect, this, plan.controlId)) return false;
+  web::PageSetUp page;
   // Only the first area's events are heard: it is the one that captures the game address.
-  if (plan.controlId == launcher::kFirstPageAreaId) made.SetEventSink(this);
+  if (plan.controlId == launcher::kFirstPageAreaId) page.events = this;
+  page.failureTexts = {res::kPageLoadFailed, res::kPageLoadRetry};
   // Undrawn until a real document has completed, but at its size meanwhile: the page lays out
   // (and sizes what it draws) at the size it is shown at.
-  made.SetRedraw(false);
-  made.SetFailureTexts({res::kPageLoadFailed, res::kPageLoadRetry});
-  made.Navigate("about:blank");
-  made.HookUIController();
-  made.SetSilent(true);
-  const std::string address = launcher::PageAreaAddress(StartUrl(), plan);
-  if (!address.empty()) made.Navigate(address);
+  page.undrawnUntilLoaded = true;
+  made.OpenPage(page, launcher::PageAreaAddress(StartUrl(), plan));
   return true;
 }
 
@@ -124,7 +115,7 @@ void CLauncherStandardDlg::OnMinimise() {
 void CLauncherStandardDlg::OnCloseLauncher() {
   const std::string caption = game::CaptionFromExecutablePath(sys::ExecutablePath());
   const ui::MsgBoxAnswer answer =
-      ui::MessageBox(this, Package().Config().closeMsg, caption, ui::MsgBoxButtons::OkCancelDefaultCancel);
+      ui::MessageBox(this, run_.Config().closeMsg, caption, ui::MsgBoxButtons::OkCancelDefaultCancel);
   if (answer == ui::MsgBoxAnswer::Ok) OnOK();
 }
 
@@ -138,7 +129,7 @@ bool CLauncherStandardDlg::PreTranslateMessage(ui::Message& message) {
 }
 
 void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::BeforeNavigateEvent& event) {
-  if (!launcher::IsGameAddress(event.url, Package().GameHeader())) return;
+  if (!launcher::IsGameAddress(event.url, run_.Package().GameHeader())) return;
   // The game page never opens inside the page area: a game address past the address limit is
   // refused whole (a cut one would be another address) and the player stays on the login page.
   if (!base::FitsAddressLimit(event.url)) {
@@ -147,7 +138,7 @@ void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::
     return;
   }
   trace::Event("launcher").Utf8("captured", "game address").Text("url", event.url).Write();
-  LauncherApp::Instance().SetGameUrl(event.url);
+  gameAddress_ = event.url;
   event.cancel = true;
   OnOK();
 }

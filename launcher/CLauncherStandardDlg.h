@@ -2,10 +2,11 @@
 // CLauncherStandardDlg: the launcher's companion, colour-keyed black over the launcher picture.
 // It carries the real children: the link buttons (open a page, minimise, close) and the page
 // area where the player logs in. When the page area is about to go to an address containing
-// the skin's game marker, it hands that address to the application and closes the launcher.
+// the skin's game marker, it keeps that address (GameAddress) and closes the launcher.
 //
 // User-interface thread only.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,16 @@
 #include "web/CWebBrowserEx.h"
 
 class CLauncherTranslucentDlg;
+namespace session {
+class RunState;
+}
 
 class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowserEventSink {
  public:
   static constexpr int kTemplateId = 102;
 
-  explicit CLauncherStandardDlg(CLauncherTranslucentDlg* parent);
+  // `run` must outlive the window.
+  CLauncherStandardDlg(session::RunState& run, CLauncherTranslucentDlg* parent);
   ~CLauncherStandardDlg() override;
 
   // Minimises the pair (command 202).
@@ -34,6 +39,8 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   const ui::Rect& PageRect() const { return pageRect_; }
   // False when set-up stopped at a link it could not make.
   bool AllLinksMade() const { return allLinksMade_; }
+  // The game address the page area was about to go to; nothing until then.
+  const std::optional<std::string>& GameAddress() const { return gameAddress_; }
 
   bool OnInitDialog() override;
   bool OnCommand(int id, int code) override;
@@ -56,6 +63,8 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   // Sized to the page area's rectangle and drawn.
   void RevealPageAreas();
 
+  session::RunState& run_;
+  std::optional<std::string> gameAddress_;
   std::vector<std::unique_ptr<skin::CxSkinButton>> linkButtons_;
   std::vector<std::unique_ptr<web::CWebBrowserEx>> pageAreas_;
   ui::Rect pageRect_;

@@ -6,9 +6,9 @@
 #include "launcher/CLauncherStandardDlg.h"
 #include "launcher/LauncherRules.h"
 
-CLauncherTranslucentDlg::CLauncherTranslucentDlg(std::shared_ptr<const base::Bitmap> background,
+CLauncherTranslucentDlg::CLauncherTranslucentDlg(session::RunState& run, std::shared_ptr<const base::Bitmap> background,
                                                  std::string_view startText)
-    : CTranslucentDialog(kTemplateId, std::move(background)) {
+    : CTranslucentDialog(kTemplateId, std::move(background)), run_(run) {
   SetReleasePictureWhenPushed(true);  // nothing renders the picture again
   if (base::FitsAddressLimit(startText)) startText_ = std::string(startText);
 }
@@ -19,8 +19,18 @@ CLauncherStandardDlg* CLauncherTranslucentDlg::LauncherCompanion() const {
   return static_cast<CLauncherStandardDlg*>(Companion());
 }
 
+std::optional<std::string> CLauncherTranslucentDlg::ChooseGameAddress() {
+  DoModal();
+  return GameAddress();
+}
+
+std::optional<std::string> CLauncherTranslucentDlg::GameAddress() const {
+  const CLauncherStandardDlg* companion = LauncherCompanion();
+  return companion ? companion->GameAddress() : std::nullopt;
+}
+
 std::unique_ptr<CLauncherStandardDlg> CLauncherTranslucentDlg::NewCompanion() {
-  return std::make_unique<CLauncherStandardDlg>(this);
+  return std::make_unique<CLauncherStandardDlg>(run_, this);
 }
 
 std::unique_ptr<skin::CStandardDialog> CLauncherTranslucentDlg::MakeCompanion() {

@@ -45,9 +45,9 @@ std::size_t CountOf(const ServerTable& list) { return list.size(); }
 }  // namespace
 
 std::string CPlatformQuery::BuildSignedUrl(QueryType type) const {
-  const std::string sign = Ccommon().MD5Hex(SigningText(config_, type));
+  const std::string sign = Ccommon().MD5Hex(SigningText(config_, skey_, type));
   if (sign.empty()) return {};
-  return QueryUrl(config_, type, sign);
+  return QueryUrl(config_, skey_, type, sign);
 }
 
 FetchedAnswer CPlatformQuery::FetchAnswer(const std::string& url) {
@@ -158,7 +158,7 @@ void CPlatformQuery::AdoptServerKey(std::string_view gameUrl) {
   // Cutting a key would only make every query's signature wrong: one that does not fit the
   // field is not adopted.
   if (key.size() >= config::capacity::kPlatformText) return;
-  config_.skey = std::move(key);
+  skey_ = std::move(key);
 }
 
 }  // namespace platform

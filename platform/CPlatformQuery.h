@@ -3,7 +3,7 @@
 // of urlplatform?platform=..&gkey=..&skey=..&type=T&sign=MD5(platform gkey skey T # sign),
 // answered by a JSON document.
 //
-// Thread contract: the UI thread only (the skey value it adopts is read by every later query).
+// Thread contract: the UI thread only (the server key it adopts is read by every later query).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +38,9 @@ struct QueryResult {
 
 class CPlatformQuery {
  public:
-  // The configuration record stays the caller's; AdoptServerKey changes its skey.
-  explicit CPlatformQuery(config::SkinConfig& config) : config_(config) {}
+  // The configuration is only read (it must outlive the client). The server key starts as the
+  // configured skey; AdoptServerKey changes the client's own, never the configuration.
+  explicit CPlatformQuery(const config::SkinConfig& config) : config_(config), skey_(config.skey) {}
 
   // The query URL with the current skey. Empty when no digest can be made.
   std::string BuildSignedUrl(QueryType type) const;
@@ -55,6 +56,8 @@ class CPlatformQuery {
   // skey becomes "s" + the text between the first "skey=" of the game address and the next
   // "&". Without "skey=", or without an "&" after it, nothing changes.
   void AdoptServerKey(std::string_view gameUrl);
+  // The key every query signs and sends.
+  const std::string& ServerKey() const { return skey_; }
 
   // The error text a status failure of this type carries.
   static const char* StatusFailureText(QueryType type);
@@ -63,7 +66,8 @@ class CPlatformQuery {
   template <typename T>
   QueryResult<T> Run(QueryType type, Answer<T> (*read)(PaddedBody)) const;
 
-  config::SkinConfig& config_;
+  const config::SkinConfig& config_;
+  std::string skey_;
 };
 
 }  // namespace platform

@@ -20,17 +20,19 @@ bool IsSafeInQueryValue(unsigned char c) {
 
 }  // namespace
 
-std::string SigningText(const config::SkinConfig& config, QueryType type) {
+std::string SigningText(const config::SkinConfig& config, std::string_view skey, QueryType type) {
   std::string text;
-  text.reserve(config.platform.size() + config.gkey.size() + config.skey.size() + config.sign.size() + 2);
+  text.reserve(config.platform.size() + config.gkey.size() + skey.size() + config.sign.size() + 2);
   text += config.platform;
   text += config.gkey;
-  text += config.skey;
+  text += skey;
   text += TypeDigit(type);
   text += '#';
   text += config.sign;
   return text;
 }
+
+std::string SigningText(const config::SkinConfig& config, QueryType type) { return SigningText(config, config.skey, type); }
 
 std::string EncodeQueryValue(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -49,14 +51,14 @@ std::string EncodeQueryValue(std::string_view value) {
   return encoded;
 }
 
-std::string QueryUrl(const config::SkinConfig& config, QueryType type, std::string_view sign) {
+std::string QueryUrl(const config::SkinConfig& config, std::string_view skey, QueryType type, std::string_view sign) {
   std::string url = config.urlplatform;
   url += "?platform=";
   url += EncodeQueryValue(config.platform);
   url += "&gkey=";
   url += EncodeQueryValue(config.gkey);
   url += "&skey=";
-  url += EncodeQueryValue(config.skey);
+  url += EncodeQueryValue(skey);
   url += "&type=";
   url += TypeDigit(type);
   url += "&sign=";

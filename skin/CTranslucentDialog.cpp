@@ -31,12 +31,9 @@ void CTranslucentDialog::PreCreateWindow(ui::CreateStruct& create) {
 
 int CTranslucentDialog::OnCreate(ui::CreateStruct& create) {
   const ui::Size image{background_ ? background_->Width() : 0, background_ ? background_->Height() : 0};
-  ui::Point topLeft = create.rect.TopLeft();
-  if (centerOnCreate_) {
-    // Centred with the frame of the current style, though the window gets the bare picture size.
-    const ui::Rect framed = ui::AdjustWindowRect({0, 0, image.cx, image.cy}, GetStyle(), GetExStyle());
-    topLeft = CentreOnWorkArea(framed.GetSize(), ui::GetWorkArea());
-  }
+  // Centred with the frame of the current style, though the window gets the bare picture size.
+  const ui::Rect framed = ui::AdjustWindowRect({0, 0, image.cx, image.cy}, GetStyle(), GetExStyle());
+  const ui::Point topLeft = CentreOnWorkArea(framed.GetSize(), ui::GetWorkArea());
   if (CDialog::OnCreate(create) == -1) return -1;
   companion_ = MakeCompanion();
   if (companion_) {

@@ -35,7 +35,6 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
   void SetReleasePictureWhenPushed(bool on) { releasePictureWhenPushed_ = on; }
   bool HasPicture() const { return background_ != nullptr; }
   void SetDragAnywhere(bool on) { dragAnywhere_ = on; }
-  void SetCenterOnCreate(bool on) { centerOnCreate_ = on; }
 
   void RenderRequested(CTranslucentWnd* child) override;
 
@@ -61,7 +60,6 @@ class CTranslucentDialog : public ui::CDialog, public IRenderListener {
  private:
   std::shared_ptr<const base::Bitmap> background_;
   bool dragAnywhere_ = true;
-  bool centerOnCreate_ = true;
   bool batching_ = false;
   bool releasePictureWhenPushed_ = false;
   std::unique_ptr<CStandardDialog> companion_;

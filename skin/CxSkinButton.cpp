@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Trace.h"
+#include "config/SkinImage.h"
 #include "sys/Browser.h"
 
 namespace skin {
@@ -17,21 +18,35 @@ void CxSkinButton::PreCreateWindow(ui::CreateStruct& create) {
   create.style |= ui::style::kButtonOwnerDraw;
 }
 
-void CxSkinButton::ApplyImages(base::Bitmap normal, base::Bitmap down, base::Bitmap over, base::Bitmap disabled,
-                               base::Bitmap focus, base::Bitmap mask, int fitMode, bool drawEdges, int focusMargin) {
+ButtonPictures CutButtonPictures(const base::Bitmap& sheet, const config::GamePicture& picture, int normal, int down,
+                                 int over) {
+  auto frame = [&](int k) { return config::CutBitmap(sheet, picture.x, picture.FrameTop(k), picture.width, picture.height); };
+  return {frame(normal), frame(down), frame(over)};
+}
+
+void CxSkinButton::SetPictures(ButtonPictures pictures, FitMode fit) {
+  ButtonImages images;
+  images.normal = std::move(pictures.normal);
+  images.down = std::move(pictures.down);
+  images.over = std::move(pictures.over);
+  images.fit = fit;
+  ApplyImages(std::move(images));
+}
+
+void CxSkinButton::ApplyImages(ButtonImages images) {
   // The looks are copied onto the window, not blended over what is there: only the button is
   // redrawn when its look changes, and a blended look would show the previous one through its
   // see-through pixels (and darken its edge a little more with every hover).
-  normalImage_ = AsCopiedLook(std::move(normal));
-  downImage_ = AsCopiedLook(std::move(down));
-  overImage_ = AsCopiedLook(std::move(over));
-  disabledShowsNormal_ = disabled.Empty();
-  disabledImage_ = AsCopiedLook(std::move(disabled));
-  focusImage_ = AsCopiedLook(std::move(focus));
-  maskImage_ = std::move(mask);
-  fitMode_ = static_cast<std::int16_t>(std::clamp(fitMode, 0, 2));
-  drawEdges_ = drawEdges;
-  focusMargin_ = static_cast<std::int16_t>(std::max(0, std::min(focusMargin, 0x7FFF)));
+  normalImage_ = AsCopiedLook(std::move(images.normal));
+  downImage_ = AsCopiedLook(std::move(images.down));
+  overImage_ = AsCopiedLook(std::move(images.over));
+  disabledShowsNormal_ = images.disabled.Empty();
+  disabledImage_ = AsCopiedLook(std::move(images.disabled));
+  focusImage_ = AsCopiedLook(std::move(images.focus));
+  maskImage_ = std::move(images.mask);
+  fitMode_ = static_cast<std::int16_t>(std::clamp(static_cast<int>(images.fit), 0, 2));
+  drawEdges_ = images.drawEdges;
+  focusMargin_ = static_cast<std::int16_t>(std::max(0, std::min(images.focusMargin, 0x7FFF)));
   if (!maskImage_.Empty()) {
     ui::Region region = RegionFromMask(maskImage_);
     if (!region.IsEmpty()) {

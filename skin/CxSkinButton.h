@@ -7,11 +7,36 @@
 #include <string>
 #include <string_view>
 
-#include "skin/SkinButtonLogic.h"
 #include "base/Bitmap.h"
+#include "config/SkinConfig.h"
+#include "skin/SkinButtonLogic.h"
 #include "ui/Button.h"
 
 namespace skin {
+
+// How a look fills the button: at its own size, stretched over the button, or tiled.
+enum class FitMode { OwnSize = 0, Stretched = 1, Tiled = 2 };
+
+// The three looks every button of the client has: at rest, pressed, under the pointer.
+struct ButtonPictures {
+  base::Bitmap normal, down, over;
+};
+
+// Every look a button can take, each named (an empty bitmap is "none").
+struct ButtonImages {
+  base::Bitmap normal, down, over, disabled, focus;
+  // Gives the button the outline of its non-magenta pixels and, at FitMode::OwnSize, the
+  // mask's size.
+  base::Bitmap mask;
+  FitMode fit = FitMode::Stretched;
+  bool drawEdges = false;
+  int focusMargin = 0;  // below 0 becomes 0
+};
+
+// The three looks of a picture of the sprite sheet, whose frames lie one under the other:
+// frames `normal`, `down` and `over` (0-based) of `picture`.
+ButtonPictures CutButtonPictures(const base::Bitmap& sheet, const config::GamePicture& picture, int normal = 0,
+                                 int down = 1, int over = 2);
 
 class CxSkinButton : public ui::CButton {
  public:
@@ -21,11 +46,10 @@ class CxSkinButton : public ui::CButton {
   CxSkinButton();
   ~CxSkinButton() override;
 
-  // Takes over the given images (an empty bitmap is "none"). fitMode: 0 own size, 1 stretched,
-  // 2 tiled (clamped to 0..2); focusMargin below 0 becomes 0. A mask gives the button the
-  // outline of its non-magenta pixels and, in fit mode 0, the mask's size.
-  void ApplyImages(base::Bitmap normal, base::Bitmap down, base::Bitmap over, base::Bitmap disabled, base::Bitmap focus,
-                   base::Bitmap mask, int fitMode, bool drawEdges, int focusMargin);
+  // Takes over the given looks and lets the previous ones go.
+  void ApplyImages(ButtonImages images);
+  // The client's usual button: three looks, no mask, no edges, no focus look.
+  void SetPictures(ButtonPictures pictures, FitMode fit);
   // The address opened on click, with every ";" turned into "&".
   void SetLinkUrl(std::string_view url);
   const std::string& LinkUrl() const { return linkUrl_; }
@@ -36,7 +60,7 @@ class CxSkinButton : public ui::CButton {
   std::uint8_t Tag() const { return tag_; }
 
   int GetToggleKind() const { return toggleKind_; }
-  int FitMode() const { return fitMode_; }
+  skin::FitMode Fit() const { return static_cast<skin::FitMode>(fitMode_); }
   bool IsHovering() const { return state_.hovering; }
   bool IsPressed() const { return state_.pressed; }
   bool IsCheckedState() const { return state_.checked; }

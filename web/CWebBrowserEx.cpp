@@ -6,6 +6,22 @@ namespace web {
 // would otherwise keep calling an event sink that no longer exists.
 CWebBrowserEx::~CWebBrowserEx() { controller_.Unhook(); }
 
+void CWebBrowserEx::OpenPage(const PageSetUp& setUp, std::string_view address) {
+  SetEventSink(setUp.events);
+  if (setUp.undrawnUntilLoaded) SetRedraw(false);
+  SetFailureTexts(setUp.failureTexts);
+  if (address.empty()) return;
+  // The WebBrowser control needs a document before it can be hooked and given an object.
+  Navigate("about:blank");
+  if (setUp.external) {
+    SetOperatorHosts(setUp.operatorHosts);
+    SetExternal(setUp.external);
+  }
+  HookUIController();
+  SetSilent(true);
+  Navigate(address);
+}
+
 bool CWebBrowserEx::HookUIController() {
   BrowserEngine* engine = Engine();
   return engine && controller_.Hook(*engine);

@@ -5,8 +5,8 @@
 // domain itself or any name under it). Ports do not count: a host is the operator's on every
 // port.
 //
-// The application keeps one for the process (hosts of the configured addresses and of the
-// addresses handed over at run time); an owner gives it to its browser through
+// The client keeps one per run (hosts of the configured addresses and of the addresses
+// handed over at run time); an owner gives it to its browser through
 // CWebBrowserEx::SetOperatorHosts. Without one, no document is the operator's.
 #include <string>
 #include <string_view>

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/LauncherApp.h"
+#include "session/RunState.h"
 #include "game/CGameDialog.h"
 #include "game/TitleButtonRules.h"
 #include "ui/App.h"
@@ -135,15 +135,16 @@ class BenchApp : public ui::CWinApp {
   explicit BenchApp(Options options) : options_(std::move(options)) {}
 
   bool InitInstance() override {
-    config::CSkinPackage& package = LauncherApp::Instance().Package();
-    if (!package.OpenPackageAt(options_.package) || !package.LoadIni("config/cg.txt") || !package.ReadConfig()) {
+    auto package = std::make_unique<config::CSkinPackage>();
+    if (!package->OpenPackageAt(options_.package) || !package->LoadIni("config/cg.txt") || !package->ReadConfig()) {
       std::fprintf(stderr, "bench: cannot read the skin packed in %s\n", options_.package.c_str());
       result_ = 2;
       return false;
     }
-    if (!options_.platform.empty()) package.MutableConfig().urlplatform = options_.platform;
+    if (!options_.platform.empty()) package->MutableConfig().urlplatform = options_.platform;
 
-    CGameDialog dialog;
+    session::RunState run(std::move(package));
+    CGameDialog dialog(run);
     dialog.SetStartAddress(options_.address);
     SetMainWindow(&dialog);
     // The schedule runs on a thread that only sleeps, and hands each step to the UI thread.

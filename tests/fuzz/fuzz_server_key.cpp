@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::CPlatformQuery query(config);
   query.AdoptServerKey(rest);
   // The key always fits its field.
-  if (config.skey.size() >= config::capacity::kPlatformText || config.skey[0] != 's') __builtin_trap();
+  const std::string& key = query.ServerKey();
+  if (key.size() >= config::capacity::kPlatformText || key[0] != 's') __builtin_trap();
 
   for (int type = 1; type <= 5; ++type) {
     const std::string url = query.BuildSignedUrl(static_cast<platform::QueryType>(type));
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (separators != 4) __builtin_trap();
     const std::string values = "&" + std::string(tail.substr(1));
     if (Decoded(values, "platform") != config.platform || Decoded(values, "gkey") != config.gkey ||
-        Decoded(values, "skey") != config.skey || Decoded(values, "type") != std::to_string(type) ||
+        Decoded(values, "skey") != key || Decoded(values, "type") != std::to_string(type) ||
         Decoded(values, "sign").size() != 32) {
       __builtin_trap();
     }

@@ -87,7 +87,7 @@ TEST_F(PlatformQuery, ThePlatformDecodesExactlyWhatWasSigned) {
   config.platform = "\xB2\xE2+%;=?#";  // code page 936 bytes and delimiters
   CPlatformQuery query(config);
   query.AdoptServerKey("http://127.0.0.1/game/enter?skey=x&type=9&sign=0#&server=1");
-  EXPECT_EQ(config.skey, "sx");  // the page's "&" ends the key; it adds no parameter
+  EXPECT_EQ(query.ServerKey(), "sx");  // the page's "&" ends the key; it adds no parameter
   ASSERT_TRUE(query.QueryUserName().value);
 
   const Json::Value last = LastQuery();

@@ -84,8 +84,10 @@ TEST(AdoptServerKey, TakesTheValueBetweenSkeyAndTheNextAmpersand) {
   for (const auto& c : cases) {
     config::SkinConfig config;
     config.skey = "sconfigured";
-    CPlatformQuery(config).AdoptServerKey(c.gameUrl);
-    EXPECT_EQ(config.skey, c.skey) << c.gameUrl;
+    CPlatformQuery query(config);
+    query.AdoptServerKey(c.gameUrl);
+    EXPECT_EQ(query.ServerKey(), c.skey) << c.gameUrl;
+    EXPECT_EQ(config.skey, "sconfigured") << "the configuration stays as read";
   }
 }
 
@@ -104,7 +106,7 @@ TEST(AdoptServerKey, AKeyTooLongForTheFieldIsNotAdopted) {
   config.skey = "sconfigured";
   CPlatformQuery query(config);
   query.AdoptServerKey("?skey=" + std::string(253, 'k') + "&x");  // "s" + 253 = 254 bytes: fits
-  EXPECT_EQ(config.skey, "s" + std::string(253, 'k'));
+  EXPECT_EQ(query.ServerKey(), "s" + std::string(253, 'k'));
   query.AdoptServerKey("?skey=" + std::string(254, 'q') + "&x");
-  EXPECT_EQ(config.skey, "s" + std::string(253, 'k'));
+  EXPECT_EQ(query.ServerKey(), "s" + std::string(253, 'k'));
 }

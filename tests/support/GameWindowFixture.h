@@ -2,19 +2,20 @@
 // The game window on the headless backend with the sample skin, as the tests of the game
 // window, its page bridge and its server list panel open it: a 1366 x 768 screen, message boxes
 // answered with `answer_`, programs the window would start recorded in `starts_` instead, and a
-// platform address nothing answers. The package's configuration and game buttons, which the
-// window may change, are put back after each test.
+// platform address nothing answers. Each test has a run of its own, made from the packed sample.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/LauncherApp.h"
 #include "game/CGameDialog.h"
+#include "session/RunState.h"
 #include "sys/Process.h"
 #include "tests/support/SamplePackage.h"
+#include "ui/App.h"
 #include "ui/headless/HeadlessMessageBox.h"
 #include "ui/headless/HeadlessUi.h"
 
@@ -36,16 +37,15 @@ class GameWindowTest : public ::testing::Test {
       starts_.push_back({program, argument});
       return true;
     });
-    config::CSkinPackage& package = SamplePackage();
-    savedButtons_ = package.GameButtons();
-    savedConfig_ = package.Config();
-    // Nothing answers here: the platform's questions fail at once and set-up goes on without them.
-    package.MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";
+    run_ = MakeSampleRun([this](config::SkinConfig& config) {
+      // Nothing answers here: the platform's questions fail at once and set-up goes on without them.
+      config.urlplatform = "http://127.0.0.1:9/api/platform";
+      if (adjust_) adjust_(config);
+    });
     BeforeCreate();
-    dialog_ = std::make_unique<CGameDialog>();
+    dialog_ = std::make_unique<CGameDialog>(*run_);
     dialog_->SetStartAddress(kGameStartAddress);
-    LauncherApp::Instance().SetMainWindow(dialog_.get());
-    LauncherApp::Instance().SetGameDialogForTests(dialog_.get());
+    app_.SetMainWindow(dialog_.get());
     ASSERT_TRUE(dialog_->Create());
     hl::RunPending();
   }
@@ -53,28 +53,26 @@ class GameWindowTest : public ::testing::Test {
   void TearDown() override {
     namespace hl = ui::headless;
     dialog_.reset();
-    LauncherApp::Instance().SetGameDialogForTests(nullptr);
-    LauncherApp::Instance().SetMainWindow(nullptr);
+    app_.SetMainWindow(nullptr);
     hl::RunPending();
-    SamplePackage().MutableGameButtons() = savedButtons_;
-    SamplePackage().MutableConfig() = savedConfig_;
+    run_.reset();
     hl::SetMessageBoxHandler(nullptr);
     sys::SetProgramStarterForTests(nullptr);
     hl::Reset();
   }
 
-  // What a test's fixture adds before the window is made.
+  // What a test's fixture adds once the run is made, before the window is.
   virtual void BeforeCreate() {}
 
   CGameDialog& D() { return *dialog_; }
 
+  // Changes the sample's configuration before the run is made (SetUp applies it).
+  std::function<void(config::SkinConfig&)> adjust_;
   ui::MsgBoxAnswer answer_ = ui::MsgBoxAnswer::Cancel;
   std::vector<std::pair<std::string, std::string>> starts_;
+  ui::CWinApp app_;
+  std::unique_ptr<session::RunState> run_;
   std::unique_ptr<CGameDialog> dialog_;
-
- private:
-  std::vector<config::GameButton> savedButtons_;
-  config::SkinConfig savedConfig_;
 };
 
 }  // namespace fixtures

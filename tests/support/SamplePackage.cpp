@@ -4,24 +4,42 @@
 
 #include <sstream>
 
-#include "app/LauncherApp.h"
 #include "tests/support/Fixtures.h"
 #include "tools/pack/PackCommands.h"
 
 namespace fixtures {
+namespace {
 
-config::CSkinPackage& SamplePackage() {
-  static bool loaded = [] {
+// The packed program image, built on first use; empty when packing failed.
+const std::string& PackedSample() {
+  static const std::string packed = [] {
     static TempDir dir;
-    const std::string packed = dir.Path("Launcher").string();
+    const std::string path = dir.Path("Launcher").string();
     std::ostringstream log, err;
     const int built = pack::BuildCommand(std::string(TAMSEL_SOURCE_DIR) + "/skins/sample", OwnImagePath().string(),
-                                         packed, true, log, err);
-    config::CSkinPackage& package = LauncherApp::Instance().Package();
-    return built == 0 && package.OpenPackageAt(packed) && package.LoadIni("config/cg.txt") && package.ReadConfig();
+                                         path, true, log, err);
+    return built == 0 ? path : std::string();
   }();
+  return packed;
+}
+
+}  // namespace
+
+std::unique_ptr<config::CSkinPackage> OpenSamplePackage() {
+  auto package = std::make_unique<config::CSkinPackage>();
+  const std::string& packed = PackedSample();
+  EXPECT_FALSE(packed.empty()) << "the sample skin could not be packed";
+  const bool loaded = !packed.empty() && package->OpenPackageAt(packed) && package->LoadIni("config/cg.txt") &&
+                      package->ReadConfig();
   EXPECT_TRUE(loaded);
-  return LauncherApp::Instance().Package();
+  return package;
+}
+
+std::unique_ptr<session::RunState> MakeSampleRun(const std::function<void(config::SkinConfig&)>& adjust,
+                                                 std::vector<std::string> arguments) {
+  std::unique_ptr<config::CSkinPackage> package = OpenSamplePackage();
+  if (adjust) adjust(package->MutableConfig());
+  return std::make_unique<session::RunState>(std::move(package), std::move(arguments));
 }
 
 }  // namespace fixtures

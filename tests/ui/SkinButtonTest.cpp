@@ -47,8 +47,8 @@ class SkinButton : public uitest::Headless {
 
   void Make(skin::CxSkinButton& button, std::uint32_t style = 0, ui::Rect rect = {10, 10, 50, 30}, int id = 181) {
     ASSERT_TRUE(button.Create("", ui::style::kChild | ui::style::kVisible | style, rect, &owner, id));
-    button.ApplyImages(uitest::Solid(40, 20, kNormal), uitest::Solid(40, 20, kDown), uitest::Solid(40, 20, kOver), {}, {},
-                       {}, 0, false, 0);
+    button.SetPictures({uitest::Solid(40, 20, kNormal), uitest::Solid(40, 20, kDown), uitest::Solid(40, 20, kOver)},
+                       skin::FitMode::OwnSize);
   }
 
   // The colour of the picture the last paint drew (0 when it drew none).
@@ -211,7 +211,12 @@ TEST_F(SkinButton, MaskGivesTheOutlineAndTheSize) {
   base::Bitmap mask(3, 2, 24, false);
   mask.SetRawPixel(1, 0, 0xFF00FF);
   mask.SetRawPixel(1, 1, 0xFF00FF);
-  button.ApplyImages(uitest::Solid(3, 2, kNormal), {}, {}, {}, {}, std::move(mask), 0, false, -5);
+  skin::ButtonImages shaped;
+  shaped.normal = uitest::Solid(3, 2, kNormal);
+  shaped.mask = std::move(mask);
+  shaped.fit = skin::FitMode::OwnSize;
+  shaped.focusMargin = -5;
+  button.ApplyImages(std::move(shaped));
   EXPECT_EQ(button.GetWindowRect().GetSize(), (ui::Size{3, 2}));
   ASSERT_NE(button.GetWindowRgn(), nullptr);
   EXPECT_EQ(button.GetWindowRgn()->rects.size(), 4u);
@@ -224,7 +229,11 @@ TEST_F(SkinButton, MaskGivesTheOutlineAndTheSize) {
   base::Bitmap allKey(2, 2, 24, false);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) allKey.SetRawPixel(x, y, 0xFF00FF);
-  blank.ApplyImages(uitest::Solid(2, 2, kNormal), {}, {}, {}, {}, std::move(allKey), 1, false, 0);
+  skin::ButtonImages keyOnly;
+  keyOnly.normal = uitest::Solid(2, 2, kNormal);
+  keyOnly.mask = std::move(allKey);
+  keyOnly.fit = skin::FitMode::Stretched;
+  blank.ApplyImages(std::move(keyOnly));
   EXPECT_EQ(blank.GetWindowRgn(), nullptr);  // no region from it: the shape stays as it was
   EXPECT_EQ(blank.GetWindowRect().GetSize(), (ui::Size{40, 20}));  // stretched: the size stays
 }
@@ -243,7 +252,7 @@ TEST_F(SkinButton, FitModesDrawOwnSizeStretchedOrTiled) {
       {7, {{0, 0, 10, 10}, {10, 0, 20, 10}, {20, 0, 25, 10}, {0, 10, 10, 15}, {10, 10, 20, 15}, {20, 10, 25, 15}}},
   };
   for (const Case& c : cases) {
-    button.ApplyImages(uitest::Solid(10, 10, kNormal), {}, {}, {}, {}, {}, c.mode, false, 0);
+    button.SetPictures({uitest::Solid(10, 10, kNormal), {}, {}}, static_cast<skin::FitMode>(c.mode));
     std::vector<ui::Rect> dests;
     for (const DrawOp& op : ui::headless::Paint(button)) {
       if (op.kind == DrawOp::Kind::Bitmap) dests.push_back(op.rect);
@@ -316,17 +325,17 @@ std::vector<std::uint8_t> Draw(skin::CxSkinButton& button, bool pushedFirst) {
 }  // namespace
 
 TEST_F(SkinButton, EachLookFullyReplacesThePreviousOne) {
-  for (int mode : {0, 1}) {
+  for (skin::FitMode mode : {skin::FitMode::OwnSize, skin::FitMode::Stretched}) {
     skin::CxSkinButton button;
     ASSERT_TRUE(button.Create("", ui::style::kChild | ui::style::kVisible, {10, 10, 13, 12}, &owner, 9));
-    button.ApplyImages(FrameWithTransparency(kNormal), FrameWithTransparency(kDown), {}, {}, {}, {}, mode, false, 0);
+    button.SetPictures({FrameWithTransparency(kNormal), FrameWithTransparency(kDown), {}}, mode);
     // Redrawing only the button after a look change leaves exactly the new look.
-    EXPECT_EQ(Draw(button, true), Draw(button, false)) << "mode " << mode;
+    EXPECT_EQ(Draw(button, true), Draw(button, false)) << "mode " << static_cast<int>(mode);
     // The look is copied: its colour bytes, whatever their alpha (premultiplied BGRA here).
     const std::vector<std::uint8_t> once = Draw(button, false);
     EXPECT_EQ(std::vector<std::uint8_t>(once.begin(), once.begin() + 4), (std::vector<std::uint8_t>{0x20, 0x20, 0x20, 0xFF}))
-        << "a see-through pixel shows its own colour bytes, not the white below, mode " << mode;
+        << "a see-through pixel shows its own colour bytes, not the white below, mode " << static_cast<int>(mode);
     EXPECT_EQ(std::vector<std::uint8_t>(once.begin() + 4, once.begin() + 8), (std::vector<std::uint8_t>{kNormal & 0xFF, (kNormal >> 8) & 0xFF, (kNormal >> 16) & 0xFF, 0xFF}))
-        << "a half-transparent pixel is copied whole, mode " << mode;
+        << "a half-transparent pixel is copied whole, mode " << static_cast<int>(mode);
   }
 }

@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/LauncherApp.h"
 #include "base/WebAddress.h"
 #include "config/SkinImage.h"
-#include "dialogs/CGmChatWnd.h"
+#include "game/CGmChatWnd.h"
 #include "game/CGameDialog.h"
 #include "res/Texts.h"
 #include "sys/ExecutableFile.h"
@@ -35,11 +34,10 @@ const Rect kWorkArea = fixtures::kGameWorkArea;
 const Rect kFirstRestore{133, 39, 1233, 689};  // 1100 x 650 centred in the work area
 constexpr const char* kStartAddress = fixtures::kGameStartAddress;
 
-// The sample skin, packed into a small program image and opened once as the client does.
-config::CSkinPackage& SamplePackage() { return fixtures::SamplePackage(); }
-
 class GameDialogTest : public fixtures::GameWindowTest {
  protected:
+  const config::CSkinPackage& SamplePackage() const { return run_->Package(); }
+
   void BeforeCreate() override {
     hl::SetTrayAvailable(true);
     hlweb::ResetBrowserCacheClears();
@@ -65,7 +63,8 @@ TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOn
   EXPECT_EQ(D().TitleText(), "Tamsel-Online") << "no server name answer: the title stays";
   EXPECT_EQ(D().MinimumTrackSize(), (ui::Size{1100, 650}));
   EXPECT_TRUE(D().GetExStyle() & ui::exstyle::kAppWindow);
-  EXPECT_EQ(SamplePackage().Config().skey, "s42") << "the server key comes from the start address";
+  EXPECT_EQ(run_->Platform().ServerKey(), "s42") << "the server key comes from the start address";
+  EXPECT_EQ(SamplePackage().Config().skey, "") << "and is the run's: the configuration stays as read";
 
   web::CWebBrowserEx* browser = D().Browser();
   ASSERT_NE(browser, nullptr);
@@ -88,8 +87,8 @@ TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOn
   EXPECT_EQ(ChildRect(Button(13)), (Rect{404, 2, 464, 24}));
   EXPECT_EQ(Button(12).LinkUrl(), "http://127.0.0.1:8765/service");
   EXPECT_EQ(hl::State(Button(5)).toolTip, "\xB9\xD8\xB1\xD5");  // "关闭"
-  EXPECT_EQ(Button(5).FitMode(), 0);
-  EXPECT_EQ(Button(14).FitMode(), 1);
+  EXPECT_EQ(Button(5).Fit(), skin::FitMode::OwnSize);
+  EXPECT_EQ(Button(14).Fit(), skin::FitMode::Stretched);
   EXPECT_EQ(D().CheckBox(), nullptr) << "no type 18 entry in the sample";
 
   ASSERT_NE(D().Logo(), nullptr);
@@ -223,7 +222,10 @@ TEST_F(GameDialogTest, PaintingPerState) {
 // A blue skin names its own band colour (0x00BBGGRR).
 class GameDialogBandColourTest : public GameDialogTest {
  protected:
-  void BeforeCreate() override { SamplePackage().MutableConfig().titleBandColor = 0x00803010; }
+  void SetUp() override {
+    adjust_ = [](config::SkinConfig& config) { config.titleBandColor = 0x00803010; };
+    GameDialogTest::SetUp();
+  }
 };
 
 TEST_F(GameDialogBandColourTest, TheTitleBandTakesTheSkinsColour) {
@@ -325,7 +327,7 @@ TEST_F(GameDialogTest, FullScreenFromNormalReturnsToTheSameRectangle) {
   Command(10);
   const Rect normal = kFirstRestore.Offset(20, 10);
   D().MoveWindow(normal);
-  D().SetGmChatUnavailable(false);
+  D().AnnounceGm({web::Value::String("GM")});
   Command(11);
   EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
   Command(11);
@@ -468,10 +470,10 @@ TEST_F(GameDialogTest, MinimiseAndTheInertCommands) {
 struct ChatFrames {
   base::Bitmap frame[3];
 };
-ChatFrames CutChatFrames() {
+ChatFrames CutChatFrames(const config::CSkinPackage& package) {
   base::Bitmap sheet;
-  EXPECT_TRUE(SamplePackage().LoadSkinImage("config/style.png", sheet));
-  const config::GamePicture& p = SamplePackage().GamePictures()[4];
+  EXPECT_TRUE(package.LoadSkinImage("config/style.png", sheet));
+  const config::GamePicture& p = package.GamePictures()[4];
   ChatFrames frames;
   for (int k = 0; k < 3; ++k) frames.frame[k] = config::CutBitmap(sheet, p.x, p.FrameTop(k), p.width, p.height);
   return frames;
@@ -494,7 +496,7 @@ int DrawnFrame(ui::CWnd& button, const ChatFrames& frames) {
 }
 
 TEST_F(GameDialogTest, ChatButtonBlinksHoverFirstEvery500MsAndStopsOnItsCommand) {
-  const ChatFrames frames = CutChatFrames();
+  const ChatFrames frames = CutChatFrames(SamplePackage());
   ASSERT_NE(DrawnFrame(Button(14), frames), 2) << "the frames differ";
   skin::CxSkinButton& chat = Button(14);
   EXPECT_FALSE(Visible(chat));

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/LauncherApp.h"
 #include "config/CSkinPackage.h"
-#include "dialogs/CGmChatWnd.h"
+#include "game/CGmChatWnd.h"
 #include "game/CGameDialog.h"
+#include "game/SpriteSheet.h"
 #include "game/TitleButtonRules.h"
+#include "ui/App.h"
 #include "res/Texts.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/GameWindowFixture.h"
@@ -26,7 +27,7 @@ namespace {
 namespace hl = ui::headless;
 
 // The sample skin packed into the test's own program image without `omitted` (empty: whole),
-// opened as a package of its own: the application's package opens once per process.
+// opened as a package of its own, and a run made of it.
 class SkinWithout {
  public:
   explicit SkinWithout(const std::string& omitted) {
@@ -38,17 +39,20 @@ class SkinWithout {
     image_ = fixtures::OwnImage();
     const fixtures::Bytes appended = zip.Finish();
     image_.insert(image_.end(), appended.begin(), appended.end());
-    opened_ = package_.OpenPackageBytes(image_.data(), image_.size()) && package_.LoadIni("config/cg.txt") &&
-              package_.ReadConfig();
+    auto package = std::make_unique<config::CSkinPackage>();
+    opened_ = package->OpenPackageBytes(image_.data(), image_.size()) && package->LoadIni("config/cg.txt") &&
+              package->ReadConfig();
     // Nothing answers here: the platform's questions fail at once.
-    package_.MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";
+    package->MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";
+    run_ = std::make_unique<session::RunState>(std::move(package));
   }
   bool Opened() const { return opened_; }
-  config::CSkinPackage& Package() { return package_; }
+  const config::CSkinPackage& Package() const { return run_->Package(); }
+  session::RunState& Run() { return *run_; }
 
  private:
   fixtures::Bytes image_;  // the package reads from it
-  config::CSkinPackage package_;
+  std::unique_ptr<session::RunState> run_;
   bool opened_ = false;
 };
 
@@ -62,12 +66,13 @@ class GameSetUpFailure : public ::testing::Test {
     hl::SetMessageBoxHandler([](const hl::MessageBoxCall&) { return ui::MsgBoxAnswer::Ok; });
   }
   void TearDown() override {
-    LauncherApp::Instance().SetGameDialogForTests(nullptr);
-    LauncherApp::Instance().SetMainWindow(nullptr);
+    app_.SetMainWindow(nullptr);
     hl::RunPending();
     hl::SetMessageBoxHandler(nullptr);
     hl::Reset();
   }
+
+  ui::CWinApp app_;
 
   std::vector<std::string> Boxes() const {
     std::vector<std::string> texts;
@@ -105,10 +110,9 @@ TEST_F(GameSetUpFailure, EachFailureShowsWhatItShouldAndStopsWhereItShould) {
     ASSERT_TRUE(skin.Opened());
     hl::RefuseCreation([&c](const ui::CreateStruct& create) { return c.refusedId != 0 && create.id == c.refusedId; });
     {
-      CGameDialog dialog(&skin.Package());
+      CGameDialog dialog(skin.Run());
       dialog.SetStartAddress(fixtures::kGameStartAddress);
-      LauncherApp::Instance().SetMainWindow(&dialog);
-      LauncherApp::Instance().SetGameDialogForTests(&dialog);
+      app_.SetMainWindow(&dialog);
       ASSERT_TRUE(dialog.Create());
       hl::RunPending();
 
@@ -123,8 +127,7 @@ TEST_F(GameSetUpFailure, EachFailureShowsWhatItShouldAndStopsWhereItShould) {
       EXPECT_EQ(dialog.IsInitialised(), c.logo);
       EXPECT_EQ(dialog.ChatWindow() != nullptr, c.logo);
       EXPECT_EQ(dialog.KeyActions()[8] != game::KeyAction::None, c.logo) << "F8 is bound by the sample";
-      LauncherApp::Instance().SetGameDialogForTests(nullptr);
-      LauncherApp::Instance().SetMainWindow(nullptr);
+      app_.SetMainWindow(nullptr);
     }
     hl::RefuseCreation(nullptr);
     hl::RunPending();
@@ -134,8 +137,9 @@ TEST_F(GameSetUpFailure, EachFailureShowsWhatItShouldAndStopsWhereItShould) {
 TEST_F(GameSetUpFailure, ChatWindowWithoutTheSheetSaysSoAndKeepsItsFrame) {
   SkinWithout skin("config/style.png");
   ASSERT_TRUE(skin.Opened());
-  CGameDialog game(&skin.Package());  // never created: the chat window only reads its package
-  CGmChatWnd chat(game);
+  CGameDialog game(skin.Run());  // never created: the chat window only needs one to act on
+  game::SpriteSheet sheet(skin.Package());
+  CGmChatWnd chat(skin.Run(), sheet, game);
   ASSERT_TRUE(chat.CreateHidden());
   EXPECT_EQ(Boxes(), std::vector<std::string>{res::kReadImageFailed});
   EXPECT_EQ(chat.CloseButton(), nullptr);

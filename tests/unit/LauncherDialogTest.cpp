@@ -29,19 +29,11 @@ const Rect kWorkArea{0, 0, 1920, 1040};
 const char kLoginPage[] = "http://127.0.0.1:8765/login";
 const char kGameAddress[] = "http://127.0.0.1:8765/game/enter?skey=ab12&server=3";
 
-config::CSkinPackage& SamplePackage() { return fixtures::SamplePackage(); }
-
-std::shared_ptr<const base::Bitmap> Background() {
-  std::shared_ptr<const base::Bitmap> background;
-  EXPECT_TRUE(SamplePackage().LoadBackgroundImage("config/main1.png", background));
-  return background;
-}
-
 // A companion whose package lacks one picture, and which notes every picture it asks for.
 class MissingPictureCompanion : public CLauncherStandardDlg {
  public:
   MissingPictureCompanion(CLauncherTranslucentDlg* parent, std::string missing, std::vector<std::string>& asked)
-      : CLauncherStandardDlg(parent), missing_(std::move(missing)), asked_(asked) {}
+      : CLauncherStandardDlg(parent->Run(), parent), missing_(std::move(missing)), asked_(asked) {}
 
  protected:
   bool LoadLinkPicture(const std::string& name, base::Bitmap& picture) override {
@@ -76,10 +68,18 @@ class LauncherDialogTest : public ::testing::Test {
     hl::SetScreenSize({1920, 1080});
     hl::ClearMessageBoxCalls();
     hl::SetMessageBoxHandler([this](const hl::MessageBoxCall&) { return answer_; });
-    // Every launcher starts the update check; without a server it ends at once, with no
-    // request leaving the test (a dev server of ./run may listen on the sample's port).
-    SamplePackage().MutableConfig().server.clear();
-    LauncherApp::Instance().SetGameUrl("");
+    std::unique_ptr<config::CSkinPackage> package = fixtures::OpenSamplePackage();
+    KeepToTheTest(package->MutableConfig());
+    app_.StartRun(std::move(package));
+  }
+
+  // The sample with no update server (every launcher starts the update check; without a server
+  // it ends at once, with no request leaving the test, where a dev server of ./run may listen on
+  // the sample's port) and a platform address nothing answers (the queries of a game window
+  // fail at once).
+  static void KeepToTheTest(config::SkinConfig& config) {
+    config.server.clear();
+    config.urlplatform = "http://127.0.0.1:9/api/platform";
   }
 
   void TearDown() override {
@@ -87,12 +87,11 @@ class LauncherDialogTest : public ::testing::Test {
     hl::RunPending();
     hl::SetMessageBoxHandler(nullptr);
     hl::SetIdleHandler(nullptr);
-    LauncherApp::Instance().SetGameUrl("");
     hl::Reset();
   }
 
   TestLauncher& Open(std::string_view startText = "", std::string missing = "") {
-    launcher_ = std::make_unique<TestLauncher>(Background(), startText);
+    launcher_ = std::make_unique<TestLauncher>(*app_.State(), Background(), startText);
     launcher_->missing = std::move(missing);
     EXPECT_TRUE(launcher_->Create());
     launcher_->ShowWindow(ui::ShowCommand::Show);  // as running it modally does
@@ -106,7 +105,16 @@ class LauncherDialogTest : public ::testing::Test {
   static void Press(ui::CWnd& button) { hl::Click(hl::CenterOf(button)); }
   bool BothShown() { return hl::State(*launcher_).visible && hl::State(Companion()).visible; }
 
+  const config::CSkinPackage& SamplePackage() const { return app_.Package(); }
+  std::shared_ptr<const base::Bitmap> Background() const {
+    std::shared_ptr<const base::Bitmap> background;
+    EXPECT_TRUE(SamplePackage().LoadBackgroundImage("config/main1.png", background));
+    return background;
+  }
+  std::string Captured() const { return launcher_->GameAddress().value_or(""); }
+
   ui::MsgBoxAnswer answer_ = ui::MsgBoxAnswer::Cancel;
+  LauncherApp app_;
   std::unique_ptr<TestLauncher> launcher_;
 };
 
@@ -156,7 +164,7 @@ TEST_F(LauncherDialogTest, TheDecodedBackgroundIsLetGoOnceItsFrameIsPushed) {
   {
     std::shared_ptr<const base::Bitmap> picture = Background();
     background = picture;
-    launcher_ = std::make_unique<TestLauncher>(std::move(picture), "");
+    launcher_ = std::make_unique<TestLauncher>(*app_.State(), std::move(picture), "");
   }
   ASSERT_TRUE(launcher_->Create());
   // The picture has no translucent children: nothing renders it again.
@@ -215,11 +223,11 @@ TEST_F(LauncherDialogTest, TheMarkerAddressIsCapturedWholeAndClosesThePair) {
   EXPECT_TRUE(Engine().Load("http://127.0.0.1:8765/GAME/ENTER?skey=x"));
   EXPECT_TRUE(Engine().LoadFrame("http://127.0.0.1:8765/ad.html"));
   EXPECT_TRUE(BothShown());
-  EXPECT_EQ(LauncherApp::Instance().GameUrl(), "");
+  EXPECT_EQ(Captured(), "");
 
   EXPECT_FALSE(Engine().Load(kGameAddress)) << "the navigation to the game is cancelled";
   hl::RunPending();
-  EXPECT_EQ(LauncherApp::Instance().GameUrl(), kGameAddress);
+  EXPECT_EQ(Captured(), kGameAddress);
   EXPECT_FALSE(hl::State(*launcher_).visible);
   EXPECT_FALSE(hl::State(Companion()).visible);
 }
@@ -231,14 +239,14 @@ TEST_F(LauncherDialogTest, AGameAddressPastTheAddressLimitIsRefusedWholeAndTheLo
   overlong += std::string(base::kMaxAddressBytes + 1 - overlong.size(), 't');
   EXPECT_FALSE(Engine().Load(overlong)) << "never opened inside the page area";
   hl::RunPending();
-  EXPECT_EQ(LauncherApp::Instance().GameUrl(), "") << "not captured, not cut";
+  EXPECT_EQ(Captured(), "") << "not captured, not cut";
   EXPECT_TRUE(BothShown());
 }
 
 TEST_F(LauncherDialogTest, AFrameReachingTheMarkerIsCapturedToo) {
   Open();
   EXPECT_FALSE(Engine().LoadFrame(kGameAddress));
-  EXPECT_EQ(LauncherApp::Instance().GameUrl(), kGameAddress);
+  EXPECT_EQ(Captured(), kGameAddress);
 }
 
 TEST_F(LauncherDialogTest, EnterAndEscapeNeverCloseIt) {
@@ -282,7 +290,7 @@ TEST_F(LauncherDialogTest, CloseAsksAndCancelKeepsBothWindowsOkEndsWithoutAGameA
   hl::RunPending();
   EXPECT_FALSE(hl::State(*launcher_).visible);
   EXPECT_FALSE(hl::State(Companion()).visible);
-  EXPECT_EQ(LauncherApp::Instance().GameUrl(), "");
+  EXPECT_EQ(Captured(), "");
 }
 
 TEST_F(LauncherDialogTest, MinimiseMinimisesBothWindows) {
@@ -329,14 +337,14 @@ TEST_F(LauncherDialogTest, CentredWithItsTemplatesCaptionFrame) {
 class LauncherSequenceTest : public LauncherDialogTest {
  protected:
   void TearDown() override {
-    LauncherApp::Instance().SetMainWindow(nullptr);
-    LauncherApp::Instance().ExitInstance();  // the run is over: no game window stays behind
+    app_.SetMainWindow(nullptr);
+    app_.ExitInstance();  // the run is over: no game window stays behind
     LauncherDialogTest::TearDown();
   }
 };
 
 TEST_F(LauncherSequenceTest, ClosingWithoutAnAddressEndsWithNoGameWindow) {
-  LauncherApp& app = LauncherApp::Instance();
+  LauncherApp& app = app_;
   answer_ = ui::MsgBoxAnswer::Ok;
   int idles = 0;
   hl::SetIdleHandler([&] {
@@ -359,9 +367,7 @@ TEST_F(LauncherSequenceTest, ACapturedAddressOpensTheGameWindowOnExactlyThatAddr
   // A signed entry address, far longer than the old 255-byte fields, up to the limit exactly.
   std::string address = std::string(kGameAddress) + "&sign=0123456789abcdef&token=";
   address += std::string(base::kMaxAddressBytes - address.size(), 't');
-  LauncherApp& app = LauncherApp::Instance();
-  config::SkinConfig& cfg = SamplePackage().MutableConfig();
-  cfg.urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers: the queries fail at once
+  LauncherApp& app = app_;
   bool launcherGoneWhenGameRan = false;
   std::string navigated;
   hl::SetIdleHandler([&] {
@@ -387,9 +393,8 @@ TEST_F(LauncherSequenceTest, ACapturedAddressOpensTheGameWindowOnExactlyThatAddr
 // page gets no window.external and cannot change the title.
 TEST_F(LauncherSequenceTest, AForeignFrameWithTheMarkerInItsQueryIsCapturedButItsPageGetsNoExternal) {
   const std::string advert = "http://ads.example/x?r=/game/enter&skey=evil";
-  LauncherApp& app = LauncherApp::Instance();
-  SamplePackage().MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";
-  app.NoteOperatorAddress(kLoginPage);  // as start-up notes the page area's configured address
+  LauncherApp& app = app_;
+  app.State()->NoteOperatorAddress(kLoginPage);  // as start-up notes the page area's configured address
   bool captured = false, gamePageCalled = true, operatorPageCalled = false;
   std::string title;
   hl::SetIdleHandler([&] {
@@ -412,7 +417,7 @@ TEST_F(LauncherSequenceTest, AForeignFrameWithTheMarkerInItsQueryIsCapturedButIt
   EXPECT_TRUE(captured) << "the frame's navigation is cancelled";
   ASSERT_NE(app.GameDialog(), nullptr);
   EXPECT_EQ(app.GameDialog()->StartAddress(), advert);
-  EXPECT_FALSE(app.OperatorHosts().Allows(advert));
+  EXPECT_FALSE(app.State()->OperatorHosts().Allows(advert));
   EXPECT_FALSE(gamePageCalled);
   EXPECT_EQ(title, "Tamsel-Online");
   EXPECT_TRUE(operatorPageCalled);

@@ -4,9 +4,8 @@
 // the GM chat window itself.
 #include <gtest/gtest.h>
 
-#include "app/LauncherApp.h"
 #include "base/Trace.h"
-#include "dialogs/CGmChatWnd.h"
+#include "game/CGmChatWnd.h"
 #include "game/CGameDialog.h"
 #include "game/GameDialogCallback.h"
 #include "game/PageBridgeRules.h"
@@ -110,13 +109,12 @@ TEST(PageBridgeRules, GmChatButtonKeepsItsRightEnd) {
 
 constexpr const char* kStartAddress = fixtures::kGameStartAddress;
 
-using fixtures::SamplePackage;
-
 class PageBridge : public fixtures::GameWindowTest {
  protected:
   // The game address is the operator's, as the application notes it before the game window
   // opens; only the operator's documents reach the bridge.
-  void BeforeCreate() override { LauncherApp::Instance().NoteOperatorAddress(kStartAddress); }
+  void BeforeCreate() override { run_->NoteOperatorAddress(kStartAddress); }
+  const config::CSkinPackage& SamplePackage() const { return run_->Package(); }
 
   hlweb::FakeBrowser& Engine() { return *hlweb::FakeBrowser::Of(*D().Browser()); }
   skin::CxSkinButton& Button(int type) {
@@ -129,7 +127,7 @@ class PageBridge : public fixtures::GameWindowTest {
     return Engine().CallExternalFrom(kStartAddress, name, arguments);
   }
   const config::GameButton& ChatEntry() {
-    return SamplePackage().GameButtons()[static_cast<std::size_t>(D().EntryIndexOf(Button(14)))];
+    return D().Entries()[static_cast<std::size_t>(D().EntryIndexOf(Button(14)))];
   }
   bool Visible(const ui::CWnd& window) { return hl::State(window).visible; }
 };
@@ -310,20 +308,19 @@ TEST_F(PageBridge, WithoutAGameWindowOrChatWindowCallsDoNothing) {
   Call("getNewMsg");
   EXPECT_FALSE(D().IsChatBlinking());
 
-  // No game window in the application: S_FALSE for three, success and nothing for JsCallClient.
-  LauncherApp::Instance().SetGameDialogForTests(nullptr);
-  GameDialogCallback orphan;
+  // No game window: S_FALSE for three, success and nothing for JsCallClient.
+  GameDialogCallback orphan(nullptr);
   for (int id : {game::kGetGsNameId, game::kGetNewMsgId, game::kIs360GameId}) {
     EXPECT_FALSE(orphan.Invoke(id, {Value::String("GM")}).acted) << id;
   }
   EXPECT_TRUE(orphan.Invoke(game::kJsCallClientId, {Value::String("1")}).acted);
-  EXPECT_TRUE(Visible(D())) << "code 1 ends nothing when the application has no game window";
+  EXPECT_TRUE(Visible(D())) << "code 1 ends nothing when there is no game window";
   EXPECT_TRUE(orphan.Invoke(999, {}).acted) << "an unknown id is answered as done";
 
   // A game window that has ended is none either.
-  LauncherApp::Instance().SetGameDialogForTests(dialog_.get());
+  GameDialogCallback kept(dialog_.get());
   D().DestroyWindow();
-  EXPECT_FALSE(orphan.Invoke(game::kGetNewMsgId, {}).acted);
+  EXPECT_FALSE(kept.Invoke(game::kGetNewMsgId, {}).acted);
 }
 
 TEST_F(PageBridge, DocumentCompleteRevealsOnlyTheGameSite) {
@@ -433,7 +430,9 @@ TEST_F(PageBridge, InFullScreenTitleAndGmCallsLeaveTheLayoutToTheReturn) {
 }
 
 TEST_F(PageBridge, DocumentCompleteOnTheLocalTestNetworkDrawsWithoutSizing) {
-  SamplePackage().MutableConfig().gameSiteDomain = ".game.example";
+  adjust_ = [](config::SkinConfig& config) { config.gameSiteDomain = ".game.example"; };
+  TearDown();
+  SetUp();
   Button(15).EnableWindow(false);
   auto document = std::make_shared<hlweb::FakeDocument>();
   document->Define("f", [](const std::vector<std::string>&) { return Value::Int(1); });

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/LauncherApp.h"
-#include "dialogs/CServerListDlg.h"
-#include "dialogs/ServerListLogic.h"
+#include "game/CServerListDlg.h"
+#include "game/ServerListLogic.h"
 #include "game/CGameDialog.h"
 #include "sys/ExecutableFile.h"
 #include "sys/Process.h"
@@ -51,7 +50,7 @@ TEST(ServerListRules, ListKeepsAnswerOrderAndPreselectsTheLastEqualName) {
       {"an empty list", {}, "A", -1},
   };
   for (const Case& c : cases) {
-    const dialogs::ServerListView view = dialogs::BuildServerList(Servers(c.names), c.current);
+    const game::ServerListView view = game::BuildServerList(Servers(c.names), c.current);
     EXPECT_EQ(view.items, c.names) << c.what;
     EXPECT_EQ(view.selected, c.selected) << c.what;
   }
@@ -60,7 +59,7 @@ TEST(ServerListRules, ListKeepsAnswerOrderAndPreselectsTheLastEqualName) {
 TEST(ServerListRules, MoreThanTenThousandServersKeepEveryPositionOnItsEntry) {
   std::vector<std::string> names;
   for (int i = 0; i < 12345; ++i) names.push_back(i % 1000 == 7 ? std::string() : "S" + std::to_string(i));
-  const dialogs::ServerListView view = dialogs::BuildServerList(Servers(names), "S12000");
+  const game::ServerListView view = game::BuildServerList(Servers(names), "S12000");
   ASSERT_EQ(view.items.size(), 12345u);
   EXPECT_EQ(view.items[10001], "S10001");
   EXPECT_EQ(view.items[10007], "");
@@ -79,7 +78,7 @@ TEST(ServerListRules, ChangeNeedsASelectedServerAndNoLoadRunning) {
       {1, 3, true, false, false},                                // the previous change is still loading
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dialogs::CanChangeServer(c.selected, c.count, c.hasRefresh, c.refreshEnabled), c.allowed)
+    EXPECT_EQ(game::CanChangeServer(c.selected, c.count, c.hasRefresh, c.refreshEnabled), c.allowed)
         << c.selected << " of " << c.count << ", refresh " << c.hasRefresh << "/" << c.refreshEnabled;
   }
 }
@@ -96,7 +95,7 @@ TEST(ServerListRules, TitleTakesTheServerAfterItsFirstHyphen) {
       {"-B", "\xB6\xFE\xC7\xF8", "-\xB6\xFE\xC7\xF8--B"},  // 二区
       {longTitle, "N", std::string(128, 'x')},           // the configured title counts up to 128 bytes
   };
-  for (const Case& c : cases) EXPECT_EQ(dialogs::TitleForServer(c.title, c.server), c.expected) << c.title;
+  for (const Case& c : cases) EXPECT_EQ(game::TitleForServer(c.title, c.server), c.expected) << c.title;
 }
 
 // ---------------------------------------------------------------- the panel in the game window
@@ -134,7 +133,7 @@ TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesIts
   EXPECT_EQ(panel.CurrentServerLabel()->GetWindowText(), "");
   EXPECT_EQ(panel.ServerList()->GetCount(), 0) << "no platform answer: an empty list";
   EXPECT_EQ(panel.GetDlgItem(1036), &panel.ChangeButton());
-  EXPECT_EQ(panel.ChangeButton().FitMode(), 1) << "the change button's picture is stretched";
+  EXPECT_EQ(panel.ChangeButton().Fit(), skin::FitMode::Stretched) << "the change button's picture is stretched";
 
   dialog_->Relayout();
   EXPECT_EQ(hl::State(panel).rect, kPanelRect) << "the panel keeps its place";
@@ -224,9 +223,9 @@ TEST_F(ServerListPanel, ChangeServerNavigatesRenamesAndRebuildsTheTitle) {
   const Case cases[] = {{"A-B", "A-Two--B"}, {"A-B-C", "A-Two--B-C"}, {"NoHyphen", "NoHyphen"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
+    adjust_ = [&c](config::SkinConfig& config) { config.title = c.title; };
     TearDown();
     SetUp();
-    fixtures::SamplePackage().MutableConfig().title = c.title;
     CSERVERLISTDLG& panel = OpenPanel();
     const ServerTable servers = Servers({"One", "Two", "Three"});
     panel.TakeAnswers({std::string("One"), servers, std::nullopt});

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/PackageFailureBox.h"
+#include "session/PackageFailureBox.h"
 #include "config/CSkinPackage.h"
 #include "config/MemoryZip.h"
 #include "res/Texts.h"

@@ -80,8 +80,8 @@ class PackedSkin {
 
 // The package the windows read, opened as the client's start-up opens it; false (with the
 // message box the client would show) when it would not start.
-bool OpenPackage(const std::string& exe, std::shared_ptr<const base::Bitmap>& background, std::ostream& err) {
-  config::CSkinPackage& package = LauncherApp::Instance().Package();
+bool OpenPackage(const std::string& exe, config::CSkinPackage& package, std::shared_ptr<const base::Bitmap>& background,
+                 std::ostream& err) {
   const auto starts = [&](const config::PackageResult& result) {
     if (const char* text = config::FailureText(result.failure)) {
       err << "message box \"" << sys::Cp936ToUtf8(res::kStartupFailedCaption) << "\": " << sys::Cp936ToUtf8(text)
@@ -100,8 +100,8 @@ bool OpenPackage(const std::string& exe, std::shared_ptr<const base::Bitmap>& ba
 // Nothing leaves the machine and nothing is started: no update check, no platform query (an
 // empty service address is no http address, refused before any connection), message boxes
 // answered Cancel and reported, no program started.
-void KeepToThisProcess(std::ostream& err) {
-  config::SkinConfig& cfg = LauncherApp::Instance().Package().MutableConfig();
+void KeepToThisProcess(config::CSkinPackage& package, std::ostream& err) {
+  config::SkinConfig& cfg = package.MutableConfig();
   cfg.server.clear();
   cfg.urlplatform.clear();
   hl::SetMessageBoxHandler([&err](const hl::MessageBoxCall& call) {
@@ -274,7 +274,8 @@ int PreviewCommand(const std::vector<std::string>& args, std::ostream& log, std:
     exe = *built;
   }
   std::shared_ptr<const base::Bitmap> background;
-  if (!OpenPackage(exe, background, err)) return 1;
+  auto package = std::make_unique<config::CSkinPackage>();
+  if (!OpenPackage(exe, *package, background, err)) return 1;
   fs::create_directories(options.outDir, error);
   if (error) {
     err << options.outDir << ": cannot create\n";
@@ -284,8 +285,9 @@ int PreviewCommand(const std::vector<std::string>& args, std::ostream& log, std:
   hl::Reset();
   hl::SetScreenSize(options.screen);
   hl::SetWorkArea(workArea);
-  KeepToThisProcess(err);
-  LauncherApp& app = LauncherApp::Instance();
+  KeepToThisProcess(*package, err);
+  LauncherApp app;
+  app.StartRun(std::move(package));
   if (app.Package().Config().firstUrl.size() > 2) {
     log << "firstUrl is set: players see the game window at once, never the launcher drawn below\n";
   }

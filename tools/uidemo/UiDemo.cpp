@@ -65,10 +65,6 @@ struct Skin {
   config::CSkinPackage package;  // for the sprite sheet's picture table
 };
 
-base::Bitmap Frame(const Skin& skin, const config::GamePicture& p, int k) {
-  return config::CutBitmap(skin.sheet, p.x, p.FrameTop(k), p.width, p.height);
-}
-
 // A translucent child: a small gold mark painted into the picture window's buffer.
 class Badge : public skin::CTranslucentWnd {
  public:
@@ -101,7 +97,7 @@ class DemoCompanion : public skin::CStandardDialog {
       auto button = std::make_unique<skin::CxSkinButton>();
       const ui::Rect rect{link.x, link.y, link.x + normal->Width(), link.y + normal->Height()};
       if (!button->Create("", ui::style::kChild | ui::style::kVisible, rect, this, 200 + link.type)) continue;
-      button->ApplyImages(std::move(*normal), std::move(*down), std::move(*over), {}, {}, {}, 0, false, 0);
+      button->SetPictures({std::move(*normal), std::move(*down), std::move(*over)}, skin::FitMode::OwnSize);
       button->SetTag(static_cast<std::uint8_t>(link.type));
       buttons_.push_back(std::move(button));
     }
@@ -118,7 +114,7 @@ class DemoCompanion : public skin::CStandardDialog {
                           commandId)) {
         continue;
       }
-      button->ApplyImages(Frame(skin_, p, 0), Frame(skin_, p, 1), Frame(skin_, p, 2), {}, {}, {}, 0, false, 0);
+      button->SetPictures(skin::CutButtonPictures(skin_.sheet, p), skin::FitMode::OwnSize);
       button->SetCaptionColour(ui::Rgb(255, 225, 170));
       if (number == 8) button->SetWindowText("Box");
       if (number == 17) button->SetWindowText("Mark");

@@ -3,8 +3,7 @@
 // platform's order, last script argument first), and the GM chat window drawn with its controls,
 // read back from the screen and kept as an artifact (TAMSEL_ARTIFACTS).
 // The portable headers come before <windows.h>, whose macros would rename their members.
-#include "app/LauncherApp.h"
-#include "dialogs/CGmChatWnd.h"
+#include "game/CGmChatWnd.h"
 #include "game/CGameDialog.h"
 #include "game/GameDialogCallback.h"
 #include "game/TitleButtonRules.h"
@@ -31,7 +30,6 @@
 
 namespace {
 
-using fixtures::SamplePackage;
 
 // A script argument as the engine passes it.
 struct Arg {
@@ -86,14 +84,12 @@ class PageBridgeWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::PumpPendingMessages();  // the framework's window classes, once for the program
-    config::CSkinPackage& package = SamplePackage();
-    savedButtons_ = package.GameButtons();
-    savedConfig_ = package.Config();
-    package.MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers
-    dialog_ = std::make_unique<CGameDialog>();
+    run_ = fixtures::MakeSampleRun([](config::SkinConfig& config) {
+      config.urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers
+    });
+    dialog_ = std::make_unique<CGameDialog>(*run_);
     dialog_->SetStartAddress("http://127.0.0.1:9/game/enter?skey=42");
-    LauncherApp::Instance().SetMainWindow(dialog_.get());
-    LauncherApp::Instance().SetGameDialogForTests(dialog_.get());
+    app_.SetMainWindow(dialog_.get());
     ASSERT_TRUE(dialog_->Create());
     // The object the game page is given, as the engine hands it out.
     page_ = new web::win32::ExternalDispatch(&dialog_->PageCallback());
@@ -102,19 +98,16 @@ class PageBridgeWin32 : public ::testing::Test {
   void TearDown() override {
     if (page_) page_->Detach();
     dialog_.reset();
-    LauncherApp::Instance().SetGameDialogForTests(nullptr);
-    LauncherApp::Instance().SetMainWindow(nullptr);
-    SamplePackage().MutableGameButtons() = savedButtons_;
-    SamplePackage().MutableConfig() = savedConfig_;
+    app_.SetMainWindow(nullptr);
   }
 
   const config::GameButton& ChatEntry() {
-    return SamplePackage().GameButtons()[static_cast<std::size_t>(
+    return dialog_->Entries()[static_cast<std::size_t>(
         dialog_->EntryIndexOf(*dialog_->FindButton(game::buttontype::kGmChat)))];
   }
 
-  std::vector<config::GameButton> savedButtons_;
-  config::SkinConfig savedConfig_;
+  ui::CWinApp app_;
+  std::unique_ptr<session::RunState> run_;
   std::unique_ptr<CGameDialog> dialog_;
   web::win32::ExternalDispatch* page_ = nullptr;
 };
@@ -176,10 +169,14 @@ TEST_F(PageBridgeWin32, GmAnnouncementsAndNoGameWindow) {
   EXPECT_TRUE(dialog_->IsChatBlinking());
   EXPECT_EQ(Invoke(page_, 103, {}), S_OK);
 
-  LauncherApp::Instance().SetGameDialogForTests(nullptr);
-  for (DISPID id : {101, 102, 103}) EXPECT_EQ(Invoke(page_, id, {Arg::Text(L"x")}), S_FALSE) << id;
-  EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"1")}), S_OK);
+  // An object with no game window to act on.
+  GameDialogCallback orphan(nullptr);
+  auto* orphanPage = new web::win32::ExternalDispatch(&orphan);
+  for (DISPID id : {101, 102, 103}) EXPECT_EQ(Invoke(orphanPage, id, {Arg::Text(L"x")}), S_FALSE) << id;
+  EXPECT_EQ(Invoke(orphanPage, 100, {Arg::Text(L"1")}), S_OK);
   EXPECT_TRUE(dialog_->IsWindow()) << "nothing ended";
+  orphanPage->Detach();
+  orphanPage->Release();
 }
 
 // The chat window's pixels from the screen, bottom-up rows turned into an RGB picture.

@@ -7,17 +7,25 @@
 // The game window creates it from dialog template 235, as a borderless child of itself, the first
 // time its server-list command runs, and afterwards only shows or hides it. The
 // three platform questions are asked once, at set-up; the list is not refreshed while the panel
-// lives. The game window is reached through LauncherApp::GameDialog().
+// lives. The game window hands itself to the panel as a game::IGameWindow.
 // User-interface thread only.
 #include <string>
 #include <string_view>
 
-#include "dialogs/ServerListLogic.h"
+#include "game/ServerListLogic.h"
 #include "platform/ServerTable.h"
 #include "skin/CxSkinButton.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
 #include "ui/Static.h"
+
+namespace session {
+class RunState;
+}
+namespace game {
+class IGameWindow;
+class SpriteSheet;
+}  // namespace game
 
 class CSERVERLISTDLG : public ui::CDialog {
  public:
@@ -31,12 +39,13 @@ class CSERVERLISTDLG : public ui::CDialog {
   // The change button's looks are cut from this game picture (1-based, section gamePic18).
   static constexpr int kChangeButtonPicture = 18;
 
-  CSERVERLISTDLG();
+  // All three must outlive the panel.
+  CSERVERLISTDLG(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow);
   ~CSERVERLISTDLG() override;
 
   // Steps of set-up after the platform has answered: the current server's label, the list with
   // its preselection, the logout address. Set-up calls it with the platform's answers.
-  void TakeAnswers(const dialogs::ServerListAnswers& answers);
+  void TakeAnswers(const game::ServerListAnswers& answers);
 
   // "换 服": the game page goes to the selected server.
   void OnChangeServer();
@@ -63,6 +72,9 @@ class CSERVERLISTDLG : public ui::CDialog {
   void NoteHandedOverAddress(const std::string& address);
   void ShowCurrentServer(std::string_view name);
 
+  session::RunState& run_;
+  game::SpriteSheet& sheet_;
+  game::IGameWindow& gameWindow_;
   skin::CxSkinButton changeButton_;
   std::string logoutUrl_;
   // Entry i belongs to list position i. The table holds every server the answer reader passes

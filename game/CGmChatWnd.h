@@ -6,7 +6,8 @@
 // destroys it on its own close command. It can be dragged by any point outside the button and
 // the page.
 //
-// The chat page has its own window.external object; its calls act on the game window.
+// The chat page has its own window.external object; its calls act on the game window, which
+// hands itself to the chat window as a game::IGameWindow.
 // User-interface thread only.
 #include <memory>
 #include <string_view>
@@ -16,7 +17,13 @@
 #include "ui/Wnd.h"
 #include "web/CWebBrowserEx.h"
 
-class CGameDialog;
+namespace session {
+class RunState;
+}
+namespace game {
+class IGameWindow;
+class SpriteSheet;
+}  // namespace game
 
 class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
  public:
@@ -38,7 +45,8 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   static constexpr int kFrameWidth = 4;
   static constexpr ui::Colour kControlText = ui::Rgb(200, 167, 66);
 
-  explicit CGmChatWnd(CGameDialog& gameDialog) : gameDialog_(gameDialog) {}
+  // All three must outlive the window.
+  CGmChatWnd(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow);
   ~CGmChatWnd() override;
 
   // Creates the window (hidden, centred in the work area). False when the platform refuses.
@@ -47,13 +55,8 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   // The page announced its GM (getGsName): the name becomes this window's title and the GM chat
   // button's caption, and the button shows. A missing or non-text name changes nothing.
   void ShowGmName(const web::Arguments& arguments);
-  // A chat message waits (getNewMsg): the GM chat button blinks.
-  void NotifyNewMessage();
-
-  // Enter pressed inside the chat page sets this flag, so that the game window's key filter
-  // lets the dialog's own keyboard handling see that one Enter.
-  void NoteEnterPressed() { enterPressed_ = true; }
-  // Returns the flag and clears it.
+  // Whether Enter was pressed inside the chat page since the last call (which clears it): the
+  // game window's key filter then lets the dialog's own keyboard handling see that one Enter.
   bool TakeEnterPressed();
 
   skin::CxSkinButton* CloseButton() const { return closeButton_.get(); }
@@ -73,7 +76,9 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   void CreatePage();
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
 
-  CGameDialog& gameDialog_;
+  session::RunState& run_;
+  game::SpriteSheet& sheet_;
+  game::IGameWindow& gameWindow_;
   GameDialogCallback pageCallback_;
   std::unique_ptr<web::CWebBrowserEx> chatBrowser_;
   std::unique_ptr<skin::CxSkinButton> closeButton_;

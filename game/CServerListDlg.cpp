@@ -1,14 +1,12 @@
-#include "dialogs/CServerListDlg.h"
+#include "game/CServerListDlg.h"
 
-#include "app/LauncherApp.h"
-#include "app/PackageFailureBox.h"
 #include "base/FixedText.h"
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
-#include "config/SkinImage.h"
-#include "game/CGameDialog.h"
-#include "platform/CPlatformQuery.h"
+#include "game/IGameWindow.h"
+#include "game/SpriteSheet.h"
 #include "res/Resources.h"
+#include "session/RunState.h"
 
 namespace {
 
@@ -21,7 +19,8 @@ constexpr int kFrameWidth = 4;
 
 }  // namespace
 
-CSERVERLISTDLG::CSERVERLISTDLG() : ui::CDialog(res::FindDialogTemplate(kTemplateId)) {}
+CSERVERLISTDLG::CSERVERLISTDLG(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow)
+    : ui::CDialog(res::FindDialogTemplate(kTemplateId)), run_(run), sheet_(sheet), gameWindow_(gameWindow) {}
 
 // The window goes first, while the change button it has taken over still exists.
 CSERVERLISTDLG::~CSERVERLISTDLG() { DestroyWindow(); }
@@ -45,27 +44,25 @@ void CSERVERLISTDLG::PreCreateWindow(ui::CreateStruct& create) {
 
 bool CSERVERLISTDLG::OnInitDialog() {
   CDialog::OnInitDialog();
-  CGameDialog* game = LauncherApp::Instance().GameDialog();
-  if (game && game->IsWindow()) game->SetFocus();
+  // The keyboard stays with the game window (the panel's parent).
+  if (ui::CWnd* game = GetParent(); game && game->IsWindow()) game->SetFocus();
 
   changeButton_.SetCaptionColour(kActionColour);
   changeButton_.SubclassDlgItem(kChangeButtonId, this);
 
-  config::CSkinPackage& package = LauncherApp::Instance().Package();
-  base::Bitmap sheet;
   // Without the sheet the panel keeps the template's texts and asks the platform nothing.
-  if (!ShowPackageFailure(package.LoadSkinImage("config/style.png", sheet))) return false;
+  const base::Bitmap* sheet = sheet_.Get();
+  if (!sheet) return false;
 
-  const auto& pictures = package.GamePictures();
+  const auto& pictures = run_.Package().GamePictures();
   if (pictures.size() >= static_cast<std::size_t>(kChangeButtonPicture)) {
-    const config::GamePicture& p = pictures[kChangeButtonPicture - 1];
-    auto frame = [&](int k) { return config::CutBitmap(sheet, p.x, p.FrameTop(k), p.width, p.height); };
-    changeButton_.ApplyImages(frame(0), frame(1), frame(2), {}, {}, {}, 1, false, 0);
+    changeButton_.SetPictures(skin::CutButtonPictures(*sheet, pictures[kChangeButtonPicture - 1]),
+                              skin::FitMode::Stretched);
   }
 
-  // The game window adopted the server key from its address at its own set-up.
-  platform::CPlatformQuery query(package.MutableConfig());
-  dialogs::ServerListAnswers answers;
+  // Signed with the run's server key, which the game window adopted from its address.
+  platform::CPlatformQuery& query = run_.Platform();
+  game::ServerListAnswers answers;
   if (ui::CStatic* label = CurrentServerLabel()) label->SetWindowText("");
   if (auto name = query.QueryCurrentServerName()) answers.currentServerName = std::move(*name.value);
   if (auto servers = query.QueryAllServers()) answers.servers = std::move(*servers.value);
@@ -74,14 +71,14 @@ bool CSERVERLISTDLG::OnInitDialog() {
   return true;
 }
 
-void CSERVERLISTDLG::TakeAnswers(const dialogs::ServerListAnswers& answers) {
+void CSERVERLISTDLG::TakeAnswers(const game::ServerListAnswers& answers) {
   ui::CStatic* label = CurrentServerLabel();
   if (label) label->SetWindowText("");
   if (answers.currentServerName) ShowCurrentServer(*answers.currentServerName);
 
   if (answers.servers) {
     const std::string current = label ? label->GetWindowText() : std::string();
-    const dialogs::ServerListView view = dialogs::BuildServerList(*answers.servers, current);
+    const game::ServerListView view = game::BuildServerList(*answers.servers, current);
     entries_ = *answers.servers;
     if (ui::CComboBox* list = ServerList()) {
       list->ResetContent();
@@ -98,9 +95,7 @@ void CSERVERLISTDLG::TakeAnswers(const dialogs::ServerListAnswers& answers) {
   }
 }
 
-void CSERVERLISTDLG::NoteHandedOverAddress(const std::string& address) {
-  LauncherApp::Instance().NoteOperatorAddress(address);
-}
+void CSERVERLISTDLG::NoteHandedOverAddress(const std::string& address) { run_.NoteOperatorAddress(address); }
 
 void CSERVERLISTDLG::ShowCurrentServer(std::string_view name) {
   ui::CStatic* label = CurrentServerLabel();
@@ -113,12 +108,10 @@ void CSERVERLISTDLG::ShowCurrentServer(std::string_view name) {
 
 void CSERVERLISTDLG::OnChangeServer() {
   ui::CComboBox* list = ServerList();
-  CGameDialog* game = LauncherApp::Instance().GameDialog();
-  if (!list || !game) return;
+  if (!list || !gameWindow_.IsLive()) return;
   const int selected = list->GetCurSel();
-  skin::CxSkinButton* refresh = game->FindButton(game::buttontype::kRefresh);
-  if (!dialogs::CanChangeServer(selected, entries_.size(), refresh != nullptr,
-                                refresh && refresh->IsWindowEnabled())) {
+  const std::optional<bool> refreshEnabled = gameWindow_.RefreshEnabled();
+  if (!game::CanChangeServer(selected, entries_.size(), refreshEnabled.has_value(), refreshEnabled.value_or(false))) {
     return;
   }
   const platform::ServerEntry entry = entries_[static_cast<std::size_t>(selected)];
@@ -128,27 +121,17 @@ void CSERVERLISTDLG::OnChangeServer() {
 
   // The game window draws the page and enables its refresh button again when the new game
   // document has loaded; until then a second change does nothing.
-  web::CWebBrowserEx* browser = game->Browser();
-  if (browser && browser->IsWindow()) browser->SetRedraw(false);
-  if (refresh) refresh->EnableWindow(false);
-
-  game->SetStartAddress(entry.url);
-  if (browser && browser->IsWindow()) browser->NavigateTo(game->StartAddress());
-
+  gameWindow_.ChangeServer(std::string(entry.url));
   ShowCurrentServer(entry.name);
-
-  game->SetTitleText(dialogs::TitleForServer(LauncherApp::Instance().Package().Config().title, entry.name));
-  game->UpdateWindow();
+  gameWindow_.SetServerTitlePart(entry.name);
 }
 
 void CSERVERLISTDLG::OnLogout() {
-  if (logoutUrl_.empty()) return;
-  CGameDialog* game = LauncherApp::Instance().GameDialog();
-  if (!game) return;
+  if (logoutUrl_.empty() || !gameWindow_.IsLive()) return;
   // The address goes to the new instance as its one command-line argument, nothing more.
   const std::string address = logoutUrl_;
-  game->EndGameWindow();
-  game->RestartProgram(address);
+  gameWindow_.EndGameWindow();
+  gameWindow_.RestartProgram(address);
 }
 
 // ---------------------------------------------------------------- messages

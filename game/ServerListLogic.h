@@ -10,7 +10,7 @@
 
 #include "platform/ServerTable.h"
 
-namespace dialogs {
+namespace game {
 
 // What the platform answered to the panel's three questions; a missing value is a query
 // without result.
@@ -41,4 +41,4 @@ bool CanChangeServer(int selected, std::size_t serverCount, bool hasRefreshButto
 // "-"; a title without "-" stays as it is. At most 255 bytes.
 std::string TitleForServer(std::string_view configuredTitle, std::string_view serverName);
 
-}  // namespace dialogs
+}  // namespace game

@@ -1,9 +1,9 @@
-#include "dialogs/ServerListLogic.h"
+#include "game/ServerListLogic.h"
 
 #include "base/FixedText.h"
 #include "game/GameLayout.h"
 
-namespace dialogs {
+namespace game {
 
 namespace {
 // The configured title takes part in the new title up to this field size (terminator included).
@@ -26,7 +26,7 @@ bool CanChangeServer(int selected, std::size_t serverCount, bool hasRefreshButto
 }
 
 std::string TitleForServer(std::string_view configuredTitle, std::string_view serverName) {
-  return game::InsertServerName(base::CutToCapacity(configuredTitle, kConfiguredTitleCapacity), serverName);
+  return InsertServerName(base::CutToCapacity(configuredTitle, kConfiguredTitleCapacity), serverName);
 }
 
-}  // namespace dialogs
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "app/PackageFailureBox.h"
+#include "session/PackageFailureBox.h"
 
 #include "res/Texts.h"
 #include "ui/MessageBox.h"

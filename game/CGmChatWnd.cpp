@@ -1,15 +1,13 @@
-#include "dialogs/CGmChatWnd.h"
+#include "game/CGmChatWnd.h"
 
-#include "app/LauncherApp.h"
-#include "app/PackageFailureBox.h"
 #include "base/FixedText.h"
 #include "config/CSkinPackage.h"
-#include "config/SkinImage.h"
-#include "game/CGameDialog.h"
 #include "game/GameLayout.h"
+#include "game/IGameWindow.h"
+#include "game/SpriteSheet.h"
 #include "game/TitleButtonRules.h"
-#include "platform/CPlatformQuery.h"
 #include "res/Texts.h"
+#include "session/RunState.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -19,6 +17,9 @@ namespace {
 constexpr std::size_t kGmNameCapacity = 256;
 
 }  // namespace
+
+CGmChatWnd::CGmChatWnd(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow)
+    : run_(run), sheet_(sheet), gameWindow_(gameWindow), pageCallback_(&gameWindow) {}
 
 CGmChatWnd::~CGmChatWnd() { DestroyWindow(); }
 
@@ -43,15 +44,15 @@ int CGmChatWnd::OnCreate(ui::CreateStruct& create) {
   // Without the sprite sheet the player is told so, as the other windows tell it; the window
   // keeps its frame and title strip, with no button and no page, and still opens and closes
   // through the game window.
-  base::Bitmap sheet;
-  if (!ShowPackageFailure(gameDialog_.Package().LoadSkinImage("config/style.png", sheet))) return 0;
-  CreateCloseButton(sheet);
+  const base::Bitmap* sheet = sheet_.Get();
+  if (!sheet) return 0;
+  CreateCloseButton(*sheet);
   if (closeButton_) CreatePage();
   return 0;
 }
 
 void CGmChatWnd::CreateCloseButton(const base::Bitmap& sheet) {
-  const config::CSkinPackage& package = gameDialog_.Package();
+  const config::CSkinPackage& package = run_.Package();
   const auto& entries = package.GameButtons();
   if (entries.empty()) return;
   const config::GameButton& e = entries.front();
@@ -64,9 +65,8 @@ void CGmChatWnd::CreateCloseButton(const base::Bitmap& sheet) {
                       this, game::CommandIdForType(e.type))) {
     return;
   }
-  auto frame = [&](int n) { return config::CutBitmap(sheet, p.x, p.FrameTop(n), p.width, p.height); };
   button->SetTag(static_cast<std::uint8_t>(e.type));
-  button->ApplyImages(frame(0), frame(1), frame(2), {}, {}, {}, 0, false, 0);
+  button->SetPictures(skin::CutButtonPictures(sheet, p), skin::FitMode::OwnSize);
   closeButton_ = std::move(button);
 }
 
@@ -75,22 +75,19 @@ void CGmChatWnd::CreatePage() {
   if (!browser->Create("", ui::style::kChild | ui::style::kVisible, kBrowserRect, this, kBrowserId)) return;
   chatBrowser_ = std::move(browser);
   chatBrowser_->SetTraceId(kBrowserTraceId);
-  chatBrowser_->SetEventSink(this);
-  // A chat page that cannot be loaded leaves the client's failure page, with its retry.
-  chatBrowser_->SetFailureTexts({res::kPageLoadFailed, res::kPageLoadRetry});
-  platform::CPlatformQuery query(gameDialog_.Package().MutableConfig());
-  const auto address = query.QueryGmChatUrl();
   // Without an address the page area stays empty; the window still shows and hides.
-  if (!address || address.value->empty()) return;
+  const auto answer = run_.Platform().QueryGmChatUrl();
+  const std::string address = answer ? *answer.value : std::string();
   // The platform handed this address over: its host is the operator's, and only documents of
   // the operator's hosts see the chat page's external object.
-  LauncherApp::Instance().NoteOperatorAddress(*address.value);
-  chatBrowser_->SetOperatorHosts(&LauncherApp::Instance().OperatorHosts());
-  chatBrowser_->Navigate("about:blank");
-  chatBrowser_->SetExternal(&pageCallback_);
-  chatBrowser_->HookUIController();
-  chatBrowser_->SetSilent(true);
-  chatBrowser_->Navigate(*address.value);
+  run_.NoteOperatorAddress(address);
+  web::PageSetUp page;
+  page.events = this;
+  // A chat page that cannot be loaded leaves the client's failure page, with its retry.
+  page.failureTexts = {res::kPageLoadFailed, res::kPageLoadRetry};
+  page.external = &pageCallback_;
+  page.operatorHosts = &run_.OperatorHosts();
+  chatBrowser_->OpenPage(page, address);
 }
 
 // Each completed document of the chat page shows the page area.
@@ -103,10 +100,8 @@ void CGmChatWnd::ShowGmName(const web::Arguments& arguments) {
   const std::string name = base::CutToCapacity(arguments[0].AsString(), kGmNameCapacity);
   SetWindowText(name);
   Invalidate(true);
-  gameDialog_.ShowGmChatButton(name, game::Utf16Units(name));
+  gameWindow_.ShowGmChatButton(name, game::Utf16Units(name));
 }
-
-void CGmChatWnd::NotifyNewMessage() { gameDialog_.StartChatBlink(); }
 
 bool CGmChatWnd::TakeEnterPressed() {
   const bool pressed = enterPressed_;
@@ -125,7 +120,7 @@ bool CGmChatWnd::OnCommand(int id, int code) {
   // The close button carries the command of the first title-bar button: with the shipped skin
   // that is the game window's own close (type 5), which here only hides the chat window.
   if (id == game::CommandIdForType(game::buttontype::kClose) && code == ui::notify::kButtonClicked) {
-    gameDialog_.HideGmChat();
+    gameWindow_.HideGmChat();
     return true;
   }
   return CWnd::OnCommand(id, code);
@@ -159,7 +154,7 @@ void CGmChatWnd::OnPaint(ui::CDC& dc) {
   dc.Line({0, bottom}, {right, bottom}, kFrame, kFrameWidth);
   ui::FontSpec font = ui::DefaultGuiFont();
   font.weight = 700;
-  const auto colour = static_cast<ui::Colour>(gameDialog_.Package().Config().titleColor);
+  const auto colour = static_cast<ui::Colour>(run_.Config().titleColor);
   dc.DrawText(GetWindowText(), {kTitleAt.x, kTitleAt.y, right, bottom}, ui::text::kSingleLine | ui::text::kNoClip,
               font, colour);
 }

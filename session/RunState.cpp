@@ -1,0 +1,20 @@
+#include "session/RunState.h"
+
+#include <utility>
+
+namespace session {
+
+RunState::RunState(std::unique_ptr<config::CSkinPackage> package, std::vector<std::string> arguments)
+    : package_(std::move(package)), arguments_(std::move(arguments)), platform_(package_->Config()) {
+  const config::SkinConfig& config = package_->Config();
+  NoteOperatorAddress(config.urlplatform);
+  NoteOperatorAddress(config.firstUrl);
+  // The launcher's page area opens the first command-line argument, else its link's address.
+  if (!arguments_.empty()) NoteOperatorAddress(arguments_.front());
+  for (const config::LinkItem& link : package_->Links()) {
+    if (link.type == 4) NoteOperatorAddress(link.url);
+  }
+  operatorHosts_.AddDomain(config.gameSiteDomain);
+}
+
+}  // namespace session
