@@ -78,10 +78,9 @@ int CGameDialog::EntryIndexOf(const skin::CxSkinButton& button) const {
 }
 
 skin::CxSkinButton* CGameDialog::FindButton(int type) const {
-  const auto& entries = entries_;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const auto index = static_cast<std::size_t>(buttonEntries_[i]);
-    if (index < entries.size() && entries[index].type == type) return buttons_[i].get();
+    if (index < entries_.size() && entries_[index].type == type) return buttons_[i].get();
   }
   return nullptr;
 }
@@ -176,12 +175,11 @@ bool CGameDialog::OnInitDialog() {
 }
 
 bool CGameDialog::CreateTitleButtons() {
-  const auto& entries = entries_;
   const auto& pictures = Package().GamePictures();
   const ui::Rect workArea = ui::GetWorkArea();
   checkBox_ = std::make_unique<ui::CButton>();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const config::GameButton& e = entries[i];
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const config::GameButton& e = entries_[i];
     const int k = game::PictureIndex(e.image, pictures.size());
     if (k < 0) continue;  // no picture, no button (its key binding still happens)
     const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
@@ -250,9 +248,8 @@ void CGameDialog::Relayout() {
   // call that asks for a layout then waits for the return from full screen, which lays out anew.
   if (fullScreen_) return;
   const ui::Rect window = GetWindowRect();
-  const auto& entries = entries_;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const config::GameButton& e = entries[static_cast<std::size_t>(buttonEntries_[i])];
+    const config::GameButton& e = entries_[static_cast<std::size_t>(buttonEntries_[i])];
     const ui::Point at = game::ButtonPosition(e, window.Width(), maximised_, pieces_);
     buttons_[i]->MoveWindow(ui::Rect::FromPointSize(at, {e.width, e.height}), false);
     if (e.type == game::buttontype::kWithCheckBox && CheckBox()) {
@@ -683,9 +680,8 @@ void CGameDialog::EnterFullScreen() {
 }
 
 void CGameDialog::LeaveFullScreen() {
-  const auto& entries = entries_;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const int type = entries[static_cast<std::size_t>(buttonEntries_[i])].type;
+    const int type = entries_[static_cast<std::size_t>(buttonEntries_[i])].type;
     const bool shown = game::ShownAfterLeavingFullScreen(type, maximised_, gmChatUnavailable_);
     buttons_[i]->ShowWindow(shown ? ui::ShowCommand::Show : ui::ShowCommand::Hide);
   }

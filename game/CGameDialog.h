@@ -112,14 +112,11 @@ class CGameDialog : public ui::CDialog, public game::IGameWindow, private web::I
   bool IsMaximised() const { return maximised_; }
   bool IsFullScreen() const { return fullScreen_; }
   bool IsInitialised() const { return initialised_; }
-  // The window has been in its normal (restored) state at least once.
-  bool HasBeenRestored() const { return restoreValid_; }
   const std::string& TitleText() const { return titleText_; }
   void SetTitleText(std::string_view text);
   const std::string& UserName() const { return userName_; }
   ui::Size MinimumTrackSize() const { return minTrack_; }
   const ui::Rect& BrowserRectAtSetUp() const { return browserRect_; }
-  const game::FramePieces& Pieces() const { return pieces_; }
   const std::vector<std::unique_ptr<skin::CxSkinButton>>& Buttons() const { return buttons_; }
   // The index of the configuration entry a button was made from.
   int EntryIndexOf(const skin::CxSkinButton& button) const;

@@ -4,15 +4,15 @@
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "game/GameLayout.h"
-#include "launcher/CLauncherTranslucentDlg.h"
 #include "res/Texts.h"
 #include "session/PackageFailureBox.h"
 #include "session/RunState.h"
+#include "skin/CTranslucentDialog.h"
 #include "sys/ExecutableFile.h"
 #include "update/Updater.h"
 #include "ui/MessageBox.h"
 
-CLauncherStandardDlg::CLauncherStandardDlg(session::RunState& run, CLauncherTranslucentDlg* parent)
+CLauncherStandardDlg::CLauncherStandardDlg(session::RunState& run, skin::CTranslucentDialog* parent)
     : CStandardDialog(kTemplateId, ui::Rgb(0, 0, 0), parent), run_(run) {}
 
 CLauncherStandardDlg::~CLauncherStandardDlg() {

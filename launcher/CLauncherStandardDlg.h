@@ -16,7 +16,6 @@
 #include "skin/CxSkinButton.h"
 #include "web/CWebBrowserEx.h"
 
-class CLauncherTranslucentDlg;
 namespace session {
 class RunState;
 }
@@ -25,8 +24,8 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
  public:
   static constexpr int kTemplateId = 102;
 
-  // `run` must outlive the window.
-  CLauncherStandardDlg(session::RunState& run, CLauncherTranslucentDlg* parent);
+  // `run` must outlive the window; `parent` is the launcher's picture window.
+  CLauncherStandardDlg(session::RunState& run, skin::CTranslucentDialog* parent);
   ~CLauncherStandardDlg() override;
 
   // Minimises the pair (command 202).

@@ -20,7 +20,6 @@ class CStandardDialog : public ui::CDialog {
   // The page's first address, kept whole; one past base::kMaxAddressBytes is refused (none).
   void SetStartUrl(std::string_view url);
   const char* StartUrl() const { return startUrl_.c_str(); }
-  ui::Colour KeyColour() const { return keyColour_; }
   // The picture window it belongs to; set and read by the subclass.
   void SetPartner(CTranslucentDialog* partner) { partner_ = partner; }
   CTranslucentDialog* Partner() const { return partner_; }

@@ -63,8 +63,6 @@ class CxSkinButton : public ui::CButton {
   skin::FitMode Fit() const { return static_cast<skin::FitMode>(fitMode_); }
   bool IsHovering() const { return state_.hovering; }
   bool IsPressed() const { return state_.pressed; }
-  bool IsCheckedState() const { return state_.checked; }
-  const ui::Region* ShapeRegion() const { return shapeRegion_.IsEmpty() ? nullptr : &shapeRegion_; }
 
   void DrawItem(ui::CDC& dc, const ui::Rect& rect, unsigned itemState) override;
 

@@ -47,7 +47,6 @@ class CWebBrowserEx : public CWebBrowser {
   bool HookUIController();
   void UnhookUIController() { controller_.Unhook(); }
 
-  CWebUIController& Controller() { return controller_; }
 
  protected:
   void BeforeEngineDestroyed() override { controller_.Unhook(); }
