@@ -131,14 +131,20 @@ def tables(page_text):
 
 
 def find_table(all_tables, first_column, columns):
+    """The rows of the table whose first column is `first_column`, each cell by its column's name
+    (so a column may move or one be added)."""
     for header, rows in all_tables:
         if header and header[0] == first_column:
-            if len(header) < columns:
-                raise PageError("the %r table needs %d columns" % (first_column, columns))
+            missing = [c for c in columns if c not in header]
+            if missing:
+                raise PageError("the %r table has no %s column" % (first_column, ", ".join(repr(c) for c in missing)))
+            found = []
             for row in rows:
-                if len(row) < columns:
-                    raise PageError("a row of the %r table has too few cells: %s" % (first_column, row))
-            return rows
+                if len(row) < len(header):
+                    raise PageError("line %d: a row of the %r table has too few cells" % (row.line, first_column))
+                cells = Row(row.line, [row[header.index(c)] for c in (first_column,) + columns])
+                found.append(cells)
+            return found
     raise PageError("no table whose first column is %r" % first_column)
 
 
@@ -151,9 +157,9 @@ def folder_name(token):
 
 def read_rules(page_text):
     all_tables = tables(page_text)
-    layer_rows = find_table(all_tables, "layer", 4)
-    backend_rows = find_table(all_tables, "backend", 3)
-    platform_rows = find_table(all_tables, "platform", 3)
+    layer_rows = find_table(all_tables, "layer", ("folders", "may include"))
+    backend_rows = find_table(all_tables, "backend", ("platform headers", "also includes"))
+    platform_rows = find_table(all_tables, "platform", ("headers", "macros"))
 
     platforms, shown = {}, {}
     for row in platform_rows:
@@ -178,7 +184,7 @@ def read_rules(page_text):
                 folders.append(folder)
         if not folders:
             raise PageError("layer %r names no folder (backticked, ending in /)" % name)
-        layer = Layer(name, index, folders, parents, row[3])
+        layer = Layer(name, index, folders, parents, row[2])
         layer.line = row.line
         layers.append(layer)
         by_name[name] = layer
@@ -187,14 +193,15 @@ def read_rules(page_text):
         cell = strip_remarks(layer.may_include)
         layer.paths = [t for t in ticked(cell)]
         words = re.sub(r"`[^`]*`", "", cell)
-        for word in (w.strip().lower() for w in words.split(",")):
+        for word in (w.strip().lower() for w in re.split(r",|\band\b", words)):
+            word = re.sub(r"^the\s+", "", word)
             if not word or word in ("—", "-"):
                 continue
             if word == "anything":
                 layer.unchecked = True
             elif word == "everything":
                 layer.layers |= {l.name for l in layers if not l.unchecked and l is not layer}
-            elif word == "every layer below":
+            elif word in ("every layer below", "everything below", "all layers below"):
                 layer.layers |= {l.name for l in layers[: layer.index]}
             elif word.startswith("nothing"):
                 pass

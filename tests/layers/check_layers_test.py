@@ -12,6 +12,7 @@ import tempfile
 import textwrap
 import unittest
 
+sys.dont_write_bytecode = True  # nothing of the check is left in the source tree
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
 spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
 check_layers = importlib.util.module_from_spec(spec)
@@ -112,21 +113,25 @@ CASES = [
          #ifdef _WIN32
          )js";
          const char* text = "#ifdef _WIN32";
-         int n = 1'000;
+         int n = 1'000; /* digits apart:
+         #ifdef _WIN32
+         */
          #ifndef _WIN32
          #endif
          """)},
      [("web/Page.cpp:1", "#ifdef _WIN32 — shared code tests the platform (_WIN32, Windows)"),
       ("web/Page.cpp:3", "#if defined(__linux__) && !defined(NDEBUG) — shared code tests the platform (__linux__, POSIX)"),
       ("web/Page.cpp:4", "#elif WIN32 — shared code tests the platform"),
-      ("web/Page.cpp:15", "#ifndef _WIN32 — shared code")]),
+      ("web/Page.cpp:17", "#ifndef _WIN32 — shared code")]),
     ("a platform test in a backend is its business",
      {"ui/win32/Win32Tray.cpp": '#include <windows.h>\n#ifdef _WIN64\n#endif\n#ifdef _WIN32\n#endif\n'}, []),
     ("a backend includes another layer's backend",
-     {"web/gtk/BrowserView.cpp": '#include "ui/headless/HeadlessUi.h"\n#include "ui/gtk/GtkNative.h"\n',
+     {"web/gtk/BrowserView.cpp": '#include "ui/headless/HeadlessUi.h"\n#include "ui/gtk/GtkNative.h"\n'
+                                 '#include "../../ui/headless/HeadlessUi.h"\n',
       "sys/posix/OpenUrlPosix.cpp": '#include "ui/gtk/GtkNative.h"\n',
       "ui/gtk/GtkEngine.cpp": '#include "web/gtk/BrowserView.h"\n'},
      [("web/gtk/BrowserView.cpp:1", '"ui/headless/HeadlessUi.h" — backend web/gtk/ includes of the other backends only: ui/gtk/GtkNative.h'),
+      ("web/gtk/BrowserView.cpp:3", '"../../ui/headless/HeadlessUi.h" — backend web/gtk/ includes of the other backends only'),
       ("sys/posix/OpenUrlPosix.cpp:1", "backend sys/posix/ includes of the other backends only: nothing"),
       ("ui/gtk/GtkEngine.cpp:1", "backend ui/gtk/ includes of the other backends only: nothing")]),
     ("a backend includes what its layer may not",
@@ -197,6 +202,24 @@ class CheckLayersTest(unittest.TestCase):
             code, lines, _ = run(root)
             self.assertEqual(code, 1)
             self.assertEqual(lines, ['game/Game.cpp:1: "app/App.h" — windows (game/ launcher/) may include: every layer below'])
+
+    def test_the_table_may_be_rewritten(self):
+        # Columns in another order, an extra column, "and" and "the" in a list: the same rules.
+        lines, in_layers = [], False
+        for line in PAGE.splitlines():
+            in_layers = line.startswith("| Layer") or (in_layers and line.startswith("|"))
+            if in_layers:
+                cells = line.split("|")
+                cells[2], cells[4] = cells[4], cells[2]
+                cells.insert(3, "---" if line.startswith("|-") else " remark ")
+                line = "|".join(cells)
+            lines.append(line)
+        page = "\n".join(lines).replace("every layer below, application", "every layer below and the application")
+        self.assertIn("| Layer | May include | remark | Library | Folders |", page)
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, {**CLEAN, "ui/Dialog.cpp": '#include "web/Engine.h"\n'}, page)
+            code, lines, err = run(root)
+            self.assertEqual((code, lines), (1, ['ui/Dialog.cpp:1: "web/Engine.h" — window framework (ui/) may include: bottom']), err)
 
     def test_the_page_stays_true(self):
         # A row names a folder or a header that is gone.
