@@ -242,12 +242,25 @@ INCLUDE = re.compile(r"""^\s*([<"])([^>"]+)[>"]""")
 CONDITIONALS = ("if", "ifdef", "ifndef", "elif", "elifdef", "elifndef")
 
 
+def logical_lines(text):
+    """(first line number, text) with backslash-newline joined, as the preprocessor reads them."""
+    lines = text.splitlines()
+    i = 0
+    while i < len(lines):
+        first, line = i + 1, lines[i]
+        while line.endswith("\\") and i + 1 < len(lines):
+            i += 1
+            line = line[:-1] + " " + lines[i]
+        yield first, line
+        i += 1
+
+
 def directives(text):
     """(line number, directive name, rest of the line without comments) for each directive outside
     comments and raw strings."""
     found = []
     state = None  # None, "comment" or the closing text of a raw string
-    for number, line in enumerate(text.splitlines(), 1):
+    for number, line in logical_lines(text):
         code = []
         i = 0
         at_start = state is None
@@ -273,8 +286,7 @@ def directives(text):
                 state, i = "comment", i + 2
                 continue
             raw = re.match(r'R"([^ ()\\]{0,16})\(', line[i:])
-            if raw and (i == 0 or not (line[i - 1].isalnum() or line[i - 1] == "_")) or \
-                    raw and re.match(r"(u8|u|U|L)$", line[max(0, i - 2):i]):
+            if raw and re.search(r"(^|[^\w])(u8|u|U|L)?$", line[:i]):
                 state, i = ")" + raw.group(1) + '"', i + raw.end()
                 continue
             if c == '"' or (c == "'" and not (i > 0 and line[i - 1].isalnum())):

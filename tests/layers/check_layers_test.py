@@ -118,11 +118,18 @@ CASES = [
          */
          #ifndef _WIN32
          #endif
+         const wchar_t* wide = LR"x(
+         #if _WIN32
+         )x";
+         #if defined(NDEBUG) || \\
+             defined(_WIN32)
+         #endif
          """)},
      [("web/Page.cpp:1", "#ifdef _WIN32 — shared code tests the platform (_WIN32, Windows)"),
       ("web/Page.cpp:3", "#if defined(__linux__) && !defined(NDEBUG) — shared code tests the platform (__linux__, POSIX)"),
       ("web/Page.cpp:4", "#elif WIN32 — shared code tests the platform"),
-      ("web/Page.cpp:17", "#ifndef _WIN32 — shared code")]),
+      ("web/Page.cpp:17", "#ifndef _WIN32 — shared code"),
+      ("web/Page.cpp:22", "#if defined(NDEBUG) ||      defined(_WIN32) — shared code")]),
     ("a platform test in a backend is its business",
      {"ui/win32/Win32Tray.cpp": '#include <windows.h>\n#ifdef _WIN64\n#endif\n#ifdef _WIN32\n#endif\n'}, []),
     ("a backend includes another layer's backend",
