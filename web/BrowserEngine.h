@@ -1,7 +1,7 @@
 #pragma once
 // The contract between the browser window classes (CWebBrowser, CWebBrowserEx) and an engine
 // backend: the WebBrowser control (web/win32/Browser*), WebKitGTK (web/gtk/Browser*) or the
-// headless fake for unit tests (ui/headless/Browser*). One engine per browser window; all of
+// headless fake for unit tests (web/headless/). One engine per browser window; all of
 // it runs on the user-interface thread.
 #include <memory>
 #include <string>
