@@ -35,7 +35,8 @@ ui::CStatic* CSERVERLISTDLG::CurrentServerLabel() const {
 
 // The template describes a popup; the panel lives inside the game window, so it is made a
 // borderless child of its parent from the start. (A popup turned into a child after creation is
-// never drawn under Wine's window driver.)
+// never drawn under Wine 8.0's X11 window driver; making it a child at creation is right on every
+// platform, so nothing here waits for a fix there.)
 void CSERVERLISTDLG::PreCreateWindow(ui::CreateStruct& create) {
   CDialog::PreCreateWindow(create);
   create.style = (create.style & ~(ui::style::kPopup | ui::style::kBorder)) | ui::style::kChild |

@@ -98,9 +98,9 @@ TEST_F(PlatformQuery, ThePlatformDecodesExactlyWhatWasSigned) {
   EXPECT_EQ(last["params"]["type"].asString(), "1");
   EXPECT_EQ(last["params"].size(), 5u);
 
-  // A key with delimiters in it, set directly, still cannot add or replace a parameter.
+  // A key with delimiters in it, configured, still cannot add or replace a parameter.
   config.skey = "s1&type=3&sign=x";
-  ASSERT_TRUE(query.QueryUserName().value);
+  ASSERT_TRUE(CPlatformQuery(config).QueryUserName().value);
   const Json::Value injected = LastQuery();
   EXPECT_TRUE(injected["sign_ok"].asBool());
   EXPECT_EQ(injected["params"]["skey"].asString(), "s1&type=3&sign=x");
