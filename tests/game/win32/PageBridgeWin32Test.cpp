@@ -175,8 +175,7 @@ TEST_F(PageBridgeWin32, GmAnnouncementsAndNoGameWindow) {
   for (DISPID id : {101, 102, 103}) EXPECT_EQ(Invoke(orphanPage, id, {Arg::Text(L"x")}), S_FALSE) << id;
   EXPECT_EQ(Invoke(orphanPage, 100, {Arg::Text(L"1")}), S_OK);
   EXPECT_TRUE(dialog_->IsWindow()) << "nothing ended";
-  orphanPage->Detach();
-  orphanPage->Release();
+  orphanPage->Detach();  // the engine's reference: the object goes with it
 }
 
 // The chat window's pixels from the screen, bottom-up rows turned into an RGB picture.
