@@ -24,6 +24,22 @@ LauncherApp::~LauncherApp() = default;
 
 void LauncherApp::SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
+void LauncherApp::ReadPackageAhead() {
+  if (!packageRead_.valid()) packageRead_ = std::async(std::launch::async, &LauncherApp::ReadPackage);
+}
+
+// Touches no window and shows nothing: the failure's box is InitInstance's, on the UI thread.
+LauncherApp::PackageRead LauncherApp::ReadPackage() {
+  PackageRead read;
+  read.package = std::make_unique<config::CSkinPackage>();
+  config::CSkinPackage& package = *read.package;
+  read.result = package.OpenPackage();
+  if (read.result) read.result = package.LoadIni("config/cg.txt");
+  if (read.result) read.result = package.ReadConfig();
+  if (read.result) read.result = package.LoadBackgroundImage("config/main1.png", read.background);
+  return read;
+}
+
 bool LauncherApp::InitInstance() {
   // Platform preparation: the window backend (common controls, its toolkit) is ready before
   // InitInstance runs, and each browser thread prepares its own component system.
@@ -34,9 +50,11 @@ bool LauncherApp::InitInstance() {
   }
   platformPrepared_ = true;
   RemoveUpdateLeftovers();
-  auto package = std::make_unique<config::CSkinPackage>();
-  if (!LoadPackage(*package)) return false;
-  StartRun(std::move(package));
+  ReadPackageAhead();
+  PackageRead read = packageRead_.get();
+  if (!ShowPackageFailure(read.result)) return false;
+  launcherBackground_ = std::move(read.background);
+  StartRun(std::move(read.package));
   MakeDesktopShortcut();
   RunWindows();
   return false;
@@ -66,12 +84,6 @@ void LauncherApp::MakeDesktopShortcut() {
 
 void LauncherApp::RemoveUpdateLeftovers() {
   update::RemoveUpdateLeftovers(sys::CurrentDirectory(), sys::ExecutablePath());
-}
-
-bool LauncherApp::LoadPackage(config::CSkinPackage& package) {
-  return ShowPackageFailure(package.OpenPackage()) && ShowPackageFailure(package.LoadIni("config/cg.txt")) &&
-         ShowPackageFailure(package.ReadConfig()) &&
-         ShowPackageFailure(package.LoadBackgroundImage("config/main1.png", launcherBackground_));
 }
 
 void LauncherApp::RunWindows() {

@@ -2,6 +2,7 @@
 // The application object: prepares the process, removes update leftovers, opens the package
 // and reads the skin configuration into the run's state, then runs the windows one after the
 // other, handing each the run's state. main() owns it.
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ class LauncherApp : public ui::CWinApp {
   LauncherApp& operator=(const LauncherApp&) = delete;
 
   void SetCommandLine(std::vector<std::string> arguments);  // without the program name
+  // Starts reading the package (and decoding the launcher's background) on a worker, so that it
+  // runs beside the toolkit's start in Main(): none of it needs the user interface.
+  // InitInstance waits for it, and reads the package itself when this was not called.
+  void ReadPackageAhead();
   // The whole run happens in here; always returns false, so the message loop never runs.
   bool InitInstance() override;
   int ExitInstance() override;
@@ -51,12 +56,21 @@ class LauncherApp : public ui::CWinApp {
   CLauncherTranslucentDlg* LauncherDialog() const { return launcherDialog_.get(); }
 
  private:
+  // What reading the package gave: the package, the first failed step's result (success when
+  // every step passed) and the launcher's background.
+  struct PackageRead {
+    std::unique_ptr<config::CSkinPackage> package;
+    config::PackageResult result;
+    std::shared_ptr<const base::Bitmap> background;
+  };
+  static PackageRead ReadPackage();
+
   void RemoveUpdateLeftovers();
-  bool LoadPackage(config::CSkinPackage& package);
   void MakeDesktopShortcut();
   void RunWindows();
 
   std::vector<std::string> arguments_;
+  std::future<PackageRead> packageRead_;
   std::unique_ptr<session::RunState> run_;
   std::shared_ptr<const base::Bitmap> launcherBackground_;
   std::unique_ptr<CGameDialog> gameDialog_;

@@ -31,6 +31,8 @@ void CLauncherStandardDlg::DestroyChildren() {
 }
 
 void CLauncherStandardDlg::StartSelfUpdateCheck() {
+  if (updateCheckStarted_) return;
+  updateCheckStarted_ = true;
   // The check runs on its own thread; its outcome comes back to this window, which only lets it
   // pass (the trace records it). The window may be gone before the worker ends: the task holds
   // the window's liveness token, not the window.
@@ -39,20 +41,24 @@ void CLauncherStandardDlg::StartSelfUpdateCheck() {
 
 bool CLauncherStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
-  StartSelfUpdateCheck();
   const std::string& title = run_.Config().title;
   SetWindowText(title);
   if (skin::CTranslucentDialog* partner = Partner()) partner->SetWindowText(title);
 
+  bool made = true;
   for (const launcher::LinkPlan& plan : launcher::PlanLinks(run_.Package().Links())) {
-    const bool made = plan.kind == launcher::LinkKind::Button ? MakeButton(plan) : MakePageArea(plan);
+    made = plan.kind == launcher::LinkKind::Button ? MakeButton(plan) : MakePageArea(plan);
     if (!made) {
       trace::Event("launcher").Utf8("setup", "stopped").Int("link", plan.number).Write();
-      return false;
+      break;
     }
   }
-  allLinksMade_ = true;
-  return true;
+  allLinksMade_ = made;
+  // The update check waits until the login page is revealed (loaded, or its failure page shown),
+  // so that it does not compete with the page's first load; without a page to wait for, it
+  // starts now.
+  if (!loginPageLoading_) StartSelfUpdateCheck();
+  return made;
 }
 
 bool CLauncherStandardDlg::LoadLinkPicture(const std::string& name, base::Bitmap& picture) {
@@ -89,7 +95,9 @@ bool CLauncherStandardDlg::MakePageArea(const launcher::LinkPlan& plan) {
   // Undrawn until a real document has completed, but at its size meanwhile: the page lays out
   // (and sizes what it draws) at the size it is shown at.
   page.undrawnUntilLoaded = true;
-  made.OpenPage(page, launcher::PageAreaAddress(StartUrl(), plan));
+  const std::string address = launcher::PageAreaAddress(StartUrl(), plan);
+  made.OpenPage(page, address);
+  if (page.events && !address.empty()) loginPageLoading_ = true;
   return true;
 }
 
@@ -154,6 +162,7 @@ void CLauncherStandardDlg::OnNavigateError(web::CWebBrowser& /*browser*/, const 
 }
 
 void CLauncherStandardDlg::RevealPageAreas() {
+  StartSelfUpdateCheck();
   for (auto& area : pageAreas_) {
     if (!area->IsWindow()) continue;
     area->SetWidth(pageRect_.Width());

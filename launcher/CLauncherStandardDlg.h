@@ -50,7 +50,7 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   virtual bool LoadLinkPicture(const std::string& name, base::Bitmap& picture);
 
  private:
-  // Starts the background self-update check for this window (it ignores the outcome).
+  // Starts the background self-update check for this window (it ignores the outcome); once.
   void StartSelfUpdateCheck();
   bool MakeButton(const launcher::LinkPlan& plan);
   bool MakePageArea(const launcher::LinkPlan& plan);
@@ -59,7 +59,7 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override;
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
-  // Sized to the page area's rectangle and drawn.
+  // Sized to the page area's rectangle and drawn; the update check starts.
   void RevealPageAreas();
 
   session::RunState& run_;
@@ -68,4 +68,6 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   std::vector<std::unique_ptr<web::CWebBrowserEx>> pageAreas_;
   ui::Rect pageRect_;
   bool allLinksMade_ = false;
+  bool loginPageLoading_ = false;  // the first page area has an address to load and reveal
+  bool updateCheckStarted_ = false;
 };
