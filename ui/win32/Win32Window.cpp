@@ -45,7 +45,13 @@ HBITMAP MakeDib(const Bitmap& bitmap) {
   return dib;
 }
 
-
+unsigned KeyModifiers() {
+  unsigned m = 0;
+  if (GetKeyState(VK_SHIFT) < 0) m |= modifier::kShift;
+  if (GetKeyState(VK_CONTROL) < 0) m |= modifier::kControl;
+  if (GetKeyState(VK_MENU) < 0) m |= modifier::kAlt;
+  return m;
+}
 
 namespace {
 
@@ -102,14 +108,6 @@ unsigned Modifiers(WPARAM wParam) {
   unsigned m = 0;
   if (wParam & MK_SHIFT) m |= modifier::kShift;
   if (wParam & MK_CONTROL) m |= modifier::kControl;
-  if (GetKeyState(VK_MENU) < 0) m |= modifier::kAlt;
-  return m;
-}
-
-unsigned KeyModifiers() {
-  unsigned m = 0;
-  if (GetKeyState(VK_SHIFT) < 0) m |= modifier::kShift;
-  if (GetKeyState(VK_CONTROL) < 0) m |= modifier::kControl;
   if (GetKeyState(VK_MENU) < 0) m |= modifier::kAlt;
   return m;
 }
