@@ -10,13 +10,7 @@ backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
   if (size.cx <= 0 || size.cy <= 0) return {};
   if (!frameBitmap_ || frameSize_ != size) {
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // rows top-down, as the frame is filled
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * 4 * static_cast<DWORD>(size.cy);
+    info.bmiHeader = TopDownDibHeader(size.cx, size.cy, 32);  // rows top-down, as the frame is filled
     WindowDC screen(nullptr);
     void* bits = nullptr;
     frameBitmap_.Reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
