@@ -14,7 +14,6 @@ namespace ui {
 CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
     : template_(dialogTemplate), parentAtConstruction_(parent) {}
 
-int CDialog::TemplateId() const { return template_ ? template_->id : 0; }
 
 CDialog::~CDialog() {
   DestroyWindow();

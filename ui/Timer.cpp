@@ -43,6 +43,5 @@ void PeriodicTimer::Stop() {
 }
 
 bool PeriodicTimer::IsRunning() const { return shared_ != nullptr; }
-unsigned PeriodicTimer::Id() const { return id_; }
 
 }  // namespace ui

@@ -29,7 +29,6 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
 
   CWnd& Owner() const { return owner_; }
   WindowKind Kind() const { return kind_; }
-  bool IsTopLevel() const { return static_cast<bool>(window_); }
   GtkWidget* Container() const { return container_.get(); }  // layout (own drawing) or the control's outer widget
   GtkWindow* Window() const { return window_ ? GTK_WINDOW(window_.get()) : nullptr; }
   bool DrawsItself() const { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog; }

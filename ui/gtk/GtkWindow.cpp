@@ -786,11 +786,6 @@ GtkWindow* NativeToplevel(const CWnd& window) {
   return peer ? peer->Window() : nullptr;
 }
 
-CWnd* FromWidget(GtkWidget* widget) {
-  GtkPeer* peer = PeerFromWidget(widget);
-  return peer ? &peer->Owner() : nullptr;
-}
-
 void EmbedChildWidget(CWnd& window, GtkWidget* child) {
   if (GtkPeer* peer = PeerOf(window)) peer->EmbedForeign(child);
 }

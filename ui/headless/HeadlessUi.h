@@ -78,8 +78,6 @@ void SelectComboItem(CWnd& combo, int index);
 
 // Paints the window now through its handlers and returns what was drawn.
 const std::vector<DrawOp>& Paint(CWnd& window);
-// Paints every invalid window.
-void PaintInvalid();
 
 // Runs the work queued for the UI thread (PostToUiThread, PostMessage); returns how much ran.
 int RunPending();

@@ -109,19 +109,6 @@ const std::vector<DrawOp>& Paint(CWnd& window) {
   return peer->state_.lastPaint;
 }
 
-void PaintInvalid() {
-  std::vector<CWnd*> windows;
-  std::function<void(CWnd*)> collect = [&](CWnd* w) {
-    windows.push_back(w);
-    for (CWnd* child : w->Children()) {
-      if (child->IsChild()) collect(child);
-    }
-  };
-  for (CWnd* top : TopLevelWindows()) collect(top);
-  for (CWnd* w : windows) {
-    if (w->IsWindow() && PeerOf(*w)->state_.invalid && w->IsWindowVisible()) Paint(*w);
-  }
-}
 
 }  // namespace ui::headless
 

@@ -755,11 +755,6 @@ HWND NativeHandle(const CWnd& window) {
 
 HWND NativeHandle(const CWnd* window) { return window ? NativeHandle(*window) : nullptr; }
 
-CWnd* FromHandle(HWND hwnd) {
-  Win32Peer* peer = PeerFromHandle(hwnd);
-  return peer ? &peer->Owner() : nullptr;
-}
-
 }  // namespace ui::win32
 
 namespace ui::backend {
