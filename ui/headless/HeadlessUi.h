@@ -40,7 +40,8 @@ struct WindowState {
   int iconId = 0;
 };
 
-// Back to a fresh backend: no windows expected to be alive, empty queues, default screen.
+// Back to a fresh backend: no windows expected to be alive, empty queues, default screen. The
+// calling thread becomes the user-interface thread, unless one is established already.
 void Reset();
 const WindowState& State(const CWnd& window);
 
