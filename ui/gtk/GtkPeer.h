@@ -145,6 +145,9 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   // Rows go into a combo box's list while the list is detached from the box: the box does work
   // over all its rows for every row added, which made ten thousand rows take minutes. The list
   // is attached again (with the selection asked for meanwhile) once the UI thread runs its queue.
+  // Seen with GTK 3.24.38 (Debian 12); can go once the GTK the client runs on adds a row to an
+  // attached list in time independent of the rows it holds (game.serverlist.gtk fills a list of
+  // 12,000 servers).
   GObjectRef<GtkTreeModel> detachedComboModel_;
   int detachedComboActive_ = -1;
   bool verifyPending_ = false;

@@ -469,7 +469,9 @@ void GtkPeer::Move(const Rect& rect, bool repaint) {
 void GtkPeer::OnConfigure(const GdkEventConfigure* /*event*/) {
   // A configure event may describe a state older than the geometry asked for since (GTK sends
   // resizes at its next frame): the server's geometry is read once GTK's requests are out, and
-  // taken only when two readings agree.
+  // taken only when two readings agree. Seen with GTK 3.24.38 (Debian 12) under Xvfb and under
+  // a window manager. Can go once the GTK the client runs on reports only geometry it has
+  // applied (GTK 4 has no configure events: a port there replaces this check whole).
   ScheduleGeometryCheck(0);
 }
 
@@ -579,7 +581,9 @@ void GtkPeer::Show(ShowCommand command) {
       break;
   }
   if (window_ && visible_ && !wasVisible) {
-    // GTK places a window anew when it maps it; the window keeps the place it was given.
+    // GTK places a window anew when it maps it; the window keeps the place it was given. Seen
+    // with GTK 3.24.38 (Debian 12); can go once GTK keeps the place a window was moved to before
+    // it was mapped (the GTK real-window tests place windows and read their geometry back).
     gtk_window_move(GTK_WINDOW(window_.get()), rect_.left, rect_.top);
     // Windows owned by this one may have been shown first; a window manager reads the owner
     // link when it takes a window on, so it is given again now that the owner is there.

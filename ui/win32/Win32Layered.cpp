@@ -25,7 +25,10 @@ backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
 void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
   if (!frameBitmap_) return;
   using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
-  // Looked up at run time (missing on the oldest systems the client ran on), once per process.
+  // Looked up at run time, once per process: user32 has no UpdateLayeredWindow before Windows
+  // 2000, the oldest systems the client ran on. The C runtime of today's MinGW-w64 builds starts
+  // on none of those, so the lookup can go (the call linked directly) when this file is next
+  // reworked.
   static const Module user32(L"user32.dll");
   static const auto update = user32.Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
   if (!update) return;
