@@ -11,6 +11,8 @@ if(TAMSEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizer build checks the code's own contracts too (ui/UiThread.h), whatever its build type.
+  add_compile_definitions(TAMSEL_SANITIZE)
 endif()
 
 if(TAMSEL_FUZZ)

@@ -1,8 +1,11 @@
 #include "ui/App.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
+#include "ui/UiThread.h"
 #include "ui/Wnd.h"
 #include "ui/WindowPeer.h"
 
@@ -10,17 +13,12 @@ namespace ui {
 namespace {
 
 CWinApp* g_app = nullptr;
+// Written once by the thread that becomes the user-interface thread, before g_uiReady; read from
+// any thread (IsUiThread, CheckUiThread) after g_uiReady.
 std::thread::id g_uiThread;
-bool g_uiReady = false;
+std::atomic<bool> g_uiReady{false};
 bool g_quit = false;
 int g_exitCode = 0;
-
-bool EnsureUi() {
-  if (g_uiReady) return true;
-  g_uiThread = std::this_thread::get_id();
-  g_uiReady = backend::InitializeUi();
-  return g_uiReady;
-}
 
 // Is `ancestor` the window itself or above it (parent or owner)?
 bool IsAbove(CWnd* ancestor, CWnd* window) {
@@ -31,6 +29,20 @@ bool IsAbove(CWnd* ancestor, CWnd* window) {
 }
 
 }  // namespace
+
+bool EstablishUiThread() {
+  if (g_uiReady) return true;
+  g_uiThread = std::this_thread::get_id();
+  g_uiReady = backend::InitializeUi();
+  return g_uiReady;
+}
+
+void CheckUiThread(const char* entryPoint) {
+  if (!g_uiReady || std::this_thread::get_id() == g_uiThread) return;
+  std::fprintf(stderr, "tamsel: %s is for the user-interface thread only, and was called from another thread\n",
+               entryPoint);
+  std::abort();
+}
 
 CWinApp::CWinApp() {
   if (!g_app) g_app = this;
@@ -44,7 +56,7 @@ CWinApp* CWinApp::Current() { return g_app; }
 
 int CWinApp::Main() {
   g_app = this;
-  EnsureUi();
+  EstablishUiThread();
   if (InitInstance()) Run();
   return ExitInstance();
 }
@@ -53,7 +65,7 @@ bool CWinApp::InitInstance() { return true; }
 int CWinApp::ExitInstance() { return g_exitCode; }
 
 int CWinApp::Run() {
-  EnsureUi();
+  EstablishUiThread();
   g_quit = false;
   while (!g_quit) backend::PumpMessages(true);
   return g_exitCode;
@@ -70,12 +82,12 @@ void PostQuitMessage(int exitCode) {
 }
 
 void RunModalLoop(const std::function<bool()>& done) {
-  EnsureUi();
+  EstablishUiThread();
   while (!done() && !g_quit) backend::PumpMessages(true);
 }
 
 void PumpPendingMessages() {
-  EnsureUi();
+  EstablishUiThread();
   // Bounded: work that keeps posting more work must not hold the caller for ever.
   for (int i = 0; i < 10000 && backend::PumpMessages(false); ++i) {
   }

@@ -12,7 +12,6 @@ class CComboBox : public CWnd {
   bool Create(std::uint32_t style, const Rect& rect, CWnd* parent, int id);
   // Inserts at `index` (-1 = at the end) without sorting; returns the position.
   int InsertString(int index, std::string_view text);
-  int AddString(std::string_view text) { return InsertString(-1, text); }
   int GetCount() const;
   int GetCurSel() const;
   void SetCurSel(int index);

@@ -7,6 +7,7 @@
 #include "ui/ComboBox.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Static.h"
+#include "ui/UiThread.h"
 #include "ui/WindowPeer.h"
 
 namespace ui {
@@ -14,7 +15,6 @@ namespace ui {
 CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
     : template_(dialogTemplate), parentAtConstruction_(parent) {}
 
-int CDialog::TemplateId() const { return template_ ? template_->id : 0; }
 
 CDialog::~CDialog() {
   DestroyWindow();
@@ -39,6 +39,7 @@ CreateStruct DialogCreateStruct(const DialogTemplate& dialog, CWnd* owner) {
 }  // namespace
 
 bool CDialog::Create(CWnd* parent) {
+  TAMSEL_ASSERT_UI_THREAD();
   const DialogTemplate* dialog = template_;
   if (!dialog || IsWindow()) return false;
   modal_ = false;
@@ -47,6 +48,7 @@ bool CDialog::Create(CWnd* parent) {
 }
 
 int CDialog::DoModal() {
+  TAMSEL_ASSERT_UI_THREAD();
   const DialogTemplate* dialog = template_;
   if (!dialog || IsWindow()) return -1;
   CWnd* owner = parentAtConstruction_;
@@ -72,6 +74,7 @@ int CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int result) {
+  TAMSEL_ASSERT_UI_THREAD();
   result_ = result;
   if (modal_) ending_ = true;
   if (IsWindow()) ShowWindow(ShowCommand::Hide);

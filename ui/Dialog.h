@@ -26,8 +26,6 @@ class CDialog : public CWnd {
   bool Create(CWnd* parent = nullptr);
   // Ends a modal dialog (its loop returns `result`) or hides a modeless one.
   virtual void EndDialog(int result);
-  bool IsModal() const { return modal_; }
-  int TemplateId() const;
 
   // Handlers a dialog class overrides.
   virtual bool OnInitDialog();  // true: the framework gives the first control the focus

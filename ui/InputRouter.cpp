@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/UiThread.h"
 #include "ui/WindowPeer.h"
 
 namespace ui {
@@ -32,6 +33,7 @@ InputRouter& Router() {
 }
 
 InputRouter::Outcome InputRouter::Move(const PointerSpot& spot, std::optional<Cursor>* cursor) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (loop_.Active()) {
     CWnd* window = loop_.Window();
     window->MoveWindow(loop_.Step(spot.screen), true);
@@ -52,6 +54,7 @@ InputRouter::Outcome InputRouter::Move(const PointerSpot& spot, std::optional<Cu
 }
 
 InputRouter::Outcome InputRouter::Press(const PointerSpot& spot, bool doubleClick) {
+  TAMSEL_ASSERT_UI_THREAD();
   Hover(spot.window);
   CWnd* target = capture_ ? capture_ : spot.window;
   if (!target) return Outcome::NotOurs;
@@ -76,6 +79,7 @@ InputRouter::Outcome InputRouter::Press(const PointerSpot& spot, bool doubleClic
 }
 
 InputRouter::Outcome InputRouter::Release(const PointerSpot& spot) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (loop_.Active()) {
     loop_.End();
     return Outcome::Consumed;
@@ -88,6 +92,7 @@ InputRouter::Outcome InputRouter::Release(const PointerSpot& spot) {
 }
 
 InputRouter::Outcome InputRouter::Key(CWnd& target, bool ownArea, bool down, int virtualKey, unsigned modifiers) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!TopLevelEnabled(target)) return Outcome::Consumed;
   if (!ownArea) return Outcome::NotOurs;
   backend::DispatchKey(target, down ? msg::kKeyDown : msg::kKeyUp, virtualKey, modifiers);
@@ -95,10 +100,12 @@ InputRouter::Outcome InputRouter::Key(CWnd& target, bool ownArea, bool down, int
 }
 
 void InputRouter::Left(CWnd& window) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (hover_ == &window) Hover(nullptr);
 }
 
 bool InputRouter::TrackLeave(CWnd& window, bool cancel) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (cancel) {
     if (leaveTracked_ != &window) return false;
     leaveTracked_ = nullptr;
@@ -109,6 +116,7 @@ bool InputRouter::TrackLeave(CWnd& window, bool cancel) {
 }
 
 void InputRouter::BeginMoveDrag(CWnd& window, Point cursor) {
+  TAMSEL_ASSERT_UI_THREAD();
   CWnd* top = window.GetTopLevelParent();
   loop_.Begin(top ? *top : window, HitCode::Caption, cursor);
 }

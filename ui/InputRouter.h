@@ -41,7 +41,6 @@ class InputRouter {
   bool TrackLeave(CWnd& window, bool cancel);
   // The move loop of `window`'s top-level window, as if its caption had been grabbed at `cursor`.
   void BeginMoveDrag(CWnd& window, Point cursor);
-  bool Dragging() const { return loop_.Active(); }
   // The window is gone: nothing refers to it any more.
   void Forget(const CWnd& window);
   void Reset();

@@ -155,9 +155,6 @@ constexpr std::intptr_t PackPoint(Point p) {
   return static_cast<std::intptr_t>((static_cast<std::uint32_t>(p.x) & 0xFFFF) |
                                     ((static_cast<std::uint32_t>(p.y) & 0xFFFF) << 16));
 }
-constexpr Point UnpackPoint(std::intptr_t l) {
-  return {static_cast<std::int16_t>(l & 0xFFFF), static_cast<std::int16_t>((l >> 16) & 0xFFFF)};
-}
 constexpr std::uintptr_t MakeCommandParam(int id, int code) {
   return (static_cast<std::uintptr_t>(id) & 0xFFFF) | ((static_cast<std::uintptr_t>(code) & 0xFFFF) << 16);
 }

@@ -30,7 +30,6 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
 
 }  // namespace
 
-std::uint32_t PremultipliedPixel(const Bitmap& source, int x, int y) { return Premultiply(source.Bgra(x, y)); }
 
 void PremultiplyInto(const Bitmap& source, std::uint8_t* pixels, std::size_t stride, int width, int height) {
   const int w = std::min(width, source.Width());

@@ -27,7 +27,5 @@ Bitmap ToPremultiplied(const Bitmap& source);
 void BlendBitmapInto(const Bitmap& source, const Rect& sourceRect, const Rect& dest, std::uint8_t* pixels,
                      std::size_t stride, int width, int height, const Rect& clip);
 
-// A source's pixel as premultiplied BGRA.
-std::uint32_t PremultipliedPixel(const Bitmap& source, int x, int y);
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "ui/App.h"
+#include "ui/UiThread.h"
 
 namespace ui {
 
@@ -16,6 +17,7 @@ PeriodicTimer::PeriodicTimer() = default;
 PeriodicTimer::~PeriodicTimer() { Stop(); }
 
 bool PeriodicTimer::Start(int periodMs, std::function<void()> onTick) {
+  TAMSEL_ASSERT_UI_THREAD();
   Stop();
   auto shared = std::make_shared<Shared>();
   shared->onTick = std::move(onTick);
@@ -35,7 +37,8 @@ bool PeriodicTimer::Start(int periodMs, std::function<void()> onTick) {
 }
 
 void PeriodicTimer::Stop() {
-  if (!shared_) return;
+  if (!shared_) return;  // a timer never started may go on any thread
+  TAMSEL_ASSERT_UI_THREAD();
   shared_->running.store(false);
   backend::StopTimer(id_);
   shared_.reset();
@@ -43,6 +46,5 @@ void PeriodicTimer::Stop() {
 }
 
 bool PeriodicTimer::IsRunning() const { return shared_ != nullptr; }
-unsigned PeriodicTimer::Id() const { return id_; }
 
 }  // namespace ui

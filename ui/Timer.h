@@ -18,8 +18,6 @@ class PeriodicTimer {
   bool Start(int periodMs, std::function<void()> onTick);
   void Stop();
   bool IsRunning() const;
-  // The platform's id of the running timer (0 when stopped); for diagnostics only.
-  unsigned Id() const;
 
   struct Shared;
 

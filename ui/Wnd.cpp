@@ -5,6 +5,7 @@
 #include "base/Trace.h"
 #include "ui/App.h"
 #include "ui/Dialog.h"
+#include "ui/UiThread.h"
 #include "ui/WindowPeer.h"
 
 namespace ui {
@@ -35,6 +36,7 @@ bool CWnd::CreateEx(std::uint32_t exStyle, std::string_view text, std::uint32_t 
 }
 
 bool CWnd::CreateWindowFrom(CreateStruct create, const DialogTemplate* dialogTemplate) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) return false;
   PreCreateWindow(create);
   // The platform gives every overlapped (neither popup nor child) window a caption.
@@ -101,7 +103,8 @@ backend::ControlPeer* CWnd::ControlFace() const { return peer_ ? peer_->Control(
 backend::LayeredSurface* CWnd::Surface() const { return peer_ ? peer_->Layered() : nullptr; }
 
 void CWnd::DestroyWindow() {
-  if (!peer_ || destroying_) return;
+  if (!peer_ || destroying_) return;  // an object that has no window may go on any thread
+  TAMSEL_ASSERT_UI_THREAD();
   destroying_ = true;
   OnDestroy();
   // Child and owned windows go before their parent, as the platform does it.
@@ -138,6 +141,7 @@ void CWnd::RemoveChild(CWnd* child) {
 }
 
 void CWnd::SetParent(CWnd* parent) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (parent == parent_) return;
   if (parent_) parent_->RemoveChild(this);
   parent_ = parent;
@@ -159,6 +163,7 @@ CWnd* CWnd::GetTopLevelParent() {
 }
 
 void CWnd::SetWindowText(std::string_view text) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->SetText(text);
 }
 
@@ -183,15 +188,18 @@ Point CWnd::ScreenToClient(Point p) const {
 }
 
 void CWnd::MoveWindow(const Rect& rect, bool repaint) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->Move(rect, repaint);
 }
 
 void CWnd::SetWindowPosition(Point topLeft) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!peer_) return;
   peer_->Move(Rect::FromPointSize(topLeft, GetWindowRect().GetSize()), true);
 }
 
 void CWnd::SetWindowSize(Size size) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!peer_) return;
   const Rect current = GetWindowRect();
   Point topLeft = current.TopLeft();
@@ -202,6 +210,7 @@ void CWnd::SetWindowSize(Size size) {
 WindowPlacement CWnd::GetWindowPlacement() const { return peer_ ? peer_->Placement() : WindowPlacement{}; }
 
 void CWnd::SetWindowPlacement(const WindowPlacement& placement) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->SetPlacement(placement);
 }
 
@@ -214,18 +223,21 @@ bool CWnd::IsCursorOver() const {
 }
 
 void CWnd::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
+  TAMSEL_ASSERT_UI_THREAD();
   const std::uint32_t oldStyle = style_;
   style_ = (style_ & ~remove) | add;
   if (peer_ && style_ != oldStyle) peer_->ApplyStyle(oldStyle, exStyle_);
 }
 
 void CWnd::ModifyStyleEx(std::uint32_t remove, std::uint32_t add) {
+  TAMSEL_ASSERT_UI_THREAD();
   const std::uint32_t oldExStyle = exStyle_;
   exStyle_ = (exStyle_ & ~remove) | add;
   if (peer_ && exStyle_ != oldExStyle) peer_->ApplyStyle(style_, oldExStyle);
 }
 
 bool CWnd::ShowWindow(ShowCommand command) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!peer_) return false;
   const bool wasVisible = peer_->IsVisible();
   peer_->Show(command);
@@ -241,6 +253,7 @@ bool CWnd::IsWindowVisible() const { return peer_ && peer_->IsVisible(); }
 bool CWnd::IsIconic() const { return peer_ && peer_->IsIconic(); }
 
 bool CWnd::EnableWindow(bool enable) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!peer_) return false;
   const bool wasDisabled = !peer_->IsEnabled();
   if (wasDisabled == !enable) return wasDisabled;
@@ -256,31 +269,41 @@ bool CWnd::EnableWindow(bool enable) {
 bool CWnd::IsWindowEnabled() const { return peer_ && peer_->IsEnabled(); }
 
 void CWnd::SetFocus() {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->Focus();
 }
 CWnd* CWnd::GetFocus() { return backend::FocusWindow(); }
-bool CWnd::SetForegroundWindow() { return peer_ && peer_->BringToForeground(); }
+bool CWnd::SetForegroundWindow() {
+  TAMSEL_ASSERT_UI_THREAD();
+  return peer_ && peer_->BringToForeground();
+}
 void CWnd::BringWindowToTop() {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->RaiseAmongSiblings();
 }
 CWnd* CWnd::GetActiveWindow() { return backend::ActiveWindow(); }
 
 void CWnd::SetRedraw(bool on) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->SetRedraw(on);
 }
 void CWnd::Invalidate(bool erase) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->Invalidate(erase);
 }
 void CWnd::UpdateWindow() {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->UpdateNow();
 }
 void CWnd::RedrawWindow() {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!peer_) return;
   peer_->Invalidate(true);
   peer_->UpdateNow();
 }
 
 void CWnd::SetCapture() {
+  TAMSEL_ASSERT_UI_THREAD();
   if (peer_) peer_->Capture();
 }
 void CWnd::ReleaseCapture() { backend::ReleaseCaptureNow(); }
@@ -290,6 +313,7 @@ bool CWnd::TrackMouseLeave() { return peer_ && peer_->TrackMouseLeave(false); }
 bool CWnd::CancelMouseLeave() { return peer_ && peer_->TrackMouseLeave(true); }
 
 void CWnd::SetWindowRgn(const Region* region, bool redraw) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (region) {
     region_ = *region;
   } else {
@@ -309,6 +333,7 @@ void CWnd::SetToolTip(std::string_view text) {
 }
 
 std::intptr_t CWnd::SendMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
+  TAMSEL_ASSERT_UI_THREAD();
   switch (id) {
     case msg::kClose:
       OnClose();

@@ -3,6 +3,7 @@
 #include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "ui/Messages.h"
+#include "ui/UiThread.h"
 #include "web/EngineKeys.h"
 
 namespace web {
@@ -47,6 +48,7 @@ void CWebBrowser::DestroyEngine() {
 }
 
 bool CWebBrowser::Navigate(std::string_view url) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!IsNavigableAddress(url)) {
     trace::Event("navigate-refused").Int("id", TraceId()).Text("url", url).Write();
     return false;
@@ -55,7 +57,10 @@ bool CWebBrowser::Navigate(std::string_view url) {
   return engine_ && engine_->Navigate(url);
 }
 
-std::shared_ptr<Document> CWebBrowser::GetDocument() { return engine_ ? engine_->GetDocument() : nullptr; }
+std::shared_ptr<Document> CWebBrowser::GetDocument() {
+  TAMSEL_ASSERT_UI_THREAD();
+  return engine_ ? engine_->GetDocument() : nullptr;
+}
 
 bool CWebBrowser::SetWidth(int width) { return engine_ && engine_->SetWidth(width); }
 

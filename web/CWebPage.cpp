@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/UiThread.h"
 #include "web/ParameterList.h"
 
 namespace web {
@@ -12,6 +13,7 @@ CWebPage::~CWebPage() { *alive_ = false; }
 void CWebPage::RecordError(const std::string& detail) { errorText_ = "JSCall Error:\n" + detail; }
 
 bool CWebPage::AttachDocument(std::shared_ptr<Document> document) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!document) {
     RecordError("NULL pointer");
     return false;
@@ -23,6 +25,7 @@ bool CWebPage::AttachDocument(std::shared_ptr<Document> document) {
 }
 
 bool CWebPage::ScriptObject(std::shared_ptr<web::ScriptObject>& script) {
+  TAMSEL_ASSERT_UI_THREAD();
   if (!document_) {
     RecordError("NULL pointer");
     return false;
@@ -32,6 +35,7 @@ bool CWebPage::ScriptObject(std::shared_ptr<web::ScriptObject>& script) {
 }
 
 bool CWebPage::CallFunction(const char* name, Value* result, char* parameters) {
+  TAMSEL_ASSERT_UI_THREAD();
   std::shared_ptr<web::ScriptObject> script;
   if (!ScriptObject(script)) return false;
   if (!name) {

@@ -38,7 +38,6 @@ class CWebUIController {
   // the engine has no view; nothing changes then.
   bool Hook(BrowserEngine& engine);
   void Unhook();
-  bool IsHooked() const { return engine_ != nullptr; }
 
  private:
   ExternalObject* external_ = nullptr;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/Trace.h"
+#include "ui/UiThread.h"
 
 namespace web {
 namespace {
@@ -37,6 +38,7 @@ const ExternalObject::Method* ExternalObject::FindById(int dispatchId) const {
 }
 
 CallReply ExternalObject::Invoke(int dispatchId, const Arguments& arguments) {
+  TAMSEL_ASSERT_UI_THREAD();
   const Method* method = FindById(dispatchId);
   if (!method) return {};
   trace::Event("external-call")

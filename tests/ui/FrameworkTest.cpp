@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +20,11 @@
 #include "ui/Dialog.h"
 #include "ui/DialogTemplate.h"
 #include "ui/HotKey.h"
+#include "ui/InputRouter.h"
 #include "ui/Static.h"
 #include "ui/Timer.h"
 #include "ui/TrayIcon.h"
+#include "ui/UiThread.h"
 
 namespace {
 
@@ -379,5 +382,46 @@ TEST_F(Framework, TopLevelWindowsAreTracedShownMovedAndHidden) {
   EXPECT_NE(lines[1].find("\"action\":\"moved\",\"title\":\"Tamsel\",\"x\":30,\"y\":40"), std::string::npos);
   EXPECT_NE(lines[2].find("\"action\":\"hidden\""), std::string::npos);
 }
+
+#if !defined(NDEBUG) || defined(TAMSEL_SANITIZE)
+// The "user-interface thread only" entry points stop the program when another thread calls
+// them, once a UI thread is established (the fixture's Reset makes it the test's thread).
+class UiThreadDeathTest : public uitest::Headless {};
+
+TEST_F(UiThreadDeathTest, EntryPointsCalledFromAnotherThreadAreCaught) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ui::CWnd shown;
+  ASSERT_TRUE(shown.Create("shown", ui::style::kPopup, {0, 0, 10, 10}, nullptr));
+  struct Case {
+    const char* entry;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"CreateWindowFrom", [] { ui::CWnd other; other.Create("w", ui::style::kPopup, {0, 0, 10, 10}, nullptr); }},
+      {"ShowWindow", [&] { shown.ShowWindow(ui::ShowCommand::ShowNormal); }},
+      {"MoveWindow", [&] { shown.MoveWindow({5, 5, 20, 20}); }},
+      {"DestroyWindow", [&] { shown.DestroyWindow(); }},
+      {"DoModal", [] { Confirm dialog; dialog.DoModal(); }},
+      {"Start", [] { ui::PeriodicTimer timer; timer.Start(10, [] {}); }},
+      {"Key", [&] { ui::Router().Key(shown, true, true, ui::key::kEscape, 0); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          std::thread other(c.call);
+          other.join();
+        },
+        std::string(c.entry) + " is for the user-interface thread only")
+        << c.entry;
+  }
+  // What may come from any thread still may: posting work and messages.
+  std::thread poster([&] {
+    ui::PostToUiThread([] {});
+    shown.PostMessage(ui::msg::kUser);
+  });
+  poster.join();
+  EXPECT_EQ(ui::headless::RunPending(), 2);
+}
+#endif
 
 }  // namespace

@@ -10,34 +10,34 @@ namespace ui::gtk {
 
 backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
   if (size.cx <= 0 || size.cy <= 0) return {};
-  if (frame_ && (cairo_image_surface_get_width(frame_) != size.cx || cairo_image_surface_get_height(frame_) != size.cy)) {
-    cairo_surface_destroy(frame_);
-    frame_ = nullptr;
+  if (frame_ && (cairo_image_surface_get_width(frame_.get()) != size.cx ||
+                 cairo_image_surface_get_height(frame_.get()) != size.cy)) {
+    frame_.Reset();
   }
   if (!frame_) {
     // An image the X server can take straight from shared memory, when the window has one:
     // the push then copies nothing on this side.
-    if (window_) gtk_widget_realize(window_);
-    GdkWindow* gdkWindow = window_ ? gtk_widget_get_window(window_) : nullptr;
-    frame_ = gdkWindow ? gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_ARGB32, size.cx, size.cy, 1)
-                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy);
-    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(frame_)) {
-      cairo_surface_destroy(frame_);
-      frame_ = nullptr;
+    if (window_) gtk_widget_realize(window_.get());
+    GdkWindow* gdkWindow = window_ ? gtk_widget_get_window(window_.get()) : nullptr;
+    frame_ = GObjectRef<cairo_surface_t>::Adopt(
+        gdkWindow ? gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_ARGB32, size.cx, size.cy, 1)
+                  : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy));
+    if (cairo_surface_status(frame_.get()) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(frame_.get())) {
+      frame_.Reset();
       return {};
     }
   }
-  cairo_surface_flush(frame_);
+  cairo_surface_flush(frame_.get());
   // Cairo's ARGB32 is native-endian premultiplied: blue, green, red, alpha bytes here.
-  return {cairo_image_surface_get_data(frame_), size.cx, size.cy,
-          static_cast<std::size_t>(cairo_image_surface_get_stride(frame_))};
+  return {cairo_image_surface_get_data(frame_.get()), size.cx, size.cy,
+          static_cast<std::size_t>(cairo_image_surface_get_stride(frame_.get()))};
 }
 
 void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
   if (!frame_) return;
-  cairo_surface_mark_dirty(frame_);
-  const int width = cairo_image_surface_get_width(frame_);
-  const int height = cairo_image_surface_get_height(frame_);
+  cairo_surface_mark_dirty(frame_.get());
+  const int width = cairo_image_surface_get_width(frame_.get());
+  const int height = cairo_image_surface_get_height(frame_.get());
   // The shape: runs of pixels that are not fully transparent, so that clicks on transparent
   // pixels go to whatever lies below, as with the platform's per-pixel-alpha windows. The X
   // server is told only when it changed.
@@ -50,8 +50,8 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
   }
   std::vector<Rect> shape;
   shape.reserve(frameShape_.size());
-  const unsigned char* data = cairo_image_surface_get_data(frame_);
-  const int stride = cairo_image_surface_get_stride(frame_);
+  const unsigned char* data = cairo_image_surface_get_data(frame_.get());
+  const int stride = cairo_image_surface_get_stride(frame_.get());
   for (int y = 0; y < height; ++y) {
     const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     int x = 0;
@@ -78,19 +78,19 @@ void GtkPeer::PushFrame(bool moved) {
   // into the window: three passes over the whole frame in the X server. The frame replaces the
   // window's whole content, so it goes straight into the window instead: one copy. Exposures
   // still repaint through Paint, and a window not yet shown, moved or resized takes GTK's way.
-  GdkWindow* gdkWindow = gtk_widget_get_mapped(window_) ? gtk_widget_get_window(window_) : nullptr;
+  GdkWindow* gdkWindow = gtk_widget_get_mapped(window_.get()) ? gtk_widget_get_window(window_.get()) : nullptr;
   if (moved || !gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow) || !redraw_) {
-    gtk_widget_queue_draw(container_);
+    gtk_widget_queue_draw(container_.get());
     return;
   }
-  const int width = cairo_image_surface_get_width(frame_);
-  const int height = cairo_image_surface_get_height(frame_);
+  const int width = cairo_image_surface_get_width(frame_.get());
+  const int height = cairo_image_surface_get_height(frame_.get());
   cairo_surface_t* target =
       cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
                                 GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdkWindow)), width, height);
   cairo_t* cr = cairo_create(target);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, frame_, 0, 0);
+  cairo_set_source_surface(cr, frame_.get(), 0, 0);
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(target);
@@ -98,7 +98,7 @@ void GtkPeer::PushFrame(bool moved) {
   gdk_display_flush(gdk_window_get_display(gdkWindow));
   // Child widgets are drawn over the frame, as GTK's paint of the window would.
   gtk_container_foreach(
-      GTK_CONTAINER(container_),
+      GTK_CONTAINER(container_.get()),
       [](GtkWidget* child, gpointer) {
         if (gtk_widget_get_visible(child)) gtk_widget_queue_draw(child);
       },
@@ -114,14 +114,14 @@ void GtkPeer::ReleaseFrameBuffer() {
 void GtkPeer::SetColourKey(Colour /*key*/) {
   colourKeyed_ = true;
   UpdateShapes();
-  gtk_widget_queue_draw(container_);
+  gtk_widget_queue_draw(container_.get());
 }
 
 void GtkPeer::CompositingChanged() {
-  if (!layered_ || !window_) return;
+  if (!layered_ || !window_.get()) return;
   ChooseLayeredVisual();
   UpdateShapes();
-  gtk_widget_queue_draw(container_);
+  gtk_widget_queue_draw(container_.get());
 }
 
 void GtkPeer::ChildGeometryChanged() {
@@ -147,10 +147,10 @@ void GtkPeer::UpdateShapes() {
     return;
   }
   cairo_region_t* region = MakeRegion(rects);
-  gtk_widget_input_shape_combine_region(window_, region);
+  gtk_widget_input_shape_combine_region(window_.get(), region);
   // Without a compositor the alpha channel is not honoured: the outline at least is kept.
-  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_));
-  gtk_widget_shape_combine_region(window_, layered_ && composited ? nullptr : region);
+  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(window_.get()));
+  gtk_widget_shape_combine_region(window_.get(), layered_ && composited ? nullptr : region);
   cairo_region_destroy(region);
 }
 

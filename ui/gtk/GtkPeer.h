@@ -29,9 +29,8 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
 
   CWnd& Owner() const { return owner_; }
   WindowKind Kind() const { return kind_; }
-  bool IsTopLevel() const { return window_ != nullptr; }
-  GtkWidget* Container() const { return container_; }  // layout (own drawing) or the control's outer widget
-  GtkWindow* Window() const { return window_ ? GTK_WINDOW(window_) : nullptr; }
+  GtkWidget* Container() const { return container_.get(); }  // layout (own drawing) or the control's outer widget
+  GtkWindow* Window() const { return window_ ? GTK_WINDOW(window_.get()) : nullptr; }
   bool DrawsItself() const { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog; }
   void EmbedForeign(GtkWidget* child);
   void ChildGeometryChanged();  // a child moved, showed or hid: colour-key shape follows
@@ -45,7 +44,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   GdkWindow* EventWindow() const;  // where the window's own mouse input arrives
 
   // WindowPeer
-  void* NativeHandle() const override { return container_; }
+  void* NativeHandle() const override { return container_.get(); }
   void SetText(std::string_view cp936) override;
   std::string Text() const override { return text_; }
   Rect WindowRect() const override;
@@ -110,11 +109,16 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void PushFrame(bool moved);
   void ShowForeign(bool on);
   void ConnectCommon(GtkWidget* widget);
+  // What becomes of the client layout when the top-level window goes.
+  enum class ClientArea { GoesWithWindow, Stays };
+  // Lets go of the top-level GtkWindow, if there is one: out of the top-level list, no signal of
+  // it or of its screen reaches this peer any more, destroyed, and our reference dropped.
+  void DropWindow(ClientArea clientArea);
 
   CWnd& owner_;
   WindowKind kind_;
-  GtkWidget* window_ = nullptr;     // top-level only; one reference of ours
-  GtkWidget* container_ = nullptr;  // one reference of ours
+  GObjectRef<GtkWidget> window_;     // top-level only
+  GObjectRef<GtkWidget> container_;
   GtkWidget* control_ = nullptr;    // the GTK control inside container_ (controls only)
   GtkWidget* foreign_ = nullptr;    // an embedded widget of another backend (browser view)
   std::string text_;
@@ -132,7 +136,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   bool hasFont_ = false;
   std::optional<Region> region_;
   bool regionPending_ = false;
-  cairo_surface_t* frame_ = nullptr;  // layered content
+  GObjectRef<cairo_surface_t> frame_;  // layered content
   std::vector<Rect> frameShape_;
   bool shapeApplied_ = false;
   GObjectRef<GtkCssProvider> css_;
@@ -141,6 +145,9 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   // Rows go into a combo box's list while the list is detached from the box: the box does work
   // over all its rows for every row added, which made ten thousand rows take minutes. The list
   // is attached again (with the selection asked for meanwhile) once the UI thread runs its queue.
+  // Seen with GTK 3.24.38 (Debian 12); can go once the GTK the client runs on adds a row to an
+  // attached list in time independent of the rows it holds (game.serverlist.gtk fills a list of
+  // 12,000 servers).
   GObjectRef<GtkTreeModel> detachedComboModel_;
   int detachedComboActive_ = -1;
   bool verifyPending_ = false;

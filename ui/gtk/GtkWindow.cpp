@@ -143,9 +143,9 @@ bool GtkPeer::Build(const backend::CreateRequest& request) {
   } else {
     BuildTopLevel(request);
   }
-  g_object_set_data(G_OBJECT(container_), kPeerKey, this);
+  g_object_set_data(G_OBJECT(container_.get()), kPeerKey, this);
   if (control_) g_object_set_data(G_OBJECT(control_), kPeerKey, this);
-  if (window_) g_object_set_data(G_OBJECT(window_), kPeerKey, this);
+  if (window_) g_object_set_data(G_OBJECT(window_.get()), kPeerKey, this);
   return true;
 }
 
@@ -163,67 +163,69 @@ void GtkPeer::ConnectCommon(GtkWidget* widget) {
 
 void GtkPeer::BuildTopLevel(const backend::CreateRequest& request) {
   const CreateStruct& create = request.create;
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  g_object_ref(window_);  // ours, besides GTK's own on its top-level list
-  gtk_window_set_decorated(GTK_WINDOW(window_), HasCaption(create.style));
-  gtk_window_set_title(GTK_WINDOW(window_), Utf8(text_).c_str());
-  gtk_widget_set_app_paintable(window_, TRUE);
+  // Ours, besides GTK's own reference on its top-level list.
+  window_ = GObjectRef<GtkWidget>::Ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWidget* window = window_.get();
+  gtk_window_set_decorated(GTK_WINDOW(window), HasCaption(create.style));
+  gtk_window_set_title(GTK_WINDOW(window), Utf8(text_).c_str());
+  gtk_widget_set_app_paintable(window, TRUE);
   if (create.exStyle & exstyle::kLayered) {
     layered_ = true;
     ChooseLayeredVisual();
     // Its content is replaced whole at each push: painting straight into the window spares the
     // server a copy of the whole frame through a back buffer.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_widget_set_double_buffered(window_, FALSE);
+    gtk_widget_set_double_buffered(window, FALSE);
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
   if (create.parent) {
     if (GtkWindow* owner = NativeToplevel(*create.parent)) {
-      gtk_window_set_transient_for(GTK_WINDOW(window_), owner);
-      gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), !(create.exStyle & exstyle::kAppWindow));
+      gtk_window_set_transient_for(GTK_WINDOW(window), owner);
+      gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), !(create.exStyle & exstyle::kAppWindow));
     }
   }
-  container_ = gtk_layout_new(nullptr, nullptr);
-  g_object_ref_sink(container_);
-  gtk_widget_set_app_paintable(container_, TRUE);
-  ConnectCommon(container_);
-  gtk_container_add(GTK_CONTAINER(window_), container_);
-  gtk_widget_show(container_);
-  gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
-  gtk_window_set_default_size(GTK_WINDOW(window_), std::max(1, rect_.Width()), std::max(1, rect_.Height()));
-  gtk_window_resize(GTK_WINDOW(window_), std::max(1, rect_.Width()), std::max(1, rect_.Height()));
-  g_signal_connect(window_, "draw", G_CALLBACK(OnToplevelDraw), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigureEvent), this);
-  g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowStateEvent), this);
-  g_signal_connect(window_, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
-  gtk_widget_add_events(window_, GDK_STRUCTURE_MASK);
+  container_ = GObjectRef<GtkWidget>::Sink(gtk_layout_new(nullptr, nullptr));
+  GtkWidget* layout = container_.get();
+  gtk_widget_set_app_paintable(layout, TRUE);
+  ConnectCommon(layout);
+  gtk_container_add(GTK_CONTAINER(window), layout);
+  gtk_widget_show(layout);
+  gtk_window_move(GTK_WINDOW(window), rect_.left, rect_.top);
+  gtk_window_set_default_size(GTK_WINDOW(window), std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+  gtk_window_resize(GTK_WINDOW(window), std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+  g_signal_connect(window, "draw", G_CALLBACK(OnToplevelDraw), this);
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigureEvent), this);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(OnWindowStateEvent), this);
+  g_signal_connect(window, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+  gtk_widget_add_events(window, GDK_STRUCTURE_MASK);
   TheState().toplevels.push_back(this);
 }
 
 GtkWidget* GtkPeer::ParentLayout() const {
   CWnd* parent = owner_.GetParent();
   GtkPeer* peer = parent ? PeerOf(*parent) : nullptr;
-  return peer && peer->DrawsItself() ? peer->container_ : nullptr;
+  return peer && peer->DrawsItself() ? peer->container_.get() : nullptr;
 }
 
 void GtkPeer::BuildChild(const backend::CreateRequest& request) {
   const CreateStruct& create = request.create;
   const std::string label = Utf8(text_);
+  GtkWidget* outer = nullptr;  // what is placed in the parent's layout
   switch (kind_) {
     case WindowKind::PushButton:
       control_ = gtk_button_new_with_label(label.c_str());
-      container_ = control_;
+      outer = control_;
       g_signal_connect(control_, "clicked", G_CALLBACK(OnButtonClicked), this);
       break;
     case WindowKind::CheckBox:
       control_ = gtk_check_button_new_with_label(label.c_str());
-      container_ = control_;
+      outer = control_;
       g_signal_connect(control_, "clicked", G_CALLBACK(OnButtonClicked), this);
       break;
     case WindowKind::RadioButton:
       control_ = gtk_radio_button_new_with_label(nullptr, label.c_str());
-      container_ = control_;
+      outer = control_;
       g_signal_connect(control_, "clicked", G_CALLBACK(OnButtonClicked), this);
       break;
     case WindowKind::StaticText:
@@ -237,15 +239,15 @@ void GtkPeer::BuildChild(const backend::CreateRequest& request) {
         gtk_widget_set_halign(control_, GTK_ALIGN_START);
         gtk_widget_set_valign(control_, GTK_ALIGN_START);
       }
-      container_ = gtk_event_box_new();
-      gtk_event_box_set_visible_window(GTK_EVENT_BOX(container_), TRUE);
-      gtk_container_add(GTK_CONTAINER(container_), control_);
-      gtk_widget_add_events(container_, GDK_BUTTON_RELEASE_MASK);
-      g_signal_connect(container_, "button-release-event", G_CALLBACK(OnStaticRelease), this);
+      outer = gtk_event_box_new();
+      gtk_event_box_set_visible_window(GTK_EVENT_BOX(outer), TRUE);
+      gtk_container_add(GTK_CONTAINER(outer), control_);
+      gtk_widget_add_events(outer, GDK_BUTTON_RELEASE_MASK);
+      g_signal_connect(outer, "button-release-event", G_CALLBACK(OnStaticRelease), this);
       break;
     case WindowKind::ComboBox:
       control_ = gtk_combo_box_text_new_with_entry();
-      container_ = control_;
+      outer = control_;
       // The entry asks for about twenty characters by default, which would widen the combo box
       // past the width its template gives it (over its neighbours, hiding its own arrow).
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
@@ -253,50 +255,63 @@ void GtkPeer::BuildChild(const backend::CreateRequest& request) {
       break;
     case WindowKind::Generic:
     case WindowKind::Dialog:
-      container_ = gtk_layout_new(nullptr, nullptr);
-      gtk_widget_set_app_paintable(container_, TRUE);
-      ConnectCommon(container_);
+      outer = gtk_layout_new(nullptr, nullptr);
+      gtk_widget_set_app_paintable(outer, TRUE);
+      ConnectCommon(outer);
       break;
   }
-  g_object_ref_sink(container_);
+  container_ = GObjectRef<GtkWidget>::Sink(outer);
   if (control_) {
     g_signal_connect(control_, "draw", G_CALLBACK(OnControlDraw), this);
     ApplyControlLook();
   }
-  gtk_widget_set_size_request(container_, std::max(1, rect_.Width()),
+  gtk_widget_set_size_request(container_.get(), std::max(1, rect_.Width()),
                               kind_ == WindowKind::ComboBox ? -1 : std::max(1, rect_.Height()));
-  gtk_layout_put(GTK_LAYOUT(ParentLayout()), container_, rect_.left, rect_.top);
-  if (control_ && control_ != container_) gtk_widget_show(control_);
-  gtk_widget_set_sensitive(container_, enabled_);
+  gtk_layout_put(GTK_LAYOUT(ParentLayout()), container_.get(), rect_.left, rect_.top);
+  if (control_ && control_ != container_.get()) gtk_widget_show(control_);
+  gtk_widget_set_sensitive(container_.get(), enabled_);
 }
 
 GtkPeer::~GtkPeer() {
-  State& state = TheState();
-  state.toplevels.erase(std::remove(state.toplevels.begin(), state.toplevels.end(), this), state.toplevels.end());
   Router().Forget(owner_);
-  for (GtkWidget* widget : {window_, container_, control_}) {
+  for (GtkWidget* widget : {container_.get(), control_}) {
     if (!widget) continue;
     g_signal_handlers_disconnect_by_data(widget, this);
     g_object_set_data(G_OBJECT(widget), kPeerKey, nullptr);
   }
-  if (compositedWatch_) g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window_), this);
+  const bool child = !window_;
   if (window_) {
-    gtk_widget_destroy(window_);
-    g_object_unref(window_);
+    DropWindow(ClientArea::GoesWithWindow);
   } else if (container_) {
-    gtk_widget_destroy(container_);
+    gtk_widget_destroy(container_.get());
   }
-  if (container_) g_object_unref(container_);
-  if (frame_) cairo_surface_destroy(frame_);
-  if (!window_) {
+  container_.Reset();
+  frame_.Reset();
+  if (child) {
     if (CWnd* parent = owner_.GetParent()) {
       if (GtkPeer* peer = PeerOf(*parent)) peer->ChildGeometryChanged();
     }
   }
 }
 
+void GtkPeer::DropWindow(ClientArea clientArea) {
+  if (!window_) return;
+  State& state = TheState();
+  state.toplevels.erase(std::remove(state.toplevels.begin(), state.toplevels.end(), this), state.toplevels.end());
+  GtkWidget* window = window_.get();
+  if (compositedWatch_) {
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(window), this);
+    compositedWatch_ = false;
+  }
+  g_signal_handlers_disconnect_by_data(window, this);
+  g_object_set_data(G_OBJECT(window), kPeerKey, nullptr);
+  if (clientArea == ClientArea::Stays) gtk_container_remove(GTK_CONTAINER(window), container_.get());
+  gtk_widget_destroy(window);
+  window_.Reset();
+}
+
 void GtkPeer::ChooseLayeredVisual() {
-  GdkScreen* screen = gtk_widget_get_screen(window_);
+  GdkScreen* screen = gtk_widget_get_screen(window_.get());
   // An RGBA visual while a compositor runs. Without one the X server puts a window with alpha
   // onto the screen ignoring its alpha, through a pixmap of the window's size that it keeps and
   // a pass over the whole window at every change: the screen's own visual shows the same pixels
@@ -308,20 +323,20 @@ void GtkPeer::ChooseLayeredVisual() {
     compositedWatch_ = true;
     g_signal_connect(screen, "composited-changed", G_CALLBACK(OnCompositedChanged), this);
   }
-  if (!visual || visual == gtk_widget_get_visual(window_)) return;
-  if (gtk_widget_get_realized(window_)) {
+  if (!visual || visual == gtk_widget_get_visual(window_.get())) return;
+  if (gtk_widget_get_realized(window_.get())) {
     // The visual is fixed when the X window is made: make it again.
-    const bool shown = gtk_widget_get_visible(window_);
-    gtk_widget_hide(window_);
-    gtk_widget_unrealize(window_);
-    gtk_widget_set_visual(window_, visual);
+    const bool shown = gtk_widget_get_visible(window_.get());
+    gtk_widget_hide(window_.get());
+    gtk_widget_unrealize(window_.get());
+    gtk_widget_set_visual(window_.get(), visual);
     if (shown) {
-      gtk_widget_show(window_);
-      gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+      gtk_widget_show(window_.get());
+      gtk_window_move(GTK_WINDOW(window_.get()), rect_.left, rect_.top);
     }
     return;
   }
-  gtk_widget_set_visual(window_, visual);
+  gtk_widget_set_visual(window_.get(), visual);
 }
 
 // ---- looks of platform controls: colour requests and the dialog font
@@ -376,7 +391,7 @@ void GtkPeer::ApplyControlLook() {
   cssText_ = css;
   if (!css_) {
     css_ = GObjectRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
-    for (GtkWidget* widget : {container_, control_}) {
+    for (GtkWidget* widget : {container_.get(), control_}) {
       if (!widget) continue;
       gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css_.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -401,7 +416,7 @@ void GtkPeer::Paint(cairo_t* cr) {
   if (!redraw_) return;
   if (layered_ && frame_) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, frame_, 0, 0);
+    cairo_set_source_surface(cr, frame_.get(), 0, 0);
     cairo_paint(cr);
     return;
   }
@@ -430,21 +445,21 @@ void GtkPeer::Move(const Rect& rect, bool repaint) {
   rect_ = rect;
   if (!iconic_) normal_ = rect;
   if (window_) {
-    gtk_window_move(GTK_WINDOW(window_), rect.left, rect.top);
+    gtk_window_move(GTK_WINDOW(window_.get()), rect.left, rect.top);
     if (rect.GetSize() != old.GetSize()) {
-      gtk_window_resize(GTK_WINDOW(window_), std::max(1, rect.Width()), std::max(1, rect.Height()));
+      gtk_window_resize(GTK_WINDOW(window_.get()), std::max(1, rect.Width()), std::max(1, rect.Height()));
     }
   } else if (GtkWidget* layout = ParentLayout()) {
-    gtk_layout_move(GTK_LAYOUT(layout), container_, rect.left, rect.top);
-    gtk_widget_set_size_request(container_, std::max(1, rect.Width()),
+    gtk_layout_move(GTK_LAYOUT(layout), container_.get(), rect.left, rect.top);
+    gtk_widget_set_size_request(container_.get(), std::max(1, rect.Width()),
                                 kind_ == WindowKind::ComboBox ? -1 : std::max(1, rect.Height()));
   }
   if (foreign_) gtk_widget_set_size_request(foreign_, std::max(1, rect.Width()), std::max(1, rect.Height()));
-  if (repaint) gtk_widget_queue_draw(container_);
+  if (repaint) gtk_widget_queue_draw(container_.get());
   std::weak_ptr<CWnd*> alive = owner_.AliveToken();
   if (rect.TopLeft() != old.TopLeft()) backend::NotifyMoved(owner_, rect.TopLeft());
   if (!alive.expired() && rect.GetSize() != old.GetSize()) backend::NotifySized(owner_, rect.GetSize());
-  if (!alive.expired() && !window_) {
+  if (!alive.expired() && !window_.get()) {
     if (CWnd* parent = owner_.GetParent()) {
       if (GtkPeer* peer = PeerOf(*parent)) peer->ChildGeometryChanged();
     }
@@ -454,7 +469,9 @@ void GtkPeer::Move(const Rect& rect, bool repaint) {
 void GtkPeer::OnConfigure(const GdkEventConfigure* /*event*/) {
   // A configure event may describe a state older than the geometry asked for since (GTK sends
   // resizes at its next frame): the server's geometry is read once GTK's requests are out, and
-  // taken only when two readings agree.
+  // taken only when two readings agree. Seen with GTK 3.24.38 (Debian 12) under Xvfb and under
+  // a window manager. Can go once the GTK the client runs on reports only geometry it has
+  // applied (GTK 4 has no configure events: a port there replaces this check whole).
   ScheduleGeometryCheck(0);
 }
 
@@ -479,8 +496,8 @@ void GtkPeer::ScheduleGeometryCheck(unsigned delayMs) {
 
 void GtkPeer::VerifyGeometry() {
   verifyPending_ = false;
-  if (!window_ || !gtk_widget_get_realized(window_)) return;
-  GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+  if (!window_ || !gtk_widget_get_realized(window_.get())) return;
+  GdkWindow* gdkWindow = gtk_widget_get_window(window_.get());
   Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
   const ::Window xid = GDK_WINDOW_XID(gdkWindow);
   XSync(display, False);
@@ -528,7 +545,7 @@ void GtkPeer::SetPlacement(const WindowPlacement& placement) {
 void GtkPeer::ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) {
   if (!window_) return;
   const std::uint32_t style = owner_.GetStyle();
-  if (HasCaption(style) != HasCaption(oldStyle)) gtk_window_set_decorated(GTK_WINDOW(window_), HasCaption(style));
+  if (HasCaption(style) != HasCaption(oldStyle)) gtk_window_set_decorated(GTK_WINDOW(window_.get()), HasCaption(style));
   const bool wantsLayered = (owner_.GetExStyle() & exstyle::kLayered) != 0;
   if (wantsLayered && !(oldExStyle & exstyle::kLayered) && !layered_) {
     layered_ = true;
@@ -540,7 +557,7 @@ void GtkPeer::ApplyStyle(std::uint32_t oldStyle, std::uint32_t oldExStyle) {
 
 void GtkPeer::Show(ShowCommand command) {
   const bool wasVisible = visible_;
-  GtkWidget* widget = window_ ? window_ : container_;
+  GtkWidget* widget = window_ ? window_.get() : container_.get();
   switch (command) {
     case ShowCommand::Hide:
       visible_ = false;
@@ -549,7 +566,7 @@ void GtkPeer::Show(ShowCommand command) {
     case ShowCommand::Minimize:
       visible_ = true;
       gtk_widget_show(widget);
-      if (window_) gtk_window_iconify(GTK_WINDOW(window_));
+      if (window_) gtk_window_iconify(GTK_WINDOW(window_.get()));
       break;
     case ShowCommand::Show:
     case ShowCommand::ShowNoActivate:
@@ -559,19 +576,21 @@ void GtkPeer::Show(ShowCommand command) {
     case ShowCommand::ShowNormal:
     case ShowCommand::Restore:
       visible_ = true;
-      if (window_ && iconic_) gtk_window_deiconify(GTK_WINDOW(window_));
+      if (window_ && iconic_) gtk_window_deiconify(GTK_WINDOW(window_.get()));
       gtk_widget_show(widget);
       break;
   }
   if (window_ && visible_ && !wasVisible) {
-    // GTK places a window anew when it maps it; the window keeps the place it was given.
-    gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+    // GTK places a window anew when it maps it; the window keeps the place it was given. Seen
+    // with GTK 3.24.38 (Debian 12); can go once GTK keeps the place a window was moved to before
+    // it was mapped (the GTK real-window tests place windows and read their geometry back).
+    gtk_window_move(GTK_WINDOW(window_.get()), rect_.left, rect_.top);
     // Windows owned by this one may have been shown first; a window manager reads the owner
     // link when it takes a window on, so it is given again now that the owner is there.
     for (GtkPeer* other : TheState().toplevels) {
       if (other != this && other->window_ && other->owner_.GetParent() == &owner_) {
-        gtk_window_set_transient_for(GTK_WINDOW(other->window_), nullptr);
-        gtk_window_set_transient_for(GTK_WINDOW(other->window_), GTK_WINDOW(window_));
+        gtk_window_set_transient_for(GTK_WINDOW(other->window_.get()), nullptr);
+        gtk_window_set_transient_for(GTK_WINDOW(other->window_.get()), GTK_WINDOW(window_.get()));
       }
     }
     if (command != ShowCommand::ShowNoActivate) BringToForeground();
@@ -593,51 +612,51 @@ bool GtkPeer::IsVisible() const {
 
 void GtkPeer::Enable(bool enable) {
   enabled_ = enable;
-  if (!DrawsItself()) gtk_widget_set_sensitive(container_, enable);
+  if (!DrawsItself()) gtk_widget_set_sensitive(container_.get(), enable);
   owner_.OnEnable(enable);
 }
 
 void GtkPeer::Focus() {
-  if (window_) gtk_window_present(GTK_WINDOW(window_));
-  gtk_widget_grab_focus(control_ ? control_ : container_);
+  if (window_) gtk_window_present(GTK_WINDOW(window_.get()));
+  gtk_widget_grab_focus(control_ ? control_ : container_.get());
 }
 
 bool GtkPeer::BringToForeground() {
   if (!window_) return false;
   // A window manager refuses an activation whose time is older than the user's last action
   // elsewhere (focus stealing prevention): the request carries the server's current time.
-  if (gtk_widget_get_realized(window_)) {
-    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
-    gtk_window_present_with_time(GTK_WINDOW(window_), gdk_x11_get_server_time(gdkWindow));
+  if (gtk_widget_get_realized(window_.get())) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_.get());
+    gtk_window_present_with_time(GTK_WINDOW(window_.get()), gdk_x11_get_server_time(gdkWindow));
     gdk_window_raise(gdkWindow);
   } else {
-    gtk_window_present(GTK_WINDOW(window_));
+    gtk_window_present(GTK_WINDOW(window_.get()));
   }
   // Owned windows stay above their owner (the platform keeps them so).
   for (GtkPeer* other : TheState().toplevels) {
     if (other != this && other->owner_.GetParent() == &owner_ && other->visible_ && other->window_ &&
-        gtk_widget_get_realized(other->window_)) {
-      gdk_window_raise(gtk_widget_get_window(other->window_));
+        gtk_widget_get_realized(other->window_.get())) {
+      gdk_window_raise(gtk_widget_get_window(other->window_.get()));
     }
   }
   return true;
 }
 
 void GtkPeer::RaiseAmongSiblings() {
-  GtkWidget* widget = window_ ? window_ : container_;
+  GtkWidget* widget = window_ ? window_.get() : container_.get();
   if (gtk_widget_get_realized(widget)) gdk_window_raise(gtk_widget_get_window(widget));
 }
 
 void GtkPeer::SetRedraw(bool on) {
   redraw_ = on;
   if (foreign_) ShowForeign(on);
-  if (on) gtk_widget_queue_draw(container_);
+  if (on) gtk_widget_queue_draw(container_.get());
 }
 
-void GtkPeer::Invalidate(bool /*erase*/) { gtk_widget_queue_draw(container_); }
+void GtkPeer::Invalidate(bool /*erase*/) { gtk_widget_queue_draw(container_.get()); }
 
 void GtkPeer::UpdateNow() {
-  GtkWidget* widget = window_ ? window_ : container_;
+  GtkWidget* widget = window_ ? window_.get() : container_.get();
   if (!gtk_widget_get_realized(widget)) return;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   // The platform paints at once here; GTK would wait for its next frame.
@@ -657,12 +676,12 @@ void GtkPeer::SetRegion(const Region* region, bool redraw) {
   }
   regionPending_ = true;
   ApplyPendingShape();
-  if (redraw) gtk_widget_queue_draw(container_);
+  if (redraw) gtk_widget_queue_draw(container_.get());
 }
 
 void GtkPeer::ApplyPendingShape() {
-  if (!regionPending_ || !gtk_widget_get_realized(container_)) return;
-  GdkWindow* window = gtk_widget_get_window(window_ ? window_ : container_);
+  if (!regionPending_ || !gtk_widget_get_realized(container_.get())) return;
+  GdkWindow* window = gtk_widget_get_window(window_ ? window_.get() : container_.get());
   if (!window) return;
   regionPending_ = false;
   cairo_region_t* region = region_ ? MakeRegion(region_->rects) : nullptr;
@@ -675,19 +694,19 @@ void GtkPeer::SetIcon(const Icon& icon) {
   if (!window_) return;
   const Bitmap* pixels = icon.pixels;
   if (!pixels) return;
-  if (const auto pixbuf = PixbufFrom(*pixels)) gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
+  if (const auto pixbuf = PixbufFrom(*pixels)) gtk_window_set_icon(GTK_WINDOW(window_.get()), pixbuf.get());
 }
 
 void GtkPeer::BeginMoveDrag() { Router().BeginMoveDrag(owner_, backend::CursorPosition()); }
 
 void GtkPeer::SetToolTip(std::string_view cp936) {
-  gtk_widget_set_tooltip_text(container_, cp936.empty() ? nullptr : Utf8(cp936).c_str());
+  gtk_widget_set_tooltip_text(container_.get(), cp936.empty() ? nullptr : Utf8(cp936).c_str());
 }
 
 void GtkPeer::SetText(std::string_view cp936) {
   text_ = std::string(cp936);
   const std::string utf8 = Utf8(text_);
-  if (window_) gtk_window_set_title(GTK_WINDOW(window_), utf8.c_str());
+  if (window_) gtk_window_set_title(GTK_WINDOW(window_.get()), utf8.c_str());
   switch (kind_) {
     case WindowKind::PushButton:
     case WindowKind::CheckBox:
@@ -701,7 +720,7 @@ void GtkPeer::SetText(std::string_view cp936) {
       if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(control_))) gtk_entry_set_text(GTK_ENTRY(entry), utf8.c_str());
       break;
     default:
-      gtk_widget_queue_draw(container_);
+      gtk_widget_queue_draw(container_.get());
       break;
   }
 }
@@ -711,17 +730,10 @@ void GtkPeer::Reparent(CWnd* newParent) {
   GtkPeer* parent = PeerOf(*newParent);
   if (!parent || !parent->DrawsItself()) return;
   // The client layout moves into the new parent; the GtkWindow that held it goes.
-  State& state = TheState();
-  state.toplevels.erase(std::remove(state.toplevels.begin(), state.toplevels.end(), this), state.toplevels.end());
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_object_set_data(G_OBJECT(window_), kPeerKey, nullptr);
-  gtk_container_remove(GTK_CONTAINER(window_), container_);
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
-  window_ = nullptr;
-  gtk_widget_set_size_request(container_, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
-  gtk_layout_put(GTK_LAYOUT(parent->container_), container_, rect_.left, rect_.top);
-  if (visible_) gtk_widget_show(container_);
+  DropWindow(ClientArea::Stays);
+  gtk_widget_set_size_request(container_.get(), std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+  gtk_layout_put(GTK_LAYOUT(parent->container_.get()), container_.get(), rect_.left, rect_.top);
+  if (visible_) gtk_widget_show(container_.get());
 }
 
 bool GtkPeer::Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -734,7 +746,7 @@ void GtkPeer::EmbedForeign(GtkWidget* child) {
   if (!DrawsItself() || !child) return;
   foreign_ = child;
   gtk_widget_set_size_request(child, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
-  gtk_layout_put(GTK_LAYOUT(container_), child, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(container_.get()), child, 0, 0);
   gtk_widget_show(child);
   ShowForeign(redraw_);
 }
@@ -745,11 +757,11 @@ void GtkPeer::EmbedForeign(GtkWidget* child) {
 // reaches it. The platform's WM_SETREDRAW leaves a control its size in the same way.
 void GtkPeer::ShowForeign(bool on) {
   constexpr int kOffPlace = -20000;  // left of any screen, inside X11's 16-bit coordinates
-  gtk_layout_move(GTK_LAYOUT(container_), foreign_, on ? 0 : kOffPlace, 0);
+  gtk_layout_move(GTK_LAYOUT(container_.get()), foreign_, on ? 0 : kOffPlace, 0);
 }
 
 GdkWindow* GtkPeer::EventWindow() const {
-  return DrawsItself() && gtk_widget_get_realized(container_) ? gtk_layout_get_bin_window(GTK_LAYOUT(container_))
+  return DrawsItself() && gtk_widget_get_realized(container_.get()) ? gtk_layout_get_bin_window(GTK_LAYOUT(container_.get()))
                                                                : nullptr;
 }
 
@@ -776,11 +788,6 @@ GtkWindow* NativeToplevel(const CWnd& window) {
   while (w->IsChild() && w->GetParent()) w = w->GetParent();
   GtkPeer* peer = PeerOf(*w);
   return peer ? peer->Window() : nullptr;
-}
-
-CWnd* FromWidget(GtkWidget* widget) {
-  GtkPeer* peer = PeerFromWidget(widget);
-  return peer ? &peer->Owner() : nullptr;
 }
 
 void EmbedChildWidget(CWnd& window, GtkWidget* child) {

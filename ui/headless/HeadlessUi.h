@@ -40,7 +40,8 @@ struct WindowState {
   int iconId = 0;
 };
 
-// Back to a fresh backend: no windows expected to be alive, empty queues, default screen.
+// Back to a fresh backend: no windows expected to be alive, empty queues, default screen. The
+// calling thread becomes the user-interface thread, unless one is established already.
 void Reset();
 const WindowState& State(const CWnd& window);
 
@@ -78,8 +79,6 @@ void SelectComboItem(CWnd& combo, int index);
 
 // Paints the window now through its handlers and returns what was drawn.
 const std::vector<DrawOp>& Paint(CWnd& window);
-// Paints every invalid window.
-void PaintInvalid();
 
 // Runs the work queued for the UI thread (PostToUiThread, PostMessage); returns how much ran.
 int RunPending();

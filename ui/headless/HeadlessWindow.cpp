@@ -3,6 +3,7 @@
 // HeadlessControls.cpp and HeadlessLayered.cpp, injected input in HeadlessInput.cpp, the queue,
 // timers, hot keys and tray in HeadlessServices.cpp.
 #include "ui/Dialog.h"
+#include "ui/UiThread.h"
 #include "ui/headless/HeadlessPeer.h"
 
 namespace ui::headless {
@@ -57,6 +58,9 @@ void Reset() {
   b.hotKeys.clear();
   b.trayAvailable = true;
   b.refuseCreation = nullptr;
+  // The test's thread plays the user-interface thread, as CWinApp::Main's thread does in the
+  // client: calls of the UI-thread-only entry points from other threads are caught from here on.
+  EstablishUiThread();
 }
 
 void RefuseCreation(std::function<bool(const CreateStruct& create)> refuse) { The().refuseCreation = std::move(refuse); }
@@ -109,19 +113,6 @@ const std::vector<DrawOp>& Paint(CWnd& window) {
   return peer->state_.lastPaint;
 }
 
-void PaintInvalid() {
-  std::vector<CWnd*> windows;
-  std::function<void(CWnd*)> collect = [&](CWnd* w) {
-    windows.push_back(w);
-    for (CWnd* child : w->Children()) {
-      if (child->IsChild()) collect(child);
-    }
-  };
-  for (CWnd* top : TopLevelWindows()) collect(top);
-  for (CWnd* w : windows) {
-    if (w->IsWindow() && PeerOf(*w)->state_.invalid && w->IsWindowVisible()) Paint(*w);
-  }
-}
 
 }  // namespace ui::headless
 

@@ -71,14 +71,6 @@ LRESULT CALLBACK TaskProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // The message being pre-translated, for the dialogs' keyboard interface.
 MSG* g_currentMessage = nullptr;
 
-unsigned KeyModifiers() {
-  unsigned m = 0;
-  if (GetKeyState(VK_SHIFT) < 0) m |= modifier::kShift;
-  if (GetKeyState(VK_CONTROL) < 0) m |= modifier::kControl;
-  if (GetKeyState(VK_MENU) < 0) m |= modifier::kAlt;
-  return m;
-}
-
 bool PreTranslateNative(MSG& msg) {
   const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
                    msg.message == WM_CHAR;

@@ -41,12 +41,7 @@ struct DibInfo {
 
 DibInfo InfoFor(const Bitmap& bitmap) {
   DibInfo info;
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = bitmap.Width();
-  info.header.biHeight = -bitmap.Height();
-  info.header.biPlanes = 1;
-  info.header.biBitCount = static_cast<WORD>(bitmap.BitsPerPixel());
-  info.header.biCompression = BI_RGB;
+  info.header = TopDownDibHeader(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
   const auto& palette = bitmap.Palette();
   info.header.biClrUsed = static_cast<DWORD>(std::min<std::size_t>(palette.size(), 256));
   for (std::size_t i = 0; i < info.header.biClrUsed; ++i) {
@@ -56,6 +51,17 @@ DibInfo InfoFor(const Bitmap& bitmap) {
 }
 
 }  // namespace
+
+BITMAPINFOHEADER TopDownDibHeader(int width, int height, int bitsPerPixel) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = width;
+  header.biHeight = -height;  // a negative height: the first row is the top one
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<WORD>(bitsPerPixel);
+  header.biCompression = BI_RGB;
+  return header;
+}
 
 HFONT FontFor(const FontSpec& font) {
   auto& fonts = Fonts();
@@ -96,12 +102,7 @@ void Win32DC::DrawBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& sou
     // AlphaBlend wants premultiplied pixels in a DIB section selected into a memory DC.
     const Bitmap premultiplied = ToPremultiplied(bitmap);
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = premultiplied.Width();
-    info.bmiHeader.biHeight = -premultiplied.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader = TopDownDibHeader(premultiplied.Width(), premultiplied.Height(), 32);
     void* bits = nullptr;
     GdiObject<HBITMAP> dib(CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib) return;

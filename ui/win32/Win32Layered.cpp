@@ -10,13 +10,7 @@ backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
   if (size.cx <= 0 || size.cy <= 0) return {};
   if (!frameBitmap_ || frameSize_ != size) {
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // rows top-down, as the frame is filled
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * 4 * static_cast<DWORD>(size.cy);
+    info.bmiHeader = TopDownDibHeader(size.cx, size.cy, 32);  // rows top-down, as the frame is filled
     WindowDC screen(nullptr);
     void* bits = nullptr;
     frameBitmap_.Reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -31,7 +25,10 @@ backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
 void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
   if (!frameBitmap_) return;
   using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
-  // Looked up at run time (missing on the oldest systems the client ran on), once per process.
+  // Looked up at run time, once per process: user32 has no UpdateLayeredWindow before Windows
+  // 2000, the oldest systems the client ran on. The C runtime of today's MinGW-w64 builds starts
+  // on none of those, so the lookup can go (the call linked directly) when this file is next
+  // reworked.
   static const Module user32(L"user32.dll");
   static const auto update = user32.Function<UpdateLayeredWindowFn>("UpdateLayeredWindow");
   if (!update) return;

@@ -124,6 +124,11 @@ Win32Peer* PeerFromHandle(HWND hwnd);  // our peer of exactly this window, or nu
 CWnd* NearestWindow(HWND hwnd);
 HFONT FontFor(const FontSpec& font);
 HBITMAP MakeDib(const Bitmap& bitmap);  // a new DIB section of the bitmap, or null
+// The header of an uncompressed DIB whose rows run top-down, as a Bitmap and a layered frame
+// keep their pixels.
+BITMAPINFOHEADER TopDownDibHeader(int width, int height, int bitsPerPixel);
+// The modifier keys held down now (modifier::kShift, kControl, kAlt).
+unsigned KeyModifiers();
 HBRUSH BrushFor(Colour colour);
 
 }  // namespace ui::win32

@@ -21,12 +21,7 @@ namespace ui::win32 {
 HBITMAP MakeDib(const Bitmap& bitmap) {
   if (bitmap.Empty()) return nullptr;
   BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bitmap.Width();
-  info.bmiHeader.biHeight = -bitmap.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader = TopDownDibHeader(bitmap.Width(), bitmap.Height(), 32);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!dib) return nullptr;
@@ -45,7 +40,13 @@ HBITMAP MakeDib(const Bitmap& bitmap) {
   return dib;
 }
 
-
+unsigned KeyModifiers() {
+  unsigned m = 0;
+  if (GetKeyState(VK_SHIFT) < 0) m |= modifier::kShift;
+  if (GetKeyState(VK_CONTROL) < 0) m |= modifier::kControl;
+  if (GetKeyState(VK_MENU) < 0) m |= modifier::kAlt;
+  return m;
+}
 
 namespace {
 
@@ -102,14 +103,6 @@ unsigned Modifiers(WPARAM wParam) {
   unsigned m = 0;
   if (wParam & MK_SHIFT) m |= modifier::kShift;
   if (wParam & MK_CONTROL) m |= modifier::kControl;
-  if (GetKeyState(VK_MENU) < 0) m |= modifier::kAlt;
-  return m;
-}
-
-unsigned KeyModifiers() {
-  unsigned m = 0;
-  if (GetKeyState(VK_SHIFT) < 0) m |= modifier::kShift;
-  if (GetKeyState(VK_CONTROL) < 0) m |= modifier::kControl;
   if (GetKeyState(VK_MENU) < 0) m |= modifier::kAlt;
   return m;
 }
@@ -349,6 +342,10 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // A per-pixel-alpha window gets its content (transparent) before anything else is made:
         // Wine gives such a window a new X window with an alpha channel at its first update,
         // which would otherwise land above the windows it owns (its companion, made next).
+        // Seen with Wine 8.0 (Debian 12, no window manager, as the tests run); Windows needs
+        // none of it. Can go once the Wine the tests use keeps that first update below the
+        // owned windows: ui.real.win32 and game.real.win64 pass without it and their screenshots
+        // show the companion on top.
         const Rect window = WindowRect();
         if (BeginLayeredFrame(window.GetSize()).pixels) EndLayeredFrame(window.TopLeft(), false);
       }
@@ -526,7 +523,11 @@ LRESULT Win32Peer::OnControlColour(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Owned windows stay above their owner. The platform keeps them so; under Wine (without a
 // window manager) a window that is shown or given the focus is raised on the X stack, above
-// the windows it owns, while the platform's own order says nothing changed.
+// the windows it owns, while the platform's own order says nothing changed. Seen with Wine 8.0
+// (Debian 12); Windows needs none of this restacking. It can go, with the focus hand-over below
+// and the foreground check in BringToForeground, once the Wine the tests use keeps the X stack in
+// the platform's order: ui.real.win32 and game.real.win64 pass without it and their screenshots
+// show owned windows above their owner.
 void Win32Peer::PostRestackOwnedWindows() {
   // After the platform is done: Wine maps and raises X windows once the call has returned.
   std::weak_ptr<CWnd*> alive = owner_.AliveToken();
@@ -548,8 +549,8 @@ void Win32Peer::RestackOwnedWindows() {
     SetWindowPos(owned, HWND_TOP, 0, 0, 0, 0, keep);
     RedrawWindow(owned, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
-  // Wine also raises the window that holds the keyboard focus whenever it sets it again: an
-  // owner with owned windows over it hands the focus to the topmost of them, which is where
+  // Wine (8.0) also raises the window that holds the keyboard focus whenever it sets it again:
+  // an owner with owned windows over it hands the focus to the topmost of them, which is where
   // the controls are.
   HWND focus = GetFocus();
   if (!search.owned.empty() && focus && GetAncestor(focus, GA_ROOT) == hwnd_ && IsWindowEnabled(search.owned.front())) {
@@ -647,7 +648,8 @@ void Win32Peer::Enable(bool enable) { EnableWindow(hwnd_, enable); }
 bool Win32Peer::IsEnabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
 void Win32Peer::Focus() { SetFocus(hwnd_); }
 bool Win32Peer::BringToForeground() {
-  // Asking again for the foreground it has would make Wine raise it above its owned windows.
+  // Asking again for the foreground it has would make Wine (8.0) raise it above its owned
+  // windows; goes with the restacking of owned windows above.
   if (GetForegroundWindow() == hwnd_) return true;
   const bool done = SetForegroundWindow(hwnd_) != FALSE;
   if (!owner_.IsChild()) PostRestackOwnedWindows();
@@ -761,11 +763,6 @@ HWND NativeHandle(const CWnd& window) {
 }
 
 HWND NativeHandle(const CWnd* window) { return window ? NativeHandle(*window) : nullptr; }
-
-CWnd* FromHandle(HWND hwnd) {
-  Win32Peer* peer = PeerFromHandle(hwnd);
-  return peer ? &peer->Owner() : nullptr;
-}
 
 }  // namespace ui::win32
 

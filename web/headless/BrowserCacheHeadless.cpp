@@ -1,4 +1,6 @@
 #include "web/headless/HeadlessBrowserCache.h"
+
+#include "ui/UiThread.h"
 #include "web/BrowserCache.h"
 
 namespace web::headless {
@@ -11,6 +13,7 @@ void ResetBrowserCacheClears() { clears = 0; }
 
 namespace web {
 int ClearBrowserCache() {
+  TAMSEL_ASSERT_UI_THREAD();
   ++web::headless::clears;
   return 0;
 }

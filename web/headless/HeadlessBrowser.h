@@ -60,7 +60,6 @@ class FakeBrowser : public web::BrowserEngine {
   const std::vector<std::string>& Navigations() const { return navigations_; }
   // The client's own pages shown (ShowPage), in order; code page 936.
   const std::vector<std::string>& ShownPages() const { return shownPages_; }
-  int Stops() const { return stops_; }
   // What each top-level document saw when it started: its address, its viewport (the host
   // window's size then) and whether the host drew it.
   struct LoadView {
@@ -97,7 +96,7 @@ class FakeBrowser : public web::BrowserEngine {
   // ---- web::BrowserEngine
   bool Create(ui::CWnd& host) override;
   bool Navigate(std::string_view url) override;
-  void Stop() override { ++stops_; }
+  void Stop() override {}
   bool ShowPage(std::string_view html) override;
   std::shared_ptr<web::Document> GetDocument() override { return document_; }
   bool SetWidth(int width) override;
@@ -117,7 +116,6 @@ class FakeBrowser : public web::BrowserEngine {
   std::vector<std::string> navigations_;
   std::vector<std::string> shownPages_;
   std::vector<LoadView> loadViews_;
-  int stops_ = 0;
   std::shared_ptr<FakeDocument> document_;
   std::string documentUrl_;  // of the top-level document
   int width_ = -1;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "ui/UiThread.h"
 #include "web/BrowserCache.h"
 
 namespace web {
@@ -31,6 +32,7 @@ INTERNET_CACHE_ENTRY_INFOA* Entry(std::vector<unsigned char>& buffer) {
 }  // namespace
 
 int ClearBrowserCache() {
+  TAMSEL_ASSERT_UI_THREAD();
   DWORD size = 0;
   // The first call with no buffer asks for the size; any other error (an empty cache too) ends here.
   if (FindFirstUrlCacheEntryA(nullptr, nullptr, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;

@@ -42,7 +42,6 @@ class BrowserSite {
   void Close();
 
   IWebBrowser2* Browser() const { return browser_.get(); }
-  IOleObject* OleObject() const { return oleObject_.get(); }
   HWND Host() const { return host_; }
   // The control takes the host's whole client area.
   void FitToHost();
