@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ui/UiThread.h"
+
 namespace session {
 
 RunState::RunState(std::unique_ptr<config::CSkinPackage> package, std::vector<std::string> arguments)
@@ -15,6 +17,18 @@ RunState::RunState(std::unique_ptr<config::CSkinPackage> package, std::vector<st
     if (link.type == 4) NoteOperatorAddress(link.url);
   }
   operatorHosts_.AddDomain(config.gameSiteDomain);
+}
+
+// The hosts and the server key change on the user-interface thread only: the browsers read the
+// hosts and the windows' questions read the key there, with nothing between them.
+void RunState::NoteOperatorAddress(const std::string& url) {
+  TAMSEL_ASSERT_UI_THREAD();
+  operatorHosts_.AddAddress(url);
+}
+
+platform::CPlatformQuery& RunState::Platform() {
+  TAMSEL_ASSERT_UI_THREAD();
+  return platform_;
 }
 
 }  // namespace session

@@ -33,11 +33,11 @@ class RunState {
   // address adds nothing: any frame of the login page can reach one.
   const web::OperatorHosts& OperatorHosts() const { return operatorHosts_; }
   // Anything but an absolute http or https address adds nothing.
-  void NoteOperatorAddress(const std::string& url) { operatorHosts_.AddAddress(url); }
+  void NoteOperatorAddress(const std::string& url);
 
   // The platform's questions, signed with the run's server key (the configured skey until the
   // game window adopts the one of its address).
-  platform::CPlatformQuery& Platform() { return platform_; }
+  platform::CPlatformQuery& Platform();
   const platform::CPlatformQuery& Platform() const { return platform_; }
 
  private:
