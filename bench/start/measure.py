@@ -10,7 +10,8 @@ trace line holding both the event text (default "document-complete") and the mat
 or window that counts as shown), records the time since
 the start, waits S seconds for the engine to settle, then reads the proportional set size (PSS)
 and the resident set size (RSS) of every process descended from PROGRAM — the engine's web and
-network processes included — and ends them all. PSS counts a shared page once across the tree, so
+network processes included — and the CPU time the program's own process (every thread: a client's
+user-interface process) has used by then, and ends them all. PSS counts a shared page once across the tree, so
 it is the figure compared; RSS, which counts shared libraries in every process, is kept beside it.
 PSS also depends on what else on the machine maps the same libraries (another WebKit program
 halves the share of every page it has too), so beside it the tree's memory is counted page by
@@ -66,6 +67,21 @@ def memory_kb(pid):
     except OSError:
         pass
     return pss, rss
+
+
+def cpu_ms(pid):
+    """CPU time of every thread of one process so far, from the scheduler's own count (ns)."""
+    total = 0
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    total += int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass
+    except OSError:
+        return None
+    return total / 1e6
 
 
 def resident_ranges(pid):
@@ -171,6 +187,7 @@ def one_run(command, opts, settle, smaps_path=None):
         time.sleep(settle)
         if not opts.memory:
             return {"start_s": shown}
+        ui_cpu = cpu_ms(proc.pid)
         pids = tree(proc.pid)
         if smaps_path:
             write_smaps(smaps_path, pids)
@@ -179,6 +196,9 @@ def one_run(command, opts, settle, smaps_path=None):
             a, b = memory_kb(p)
             pss, rss = pss + a, rss + b
         result = {"start_s": shown, "pss_kb": pss, "rss_kb": rss, "processes": len(pids)}
+        if ui_cpu is not None:
+            result["ui_cpu_ms"] = ui_cpu
+        result["ui_pss_kb"], result["ui_rss_kb"] = memory_kb(proc.pid)
         once = unique_kb(pids)
         if once is not None:
             result["unique_kb"] = once
@@ -213,6 +233,10 @@ def summary(runs):
             result["unique_kb"] = statistics.median(once)
             result["unique_kb_range"] = [min(once), max(once)]
         result["pss_kb_range"] = [min(r["pss_kb"] for r in runs), max(r["pss_kb"] for r in runs)]
+        cpu = [r["ui_cpu_ms"] for r in runs if "ui_cpu_ms" in r]
+        if cpu:
+            result["ui_cpu_ms"] = statistics.median(cpu)
+            result["ui_cpu_ms_range"] = [min(cpu), max(cpu)]
     return result
 
 
@@ -250,6 +274,8 @@ def main():
             r["pss_kb"] / 1024, r["rss_kb"] / 1024, r["processes"]) if "pss_kb" in r else ""
         if "unique_kb" in r:
             memory += ", each page once %.1f MB" % (r["unique_kb"] / 1024)
+        if "ui_cpu_ms" in r:
+            memory += ", its own process's CPU %.0f ms" % r["ui_cpu_ms"]
         print("%s: start %.0f ms%s" % (name, r["start_s"] * 1e3, memory))
 
 

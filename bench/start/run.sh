@@ -12,6 +12,9 @@
 # Needs the release tree built (bench/run.sh builds it): build/release/{Launcher,tamsel-pack,
 # tamsel-devserver,bench_bare_webview}. BENCH_START_RUNS (default 7) sets the runs of each.
 # OUT_DIR/smaps-linux/{client,floor}.txt: where each process's memory goes, by mapping (last run).
+# BENCH_START_BEFORE=PATH (an unpacked release Launcher, say of the commit before a change) makes
+# that client, packed alike, the floor instead of the bare window: what one change saved, the
+# two builds alternating in one sitting (no Wine runs then).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build/release
@@ -35,16 +38,22 @@ start_private_display 1366x768
 export WEBKIT_DISABLE_DMABUF_RENDERER=1
 "$root/scripts/with-devserver.sh" --devserver "$build/tamsel-devserver" -- bash -c '
   set -euo pipefail
-  root=$1 build=$2 work=$3 out=$4 runs=$5
+  root=$1 build=$2 work=$3 out=$4 runs=$5 before=$6
   url=$TAMSEL_DEVSERVER_URL
   rm -rf "$work/skin" && cp -r "$root/skins/sample" "$work/skin"
   sed -i "s|http://127.0.0.1:8765|$url|g; s|^port=.*|port=${url##*:}|" "$work/skin/cg.txt"
   mkdir -p "$work/linux"
   "$build/tamsel-pack" build "$work/skin" "$build/Launcher" -o "$work/linux/Launcher" --replace >/dev/null
+  floor="$build/bench_bare_webview $url/login 372 436"
+  if [ -n "$before" ]; then
+    mkdir -p "$work/before"
+    "$build/tamsel-pack" build "$work/skin" "$before" -o "$work/before/Launcher" --replace >/dev/null
+    floor=$work/before/Launcher
+  fi
   python3 "$root/bench/start/measure.py" --runs "$runs" --match "$url/login" --out "$out/start-linux.json" --smaps "$out/smaps-linux" \
-    --client "$work/linux/Launcher" --floor "$build/bench_bare_webview $url/login 372 436"
+    --client "$work/linux/Launcher" --floor "$floor"
   exe=$root/build/win64/Launcher.exe
-  if [ -f "$exe" ]; then
+  if [ -f "$exe" ] && [ -z "$before" ]; then
     mkdir -p "$work/win64"
     "$build/tamsel-pack" build "$work/skin" "$exe" -o "$work/win64/Launcher.exe" --replace >/dev/null
     python3 "$root/bench/start/measure.py" --runs "$runs" --no-memory --trace-prefix Z: --timeout 60 \
@@ -53,4 +62,4 @@ export WEBKIT_DISABLE_DMABUF_RENDERER=1
   else
     rm -f "$out/start-wine.json"
   fi
-' bench "$root" "$build" "$work" "$out" "$runs"
+' bench "$root" "$build" "$work" "$out" "$runs" "${BENCH_START_BEFORE:+$(realpath "$BENCH_START_BEFORE")}"

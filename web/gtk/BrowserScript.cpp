@@ -54,7 +54,11 @@ std::string ArgumentList(size_t count) {
 std::string ArgumentName(size_t index) { return "__tamselArg" + std::to_string(index); }
 
 std::string FrameReportScript() {
+  // The top document's start and load come from the engine's own load signals: nothing runs
+  // or is posted there, so a page without frames costs the client no script message (and so
+  // no script engine of its own to read one).
   return R"JS((function () {
+  if (window === window.top) return;
   const handler = window.webkit.messageHandlers.tamselFrame;
   function path() {
     const indexes = [];
@@ -71,10 +75,15 @@ std::string FrameReportScript() {
     return indexes;
   }
   function report(kind) {
-    handler.postMessage({kind: kind, url: location.href, top: window === window.top, path: path()});
+    handler.postMessage({kind: kind, url: location.href, top: false, path: path()});
   }
   report('start');
   window.addEventListener('load', function () { report('load'); });
+})();)JS";
+}
+
+std::string ExternalRelayScript() {
+  return R"JS((function () {
   const external = window.webkit.messageHandlers.tamselExternal;
   // Any document can raise the event: an oversized call is dropped here, before it is parsed
   // or posted, so that it never costs the client anything.

@@ -7,7 +7,10 @@
 // private world, which page script cannot reach, reports each frame's document start and load,
 // and carries the page's window.external calls to the client together with the address of the
 // document they come from: events a page could forge would otherwise reveal the browser or
-// attach documents on its say-so, and a frame of another site could drive the client.
+// attach documents on its say-so, and a frame of another site could drive the client. The top
+// document's start and load are the engine's own load signals (load-changed), which no page
+// can raise: in the top document the private world does nothing unless window.external is
+// given, so a page without frames sends the client no script message at all.
 //
 // How a call travels: the page world's method dispatches a DOM event (kExternalEvent) on its
 // own document, the call as JSON text in the event's detail (a string crosses worlds; objects
@@ -39,11 +42,13 @@ inline constexpr char kExternalEvent[] = "tamselexternalcall";
 inline constexpr int kMaxExternalCallText = 64 * 1024;
 inline constexpr int kMaxExternalArguments = 64;
 
-// Private world, every frame, document start: posts {kind: "start"|"load", url, top, path}
-// where path lists the frame's index in its parent's frames from the top document down; and
-// relays window.external calls as {method, args, url}, dropping larger calls than the bounds
-// above.
+// Private world, every frame, document start: in a frame (never the top document) posts
+// {kind: "start"|"load", url, top: false, path} where path lists the frame's index in its
+// parent's frames from the top document down.
 std::string FrameReportScript();
+// Private world, every frame, document start, while an external object is set: relays
+// window.external calls as {method, args, url}, dropping larger calls than the bounds above.
+std::string ExternalRelayScript();
 // Page world, document start, in the frames whose address the user script's allow list
 // matches: window.external with one function per name; each call carries {method, args:
 // [{t, v}]}, keeping every argument's script type, to the private world.

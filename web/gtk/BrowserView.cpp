@@ -272,7 +272,16 @@ void BrowserView::InstallUserContent() {
   const web::ExternalObject* object = controller_ ? controller_->External() : nullptr;
   const web::OperatorHosts* hosts = controller_ ? controller_->Hosts() : nullptr;
   hostsRevision_ = hosts ? hosts->Revision() : 0;
-  if (!object || !hosts) return;
+  if (!object) return;
+  // Calls travel through the private world; it relays them from every document, and the client
+  // decides by each call's document (ExternalMessage), so a document of another host that forges
+  // one is refused where the owner can see it. Without an object there is nothing to relay.
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      ExternalRelayScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kPrivateWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), relay);
+  webkit_user_script_unref(relay);
+  if (!hosts) return;
   // WebKit injects the script only into documents whose address the allow list matches; an
   // empty list would mean every document, so then there is none.
   const std::vector<std::string> patterns = ExternalAllowList(hosts->Hosts(), hosts->Domains());
@@ -387,11 +396,15 @@ void BrowserView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
 
 // A load of a page is watched from its start to its commit: WebKit itself waits for a silent
 // server as long as the connection stays open, so the client gives it loadTimeoutMs_.
+// The top document's navigate-complete is its commit and its document-complete the end of its
+// load (after its own load event, so after every frame's): the engine's signals, which no
+// page can raise.
 void BrowserView::LoadChanged(WebKitLoadEvent event) {
   const char* uri = webkit_web_view_get_uri(view_.get());
   if (event == WEBKIT_LOAD_STARTED) {
     StopLoadTimer();
     failureCause_.clear();
+    committed_ = false;
     // At the start of a load the view may still name the old address (a page's own navigation):
     // the page's own is the navigation just allowed (frames start no load of the view's).
     const std::string starting = allowedUri_.empty() ? std::string(uri ? uri : "") : allowedUri_;
@@ -407,10 +420,31 @@ void BrowserView::LoadChanged(WebKitLoadEvent event) {
       Fail(failureCause_.empty() ? std::string("the page could not be loaded") : failureCause_);
     }
     loadUri_.clear();
+    committed_ = true;
+    NewDocument({});
+    events_.EngineNavigateComplete(TopFrameEvent(uri));  // the owner may destroy the browser
   } else if (event == WEBKIT_LOAD_FINISHED) {
     StopLoadTimer();
     loadUri_.clear();
+    // A load that failed or was stopped before its commit made no document.
+    if (!committed_) return;
+    committed_ = false;
+    events_.EngineDocumentComplete(TopFrameEvent(uri));  // the owner may destroy the browser
   }
+}
+
+// A new document in the frame at `path` (empty: the top): its own frames' documents are gone
+// with the old one, and documents handed out before no longer answer.
+void BrowserView::NewDocument(const std::vector<int>& path) {
+  auto& generations = core_->generations;
+  for (auto it = generations.begin(); it != generations.end();) {
+    it = HasPrefix(it->first, path) ? generations.erase(it) : std::next(it);
+  }
+  ++generations[path];
+}
+
+web::FrameEvent BrowserView::TopFrameEvent(const char* uri) const {
+  return {sys::Utf8ToCp936(uri ? uri : ""), true, std::make_shared<ViewFrame>(core_, std::vector<int>{})};
 }
 
 gboolean BrowserView::OnLoadTimeout(gpointer data) {
@@ -491,17 +525,14 @@ void BrowserView::OnFrameMessage(WebKitUserContentManager*, WebKitJavascriptResu
 }
 
 void BrowserView::FrameMessage(WebKitJavascriptResult* result) {
+  ++scriptMessages_;
   std::optional<FrameReport> report = ParseFrameReport(webkit_javascript_result_get_js_value(result));
-  if (!report) return;
+  // The top document is reported by the engine's load signals alone (LoadChanged).
+  if (!report || report->top || report->path.empty()) return;
   web::FrameEvent event{sys::Utf8ToCp936(report->url), report->top,
                         std::make_shared<ViewFrame>(core_, report->path)};
   if (report->kind == FrameReport::Kind::Start) {
-    // A new document in this frame: its own frames' documents are gone with the old one.
-    auto& generations = core_->generations;
-    for (auto it = generations.begin(); it != generations.end();) {
-      it = HasPrefix(it->first, report->path) ? generations.erase(it) : std::next(it);
-    }
-    ++generations[report->path];
+    NewDocument(report->path);
     events_.EngineNavigateComplete(event);
   } else {
     events_.EngineDocumentComplete(event);
@@ -513,6 +544,7 @@ void BrowserView::OnExternalMessage(WebKitUserContentManager*, WebKitJavascriptR
 }
 
 void BrowserView::ExternalMessage(WebKitJavascriptResult* result) {
+  ++scriptMessages_;
   // Any document can raise the event the private world relays: only calls of a method of the
   // object set now, from a document of the operator's hosts, count.
   // The sender is checked before the arguments are read.

@@ -56,6 +56,10 @@ class BrowserView {
   std::shared_ptr<web::Document> TopDocument();
   // How long a page function may take before a call gives up.
   void SetCallTimeout(int milliseconds) { core_->callTimeoutMs = milliseconds; }
+  // The script messages the view has received (frames' reports, window.external calls): each
+  // needs a script engine in this process to read it, so a page without frames or external
+  // calls should cause none.
+  int ScriptMessagesReceived() const { return scriptMessages_; }
   // How long a page's server may take to answer before its load counts as failed.
   void SetLoadTimeout(int milliseconds) { loadTimeoutMs_ = milliseconds; }
 
@@ -67,6 +71,8 @@ class BrowserView {
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
   static gboolean OnLoadTimeout(gpointer self);
   void LoadChanged(WebKitLoadEvent event);
+  web::FrameEvent TopFrameEvent(const char* uri) const;
+  void NewDocument(const std::vector<int>& path);
   gboolean LoadFailed(const char* uri, const GError* error);
   void StopLoadTimer();
   // The watched load failed: the owner hears of it (with `utf8Cause`) from the main loop.
@@ -98,6 +104,9 @@ class BrowserView {
   std::string allowedUri_;    // UTF-8: the last navigation the owner let go ahead
   std::string loadUri_;       // UTF-8: the page being loaded, until it commits or fails
   std::string failureCause_;  // UTF-8
+  // Whether the load under way has committed its document (its end then completes it).
+  bool committed_ = false;
+  int scriptMessages_ = 0;
   // Cleared when this object goes, so that a callback whose handler destroyed the browser
   // touches nothing of it afterwards.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -475,6 +475,38 @@ TEST_F(BrowserGtk, FramesCompleteBeforeTheirPageAndTheirDocumentIsTheFramesOwn) 
   EXPECT_EQ(Call("whoami"), web::Value::String("top"));
 }
 
+// The top document's navigate-complete and document-complete are the engine's own load
+// signals: a page without frames, hooked without window.external, sends the client no script
+// message (reading one starts a script engine in the client's process). Frames still report
+// themselves through the private world, and window.external calls still travel.
+TEST_F(BrowserGtk, TheTopDocumentIsReportedWithoutAScriptMessage) {
+  Open("still.html");
+  const std::string still = Pages::Url("still.html");
+  auto at = [&](const char* kind, const std::string& url) {
+    for (size_t i = 0; i < events_.size(); ++i) {
+      if (events_[i].kind == kind && events_[i].url == url && events_[i].top) return i;
+    }
+    return events_.size();
+  };
+  ASSERT_LT(at("navigated", still), at("complete", still));
+  EXPECT_EQ(Call("page"), web::Value::String("still"));  // its document is the one held
+  EXPECT_EQ(view_->ScriptMessagesReceived(), 0);
+
+  ASSERT_TRUE(browser_.Navigate(Pages::Url("frames.html")));
+  ASSERT_TRUE(RunUntil([&] { return Completed(Pages::Url("frames.html"), true); }));
+  EXPECT_TRUE(Completed(Pages::Url("frame-child.html"), false));
+  EXPECT_EQ(view_->ScriptMessagesReceived(), 2);  // the frame's start and load
+
+  RecordingExternal external;
+  browser_.SetExternal(&external);
+  ASSERT_TRUE(browser_.Navigate(Pages::Url("still.html?external")));
+  ASSERT_TRUE(RunUntil([&] { return Completed(Pages::Url("still.html?external"), true); }));
+  EXPECT_EQ(view_->ScriptMessagesReceived(), 2);
+  EXPECT_EQ(Evaluate("window.external.record('from the top'), 'called'"), "called");
+  ASSERT_TRUE(RunUntil([&] { return !external.calls.empty(); }));
+  EXPECT_EQ(external.calls[0], (web::Arguments{web::Value::String("from the top")}));
+}
+
 TEST_F(BrowserGtk, AHandlerThatThrowsRefusesTheNavigationAndTheBrowserCarriesOn) {
   Open("still.html");
   throwOn_ = "throwhere";
