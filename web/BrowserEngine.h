@@ -78,6 +78,11 @@ class BrowserEngine {
   virtual bool SetSilent(bool silent) = 0;
   // The host window changed size.
   virtual void HostResized() = 0;
+  // Whether the view needs a document before it can be hooked and given an object: the
+  // WebBrowser control has none until it has navigated, so owners send it to about:blank first
+  // (CWebBrowserEx::OpenPage); WebKitGTK's view takes its settings and scripts before any load,
+  // and a blank load would only delay the first page.
+  virtual bool NeedsBlankDocumentFirst() const = 0;
 
   // The UI controller: the host settings of every document (no context menu, no scroll bars,
   // no text selection, no border) and window.external from the controller's external object.

@@ -11,8 +11,7 @@ void CWebBrowserEx::OpenPage(const PageSetUp& setUp, std::string_view address) {
   if (setUp.undrawnUntilLoaded) SetRedraw(false);
   SetFailureTexts(setUp.failureTexts);
   if (address.empty()) return;
-  // The WebBrowser control needs a document before it can be hooked and given an object.
-  Navigate("about:blank");
+  if (BrowserEngine* engine = Engine(); engine && engine->NeedsBlankDocumentFirst()) Navigate("about:blank");
   if (setUp.external) {
     SetOperatorHosts(setUp.operatorHosts);
     SetExternal(setUp.external);

@@ -34,8 +34,9 @@ class CWebBrowserEx : public CWebBrowser {
   ~CWebBrowserEx() override;
 
   // Sets the page up and goes to `address`: events, failure texts and drawing first, then a
-  // blank document, the external object and its hosts, the UI controller, silence, and the
-  // address. An empty address loads nothing (nothing is hooked either).
+  // blank document where the engine needs one, the external object and its hosts, the UI
+  // controller, silence, and the address. An empty address loads nothing (nothing is hooked
+  // either).
   void OpenPage(const PageSetUp& setUp, std::string_view address);
 
   // The object page script sees as window.external; not owned, must outlive the browser.

@@ -298,9 +298,8 @@ def bridge_checks(args, trace, work, check):
         completes = [e for e in events[:first_reveal] if e.get("event") == "document-complete" and e.get("id") == 170]
         if not completes or "127.0.0.1" not in completes[-1].get("url", ""):
             raise AssertionError("revealed after %s" % completes[-1:])
-        blank = [e for e in events if e.get("event") == "document-complete" and e.get("url") == "about:blank"]
-        if not blank:
-            raise AssertionError("no about:blank completion seen")
+        # WebKitGTK goes to the game page without a blank document first; if one completes (the
+        # WebBrowser control's, or a failure page), it must not reveal the page.
         reveals = [e for e in events if e.get("event") == "game-page"]
         if any("about:blank" in e.get("url", "") for e in reveals):
             raise AssertionError("about:blank revealed the page")

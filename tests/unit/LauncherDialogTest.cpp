@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/LauncherApp.h"
+#include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "game/CGameDialog.h"
 #include "launcher/CLauncherStandardDlg.h"
 #include "launcher/CLauncherTranslucentDlg.h"
 #include "res/Texts.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/Screen.h"
 #include "ui/headless/HeadlessMessageBox.h"
@@ -192,6 +197,56 @@ TEST_F(LauncherDialogTest, TheBlankPageDoesNotRevealThePageAreaTheFirstRealDocum
   EXPECT_EQ(Engine().LoadViews()[1].url, kLoginPage);
   EXPECT_EQ(Engine().LoadViews()[1].viewport, (ui::Size{372, 436}));
   EXPECT_FALSE(Engine().LoadViews()[1].drawn);
+}
+
+// The page area's first page starts at once where the engine needs no blank document first
+// (WebKitGTK); the WebBrowser control gets one before it is hooked. Either way the area ends up
+// hooked, silent and on the login page.
+TEST_F(LauncherDialogTest, TheBlankDocumentComesFirstOnlyWhereTheEngineNeedsIt) {
+  const struct {
+    bool needed;
+    std::vector<std::string> navigations;
+  } cases[] = {{true, {"about:blank", kLoginPage}}, {false, {kLoginPage}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.needed);
+    hlweb::SetBlankDocumentFirst(c.needed);
+    Open();
+    EXPECT_EQ(Engine().Navigations(), c.navigations);
+    EXPECT_TRUE(Engine().Hooked());
+    EXPECT_TRUE(Engine().Silent());
+    launcher_.reset();
+    hl::RunPending();
+  }
+  hlweb::SetBlankDocumentFirst(true);
+}
+
+// The update check does not compete with the login page's first load: it starts once the page
+// is revealed.
+TEST_F(LauncherDialogTest, TheUpdateCheckStartsOnceTheLoginPageIsRevealed) {
+  fixtures::TempDir dir;
+  const std::filesystem::path trace = dir.Path("trace.jsonl");
+  auto traced = std::make_unique<fixtures::ScopedEnv>("TAMSEL_TRACE", trace.string().c_str());
+  trace::ReloadSettingForTests();
+  const auto updateTraced = [&](std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    do {
+      hl::RunPending();
+      if (std::filesystem::exists(trace)) {
+        const fixtures::Bytes bytes = fixtures::ReadFile(trace);
+        if (std::string(bytes.begin(), bytes.end()).find("\"event\":\"update\"") != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+  };
+  Open();
+  // Without a server the check ends at once; here it has not even begun.
+  EXPECT_FALSE(updateTraced(std::chrono::milliseconds(500))) << "started before the page was revealed";
+  Engine().Load(kLoginPage);
+  EXPECT_TRUE(updateTraced(std::chrono::seconds(10))) << "not started once the page was revealed";
+  launcher_.reset();
+  traced.reset();
+  trace::ReloadSettingForTests();
 }
 
 // A login page that cannot be reached (refused, an HTTP error, no answer) leaves the client's

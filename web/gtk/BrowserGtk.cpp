@@ -44,6 +44,7 @@ class GtkBrowserEngine : public web::BrowserEngine {
     return true;
   }
   void HostResized() override {}
+  bool NeedsBlankDocumentFirst() const override { return false; }
 
   bool Hook(web::CWebUIController& controller) override {
     if (!host_) return false;

@@ -61,7 +61,13 @@ class FakeFrame : public web::Frame {
   std::shared_ptr<FakeDocument> document_;
 };
 
+bool g_blankDocumentFirst = true;
+
 }  // namespace
+
+void SetBlankDocumentFirst(bool needed) { g_blankDocumentFirst = needed; }
+
+FakeBrowser::FakeBrowser(web::EngineEvents& events) : events_(events), blankDocumentFirst_(g_blankDocumentFirst) {}
 
 FakeBrowser* FakeBrowser::Of(web::CWebBrowser& browser) { return dynamic_cast<FakeBrowser*>(browser.Engine()); }
 

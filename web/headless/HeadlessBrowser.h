@@ -49,9 +49,14 @@ class FakeDocument : public web::Document, public std::enable_shared_from_this<F
 // unknown name).
 inline constexpr char kUnknownNameText[] = "Unknown name.";
 
+// Whether the fakes made from now on play the WebBrowser control, which needs a blank document
+// before it is hooked (true, the default), or WebKitGTK, which needs none. A test that changes
+// it sets it back.
+void SetBlankDocumentFirst(bool needed);
+
 class FakeBrowser : public web::BrowserEngine {
  public:
-  explicit FakeBrowser(web::EngineEvents& events) : events_(events) {}
+  explicit FakeBrowser(web::EngineEvents& events);
 
   // The fake behind a browser window; null when it has none.
   static FakeBrowser* Of(web::CWebBrowser& browser);
@@ -103,6 +108,7 @@ class FakeBrowser : public web::BrowserEngine {
   bool SetHeight(int height) override;
   bool SetSilent(bool silent) override;
   void HostResized() override {}
+  bool NeedsBlankDocumentFirst() const override { return blankDocumentFirst_; }
   bool Hook(web::CWebUIController& controller) override;
   void Unhook() override { controller_ = nullptr; }
   void ExternalChanged() override {}
@@ -121,6 +127,7 @@ class FakeBrowser : public web::BrowserEngine {
   int width_ = -1;
   int height_ = -1;
   bool silent_ = false;
+  bool blankDocumentFirst_;
 };
 
 }  // namespace web::headless

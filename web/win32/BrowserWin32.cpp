@@ -86,6 +86,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   bool SetHeight(int height) override { return SUCCEEDED(PutIntProperty(Browser(), dispid::kHeight, height)); }
   bool SetSilent(bool silent) override { return SUCCEEDED(PutBoolProperty(Browser(), dispid::kSilent, silent)); }
 
+  bool NeedsBlankDocumentFirst() const override { return true; }
   void HostResized() override {
     if (site_) site_->FitToHost();
   }
