@@ -1,10 +1,12 @@
 #include <webkit2/webkit2.h>
 
+#include "ui/UiThread.h"
 #include "web/BrowserCache.h"
 
 namespace web {
 
 int ClearBrowserCache() {
+  TAMSEL_ASSERT_UI_THREAD();
   // The views use the default context; its data manager clears asynchronously, and nothing
   // waits for the result (a failed clearing is not reported to the player either).
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(webkit_web_context_get_default());
