@@ -9,8 +9,10 @@
 namespace ui::headless {
 
 Backend& The() {
-  static Backend backend;
-  return backend;
+  // Never destroyed: a worker thread (an update check) may still post to the UI queue while the
+  // process exits, as it may on the real platforms, whose queues live as long as the process.
+  static Backend* const backend = new Backend();
+  return *backend;
 }
 
 HeadlessPeer* PeerOf(const CWnd& window) { return static_cast<HeadlessPeer*>(window.Peer()); }
