@@ -144,7 +144,7 @@ render = gbench("render.json")
 if render:
     r, f = render["BM_RenderLayeredWindow"], render["BM_FloorPremultiplyAndCopy"]
     rows.append(("layered render 1243x784, GTK, wall", "premultiply + copy %.2f ms" % ms(f), "%.2f ms" % ms(r),
-                 "%.2f" % (ms(r) / ms(f)), "-"))
+                 "%.2f" % (ms(r) / ms(f)), "<= 1.3"))
 else:
     rows.append(("layered render 1243x784, GTK, wall", "-", "no display", "-", "-"))
 
@@ -169,11 +169,11 @@ if os.path.exists(start_path):
     c, f = s["client"], s["floor"]
     rows.append(("cold start to the launcher page revealed (Linux, Xvfb, median of %d)" % len(c["runs"]),
                  "bare WebKitGTK window %.0f ms" % (f["start_s"] * 1e3), "%.0f ms" % (c["start_s"] * 1e3),
-                 "%.2f" % (c["start_s"] / f["start_s"]), "<= 1.10"))
+                 "%.2f" % (c["start_s"] / f["start_s"]), "<= 1.05"))
     rows.append(("memory at the launcher page, PSS of all processes (RSS beside)",
                  "bare window %.1f MB (RSS %.1f MB, %d processes)" % (f["pss_kb"] / 1024, f["rss_kb"] / 1024, f["processes"]),
                  "%.1f MB (RSS %.1f MB, %d processes)" % (c["pss_kb"] / 1024, c["rss_kb"] / 1024, c["processes"]),
-                 "%.2f" % (c["pss_kb"] / f["pss_kb"]), "<= 1.05"))
+                 "%.2f" % (c["pss_kb"] / f["pss_kb"]), "<= 1.04"))
     if "unique_kb" in c and "unique_kb" in f:
         span = lambda r: "%.1f-%.1f" % tuple(x / 1024 for x in r["unique_kb_range"])
         rows.append(("  the same trees, each physical page counted once (pagemap; range of the runs)",
