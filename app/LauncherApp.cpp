@@ -1,5 +1,6 @@
 #include "app/LauncherApp.h"
 
+#include <system_error>
 #include <utility>
 
 #include "app/DesktopShortcut.h"
@@ -25,7 +26,13 @@ LauncherApp::~LauncherApp() = default;
 void LauncherApp::SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
 void LauncherApp::ReadPackageAhead() {
-  if (!packageRead_.valid()) packageRead_ = std::async(std::launch::async, &LauncherApp::ReadPackage);
+  if (packageRead_.valid()) return;
+  try {
+    packageRead_ = std::async(std::launch::async, &LauncherApp::ReadPackage);
+  } catch (const std::system_error&) {
+    // No thread to be had: the package is read when InitInstance asks for it.
+    packageRead_ = std::async(std::launch::deferred, &LauncherApp::ReadPackage);
+  }
 }
 
 // Touches no window and shows nothing: the failure's box is InitInstance's, on the UI thread.
