@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <memory>
 
+#include "ui/MessageBox.h"
 #include "ui/UiThread.h"
 #include "ui/Wnd.h"
 
@@ -41,6 +43,60 @@ TEST_F(GtkPeer, AReparentedLayeredWindowHearsNoMoreOfTheScreen) {
   g_signal_emit_by_name(gdk_screen_get_default(), "composited-changed");
   Pump();
   EXPECT_TRUE(parent.IsWindow());
+}
+
+bool ToolTipShown() {
+  bool shown = false;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_TOOLTIP && gtk_widget_get_mapped(GTK_WIDGET(window))) {
+      shown = true;
+    }
+  }
+  g_list_free(toplevels);
+  return shown;
+}
+
+// What a box sees while it is open: whether a tooltip was drawn, then the box answered.
+struct OpenBox {
+  bool sampled = false;
+  bool toolTipShown = true;
+};
+
+gboolean SampleAndAnswer(gpointer data) {
+  auto* box = static_cast<OpenBox*>(data);
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
+    box->sampled = true;
+    box->toolTipShown = ToolTipShown();
+    gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+  }
+  g_list_free(toplevels);
+  return box->sampled ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// A title-bar button's tooltip, shown when the close question opens, would stay drawn over it.
+TEST_F(GtkPeer, AMessageBoxOpensWithNoToolTipOverIt) {
+  unsetenv("TAMSEL_MSGBOX_ANSWER");
+  ui::CWnd window;
+  ASSERT_TRUE(window.Create("tooltip", ui::style::kPopup | ui::style::kVisible, {100, 100, 300, 200}, nullptr));
+  window.SetToolTip("close");
+  Pump();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  gdk_device_warp(pointer, gdk_screen_get_default(), 200, 150);
+  for (int i = 0; i < 300 && !ToolTipShown(); ++i) {
+    Pump();
+    g_usleep(10 * 1000);
+  }
+  ASSERT_TRUE(ToolTipShown()) << "the hovered window's tooltip never showed";
+
+  OpenBox box;
+  g_timeout_add(300, SampleAndAnswer, &box);
+  EXPECT_EQ(ui::MessageBox(&window, "quit?", "close", ui::MsgBoxButtons::OkCancel), ui::MsgBoxAnswer::Ok);
+  ASSERT_TRUE(box.sampled);
+  EXPECT_FALSE(box.toolTipShown);
 }
 
 }  // namespace

@@ -9,6 +9,25 @@
 
 namespace ui::backend {
 
+namespace {
+
+// A tooltip shown when the box opens stays drawn above it (the box's grab keeps the pointer's
+// leaving from reaching the widget that owns the tooltip), over the very question the player
+// must read. GTK 3 has no call to hide tooltips: its tooltip windows are popups with the tooltip
+// type hint, hidden here like any window; GTK shows them again on the next hover.
+void HideToolTips() {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_TOOLTIP && gtk_widget_get_visible(GTK_WIDGET(window))) {
+      gtk_widget_hide(GTK_WIDGET(window));
+    }
+  }
+  g_list_free(toplevels);
+}
+
+}  // namespace
+
 MsgBoxAnswer ShowMessageBox(const CWnd* owner, std::string_view text, std::string_view caption,
                             MsgBoxButtons buttons) {
   const std::string utf8Text = sys::Cp936ToUtf8(text);
@@ -18,6 +37,7 @@ MsgBoxAnswer ShowMessageBox(const CWnd* owner, std::string_view text, std::strin
     std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
     return buttons == MsgBoxButtons::Ok ? MsgBoxAnswer::Ok : MsgBoxAnswer::Cancel;
   }
+  HideToolTips();
   GtkWidget* dialog = gtk_message_dialog_new(
       owner ? gtk::NativeToplevel(*owner) : nullptr, GTK_DIALOG_MODAL, buttons == MsgBoxButtons::Ok ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
       buttons == MsgBoxButtons::Ok ? GTK_BUTTONS_OK : GTK_BUTTONS_OK_CANCEL, "%s", utf8Text.c_str());
