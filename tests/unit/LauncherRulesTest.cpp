@@ -113,6 +113,7 @@ TEST(LauncherRules, TheGameAddressIsTheMarkerAfterTheHostOfAnOperatorsHostInTheT
       {"http://evilgame.example/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
       {"http://game.example.evil.test/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
       {"http://127.0.0.1:8765@evil.test/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
+      {"http://evil.test\\@127.0.0.1/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
       // The host is never searched for the marker.
       {"http://enter.evil.test/", "enter", kTop, NavigationKind::Other},
       {"http://127.0.0.1.evil.test/", "127.0.0.1", kTop, NavigationKind::Other},
