@@ -166,6 +166,7 @@ PackageResult CSkinPackage::ReadConfig() {
   c.version = Text(kGlobal, "version", cap::kVersion);
   c.updateKey = Text(kGlobal, "updateKey", cap::kUpdateKey);
   c.gameSiteDomain = Text(kGlobal, "gameSiteDomain", cap::kGameSiteDomain);
+  c.requireHttps = GetInt(kGlobal, "requireHttps", 0) != 0;
   c.shortcutName = Text(kGlobal, "shortcutName", cap::kShortcutName, kDefaultShortcutName);
   c.port = GetInt(kGlobal, "port", 80);
   const int menuCount = GetCount("menuCount");

@@ -53,6 +53,8 @@ struct SkinConfig {
   std::string urlplatform, platform, gkey, skey, sign;
   // Host name of the game site: documents from it count as the game page (launch, sizing).
   std::string gameSiteDomain;
+  // [global] requireHttps=1: only https documents get window.external (web::OperatorHosts).
+  bool requireHttps = false;
 };
 
 struct LinkItem {

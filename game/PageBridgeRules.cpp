@@ -1,24 +1,27 @@
 #include "game/PageBridgeRules.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "base/WebAddress.h"
+#include "web/OperatorHosts.h"
+
 namespace game {
 
 std::string EffectiveGameSiteDomain(std::string_view configured, std::string_view gameAddress) {
   if (!configured.empty()) return std::string(configured);
-  // scheme://[user@]host[:port]/...
-  const std::size_t scheme = gameAddress.find("://");
-  if (scheme == std::string_view::npos) return {};
-  std::string_view rest = gameAddress.substr(scheme + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
-  if (!rest.empty() && rest.front() == '[') return std::string(rest.substr(0, rest.find(']') + 1));
-  return std::string(rest.substr(0, rest.find(':')));
+  std::optional<base::WebAddress> address = base::ParseWebAddress(gameAddress);
+  return address ? std::move(address->host) : std::string();
 }
 
 CompletedDocument ClassifyCompletedDocument(std::string_view url, std::string_view gameSiteDomain) {
-  if (!gameSiteDomain.empty() && url.find(gameSiteDomain) != std::string_view::npos) {
-    return CompletedDocument::GameSite;
-  }
-  if (url.find("192.168.1") != std::string_view::npos) return CompletedDocument::LocalTestNetwork;
+  const std::optional<base::WebAddress> address = base::ParseWebAddress(url);
+  if (!address || (address->scheme != "http" && address->scheme != "https")) return CompletedDocument::Other;
+  if (web::HostInDomain(address->host, gameSiteDomain)) return CompletedDocument::GameSite;
+  constexpr std::uint32_t kTestNetwork = (192u << 24) | (168u << 16) | (1u << 8), kTestNetworkMask = 0xFFFFFF00u;
+  const std::optional<std::uint32_t> ip = web::ParseIPv4(address->host);
+  if (ip && (*ip & kTestNetworkMask) == kTestNetwork) return CompletedDocument::LocalTestNetwork;
   return CompletedDocument::Other;
 }
 

@@ -9,16 +9,17 @@ namespace game {
 enum class CompletedDocument {
   Other,             // about:blank, another site: the browser stays as it is
   GameSite,          // the game site: `page` takes it, the browser is sized, drawn, refresh enabled
-  LocalTestNetwork,  // a test server on 192.168.1.x: `page` takes the top document, drawn only
+  LocalTestNetwork,  // a test server in 192.168.1.0/24: `page` takes the top document, drawn only
 };
 
 // The game site's domain in force: the configured one, or, when the skin sets none, the host of
 // the game address (so that a skin without the key still shows its own game page).
 std::string EffectiveGameSiteDomain(std::string_view configured, std::string_view gameAddress);
 
-// A completed document's kind by its address: containing the game site's domain (anywhere, as
-// written) makes it the game site; else containing "192.168.1" the local test network. An empty
-// domain matches nothing.
+// A completed document's kind by the host of its http or https address, never by its text (an
+// advert's address may carry the domain in its query): a host that is the game site's domain
+// or a name under it (web::HostInDomain) makes it the game site; else an IPv4 host in
+// 192.168.1.0/24 the local test network. An empty domain matches nothing.
 CompletedDocument ClassifyCompletedDocument(std::string_view url, std::string_view gameSiteDomain);
 
 // Every character of the GM's name on the GM chat button counts this wide: the widest character

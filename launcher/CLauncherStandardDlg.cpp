@@ -137,7 +137,16 @@ bool CLauncherStandardDlg::PreTranslateMessage(ui::Message& message) {
 }
 
 void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::BeforeNavigateEvent& event) {
-  if (!launcher::IsGameAddress(event.url, run_.Package().GameHeader())) return;
+  const launcher::NavigationKind kind =
+      launcher::ClassifyNavigation(event.url, run_.Package().GameHeader(), run_.OperatorHosts(), event.document);
+  if (kind == launcher::NavigationKind::ForeignHost || kind == launcher::NavigationKind::FromInnerFrame) {
+    // Support sees why a marker address did not start the game.
+    trace::Event("launcher")
+        .Utf8("ignored", kind == launcher::NavigationKind::ForeignHost ? "marker on another host" : "marker in a frame")
+        .Text("url", event.url)
+        .Write();
+  }
+  if (kind != launcher::NavigationKind::GameAddress) return;
   // The game page never opens inside the page area: a game address past the address limit is
   // refused whole (a cut one would be another address) and the player stays on the login page.
   if (!base::FitsAddressLimit(event.url)) {

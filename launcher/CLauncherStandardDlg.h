@@ -2,7 +2,8 @@
 // CLauncherStandardDlg: the launcher's companion, colour-keyed black over the launcher picture.
 // It carries the real children: the link buttons (open a page, minimise, close) and the page
 // area where the player logs in. When the page area is about to go to an address containing
-// the skin's game marker, it keeps that address (GameAddress) and closes the launcher.
+// the skin's game marker on one of the operator's hosts (launcher::ClassifyNavigation), it keeps
+// that address (GameAddress) and closes the launcher.
 //
 // User-interface thread only.
 #include <memory>

@@ -1,5 +1,7 @@
 #include "launcher/LauncherRules.h"
 
+#include <optional>
+
 #include "base/WebAddress.h"
 #include "ui/Messages.h"
 
@@ -40,8 +42,18 @@ std::string PageAreaAddress(std::string_view startText, const LinkPlan& area) {
   return startText.empty() ? area.address : std::string(startText);
 }
 
-bool IsGameAddress(std::string_view url, std::string_view marker) {
-  return !marker.empty() && url.find(marker) != std::string_view::npos;
+NavigationKind ClassifyNavigation(std::string_view url, std::string_view marker, const web::OperatorHosts& hosts,
+                                  web::NavigatingDocument document) {
+  if (marker.empty()) return NavigationKind::Other;
+  const std::optional<base::WebAddress> address = base::ParseWebAddress(url);
+  if (!address || (address->scheme != "http" && address->scheme != "https")) return NavigationKind::Other;
+  // What follows the authority, which ends where base::ParseWebAddress ends it.
+  const std::size_t authority = url.find("//") + 2;
+  const std::size_t rest = url.find_first_of("/?#\\", authority);
+  if (rest == std::string_view::npos || url.find(marker, rest) == std::string_view::npos) return NavigationKind::Other;
+  if (!hosts.AllowsHost(address->host)) return NavigationKind::ForeignHost;
+  if (document == web::NavigatingDocument::Frame) return NavigationKind::FromInnerFrame;
+  return NavigationKind::GameAddress;
 }
 
 bool RevealsPageArea(std::string_view url) {

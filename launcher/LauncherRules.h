@@ -1,6 +1,6 @@
 #pragma once
 // The launcher window's rules as plain functions over plain data: what each configured link
-// becomes, which address the page area opens, which addresses are the game's, when the page
+// becomes, which address the page area opens, which navigations are the game's, when the page
 // area may be shown, the keys the two windows keep from the dialogs, and the start text taken
 // from the command line.
 #include <string>
@@ -9,6 +9,8 @@
 
 #include "config/SkinConfig.h"
 #include "ui/Geometry.h"
+#include "web/BrowserEngine.h"
+#include "web/OperatorHosts.h"
 
 namespace launcher {
 
@@ -45,10 +47,23 @@ std::string LinkAddress(std::string_view url);
 // (empty: it stays on the blank page).
 std::string PageAreaAddress(std::string_view startText, const LinkPlan& area);
 
-// Whether a navigation to `url` is the game: it contains the marker (case-sensitive). An empty
-// marker switches the capture off: it would be contained in every address, the blank page of
-// the set-up included.
-bool IsGameAddress(std::string_view url, std::string_view marker);
+// What the launcher makes of a navigation of its page area.
+enum class NavigationKind {
+  Other,          // followed inside the page area
+  GameAddress,    // the game: captured, the launcher closes
+  ForeignHost,    // the marker, but not on an operator's host (an advert's address): followed
+  FromInnerFrame, // the marker on an operator's host, but for a frame of the page: followed
+};
+
+// A navigation is the game's address when it is an http or https address whose host is one of
+// the operator's (`hosts`, the scheme aside) and whose text after the host (path, query,
+// fragment) contains the marker, case-sensitive; and, where the engine can tell, when it is for
+// the page area's top document. The host is never searched for the marker, and any frame of
+// the login page (an advert, a captcha) can reach an address of its own choosing: only the
+// operator's hosts choose the game page and its session key. An empty marker switches the
+// capture off: it would be contained in every address, the blank page of the set-up included.
+NavigationKind ClassifyNavigation(std::string_view url, std::string_view marker, const web::OperatorHosts& hosts,
+                                  web::NavigatingDocument document);
 
 // Whether a completed document shows the page area: any document but the blank page and
 // script addresses.

@@ -17,6 +17,7 @@ RunState::RunState(std::unique_ptr<config::CSkinPackage> package, std::vector<st
     if (link.type == 4) NoteOperatorAddress(link.url);
   }
   operatorHosts_.AddDomain(config.gameSiteDomain);
+  operatorHosts_.RequireHttps(config.requireHttps);
 }
 
 // The hosts and the server key change on the user-interface thread only: the browsers read the

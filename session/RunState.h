@@ -29,8 +29,9 @@ class RunState {
   // The hosts whose documents (top-level or in a frame) get window.external: those of the
   // configured addresses (urlplatform, firstUrl, the launcher's start address and its page
   // area's link) and gameSiteDomain with the names under it (an empty one names none), then
-  // every address the platform answers (gsurl, each server_url, logout_url). A captured game
-  // address adds nothing: any frame of the login page can reach one.
+  // every address the platform answers (gsurl, each server_url, logout_url); only their https
+  // documents with the skin's requireHttps. A captured game address adds nothing: any frame of
+  // the login page can reach one.
   const web::OperatorHosts& OperatorHosts() const { return operatorHosts_; }
   // Anything but an absolute http or https address adds nothing.
   void NoteOperatorAddress(const std::string& url);

@@ -26,9 +26,14 @@ class Frame {
   virtual std::shared_ptr<Document> GetDocument() = 0;
 };
 
+// Which document a navigation is for, where the engine can tell: the WebBrowser control's
+// event names the frame; WebKitGTK's navigation decisions do not.
+enum class NavigatingDocument { Unknown, Top, Frame };
+
 struct BeforeNavigateEvent {
   std::string url;      // code page 936
   bool cancel = false;  // set by a handler: the navigation does not happen
+  NavigatingDocument document = NavigatingDocument::Unknown;
 };
 
 struct FrameEvent {

@@ -11,9 +11,7 @@ private display the calling script prepared, with its own trace, and ends it by 
   page area and no game window opens;
 - a login reaching the marker address closes the launcher, and the game window opens exactly
   that address, query string included;
-- an advert frame of another host (localhost against the configured 127.0.0.1) whose address
-  holds the marker in its query is captured and opens the game window, but its page gets no
-  window.external: no call reaches the client, and the event it forges is refused;
+- (an advert frame of another host whose address holds the marker: advert_frame_driver.py)
 - the close button's OK ends the program with no game window.
 
 With --wine (Launcher.exe through scripts/wine-run.sh, where no page renders) one case runs
@@ -234,39 +232,6 @@ def main():
         finally:
             client.stop()
 
-    def advert_frame_with_the_marker_gets_no_external():
-        # The frame's address: the dev server under its other name, the marker in the query
-        # (encoded whole in the login page's own address, which must not hold the marker).
-        port = args.url.rsplit(":", 1)[1]
-        advert = "http://localhost:%s/advert?r=/game/enter&skey=evil" % port
-        client = Client(args, "advert", login + "?key=k4&advert=" + "/advert%3Fr%3D%2Fgame%2Fenter%26skey%3Devil", "ok")
-        try:
-            client.launcher_shown()
-            cancelled = client.trace.wait(lambda e: e.get("event") == "navigation-cancelled", timeout=60,
-                                          what="the captured advert address")
-            assert cancelled.get("url") == advert, cancelled
-            client.trace.wait(is_game_window_shown, timeout=30, what="the game window")
-            client.trace.wait(lambda e: page_completed("/advert?r=/game/enter")(e) and e.get("id") == GAME_BROWSER_ID,
-                              timeout=60, what="the advert page in the game window")
-            # The page calls the object when it has one, then forges the relayed event itself.
-            # Only JsCallClient is the advert's: the GM chat window's page, an address the
-            # platform named, announces its GM (getGsName) through its own object meanwhile.
-            def advert_call(e):
-                return e.get("event") == "external-call" and e.get("method") == "JsCallClient"
-            client.trace.wait(lambda e: e.get("event") == "external-refused" or advert_call(e), timeout=30,
-                              what="the advert page trying to reach the client")
-            time.sleep(1.0)
-            calls = [e for e in client.trace.all() if advert_call(e)]
-            assert not calls, "the advert page reached window.external: %s" % calls
-            refused = client.trace.wait(lambda e: e.get("event") == "external-refused", timeout=1,
-                                        what="the advert's forged call refused")
-            assert refused.get("url") == advert, refused
-            shot = screenshot(args.artifacts, "launcher-advert-gtk.png")
-            print("     screenshot %s" % shot)
-            assert client.alive()
-        finally:
-            client.stop()
-
     def close_ok_ends_with_no_game_window():
         client = Client(args, "close", login + "?key=k3", "ok")
         try:
@@ -314,11 +279,9 @@ def main():
     check("other addresses stay in the page area", other_addresses_stay_in_the_page_area)
     check("a login reaching the marker opens the game window on exactly that address",
           login_opens_the_game_window_on_exactly_that_address)
-    check("an advert frame with the marker in its query opens the game window without window.external",
-          advert_frame_with_the_marker_gets_no_external)
     check("close -> OK ends the program with no game window", close_ok_ends_with_no_game_window)
     if failures:
-        print("%d of 5 cases failed" % len(failures))
+        print("%d of 4 cases failed" % len(failures))
         return 1
     return 0
 

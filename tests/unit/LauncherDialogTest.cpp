@@ -298,10 +298,49 @@ TEST_F(LauncherDialogTest, AGameAddressPastTheAddressLimitIsRefusedWholeAndTheLo
   EXPECT_TRUE(BothShown());
 }
 
-TEST_F(LauncherDialogTest, AFrameReachingTheMarkerIsCapturedToo) {
-  Open();
-  EXPECT_FALSE(Engine().LoadFrame(kGameAddress));
-  EXPECT_EQ(Captured(), kGameAddress);
+// Where the engine names the frame (the WebBrowser control), only the page area's own document
+// chooses the game; where it does not (WebKitGTK), the operator's host is what counts.
+TEST_F(LauncherDialogTest, AFrameReachingTheMarkerOnTheOperatorsHostIsCapturedOnlyWhereFramesAreUnnamed) {
+  for (const bool namesFrames : {true, false}) {
+    SCOPED_TRACE(namesFrames ? "the WebBrowser control" : "WebKitGTK");
+    hlweb::SetBlankDocumentFirst(namesFrames);
+    Open();
+    Engine().Load(kLoginPage);
+    EXPECT_EQ(Engine().LoadFrame(kGameAddress), namesFrames) << "followed unless captured";
+    hl::RunPending();
+    EXPECT_EQ(Captured(), namesFrames ? "" : kGameAddress);
+    EXPECT_EQ(BothShown(), namesFrames);
+    launcher_.reset();
+    hl::RunPending();
+  }
+  hlweb::SetBlankDocumentFirst(true);
+}
+
+// An advert frame (another host) whose address carries the marker, in its path or its query,
+// chooses nothing on either engine: it is followed inside its frame, and the player's own
+// login still starts the game.
+TEST_F(LauncherDialogTest, AnAdvertFrameWithTheMarkerIsNotCapturedAndTheLoginStillIs) {
+  for (const bool namesFrames : {true, false}) {
+    SCOPED_TRACE(namesFrames ? "the WebBrowser control" : "WebKitGTK");
+    hlweb::SetBlankDocumentFirst(namesFrames);
+    Open();
+    Engine().Load(kLoginPage);
+    EXPECT_TRUE(Engine().LoadFrame("http://localhost:8765/advert?r=/game/enter&skey=evil"));
+    EXPECT_TRUE(Engine().LoadFrame("http://ads.example/game/enter?skey=evil&server=1"));
+    // Operator-looking, but the operator's host is only the user name of another host.
+    EXPECT_TRUE(Engine().LoadFrame("http://127.0.0.1:8765@ads.example/game/enter?skey=evil"));
+    hl::RunPending();
+    EXPECT_EQ(Captured(), "");
+    EXPECT_TRUE(BothShown());
+
+    EXPECT_FALSE(Engine().Load(kGameAddress));
+    hl::RunPending();
+    EXPECT_EQ(Captured(), kGameAddress);
+    EXPECT_FALSE(BothShown());
+    launcher_.reset();
+    hl::RunPending();
+  }
+  hlweb::SetBlankDocumentFirst(true);
 }
 
 TEST_F(LauncherDialogTest, EnterAndEscapeNeverCloseIt) {
@@ -444,38 +483,28 @@ TEST_F(LauncherSequenceTest, ACapturedAddressOpensTheGameWindowOnExactlyThatAddr
 }
 
 // An advert frame of another host that reaches an address with the marker in its query is
-// captured like any other, and the game window opens on it; but its host is no operator's: the
-// page gets no window.external and cannot change the title.
-TEST_F(LauncherSequenceTest, AForeignFrameWithTheMarkerInItsQueryIsCapturedButItsPageGetsNoExternal) {
+// not captured: the launcher stays, and the game window opens on the player's own login.
+TEST_F(LauncherSequenceTest, AForeignFrameWithTheMarkerInItsQueryIsNotCapturedTheLoginIs) {
   const std::string advert = "http://ads.example/x?r=/game/enter&skey=evil";
   LauncherApp& app = app_;
-  app.State()->NoteOperatorAddress(kLoginPage);  // as start-up notes the page area's configured address
-  bool captured = false, gamePageCalled = true, operatorPageCalled = false;
-  std::string title;
+  bool advertFollowed = false;
+  bool launcherStayed = false;
   hl::SetIdleHandler([&] {
     if (CGameDialog* game = app.GameDialog()) {
-      hlweb::FakeBrowser& page = *hlweb::FakeBrowser::Of(*game->Browser());
-      page.Load(advert);
-      const web::Arguments retitle{web::Value::String("6"), web::Value::String("ADVERT")};
-      gamePageCalled = page.CallExternalFrom(advert, "JsCallClient", retitle).has_value();
-      title = game->TitleText();
-      // The same page from the operator's own host still reaches the object.
-      operatorPageCalled = page.CallExternalFrom(kGameAddress, "getNewMsg", {}).has_value();
       game->EndGameWindow();
       return;
     }
     hlweb::FakeBrowser& area = *hlweb::FakeBrowser::Of(*app.LauncherDialog()->LauncherCompanion()->PageAreas().at(0));
     area.Load(kLoginPage);
-    captured = !area.LoadFrame(advert);
+    advertFollowed = area.LoadFrame(advert);
+    launcherStayed = app.LauncherDialog()->LauncherCompanion()->GameAddress() == std::nullopt;
+    area.Load(kGameAddress);
   });
   app.RunLauncherThenGame(Background(), "");
-  EXPECT_TRUE(captured) << "the frame's navigation is cancelled";
+  EXPECT_TRUE(advertFollowed) << "the frame's navigation goes ahead";
+  EXPECT_TRUE(launcherStayed);
   ASSERT_NE(app.GameDialog(), nullptr);
-  EXPECT_EQ(app.GameDialog()->StartAddress(), advert);
-  EXPECT_FALSE(app.State()->OperatorHosts().Allows(advert));
-  EXPECT_FALSE(gamePageCalled);
-  EXPECT_EQ(title, "Tamsel-Online");
-  EXPECT_TRUE(operatorPageCalled);
+  EXPECT_EQ(app.GameDialog()->StartAddress(), kGameAddress);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "base/WebAddress.h"
 #include "launcher/LauncherRules.h"
 #include "ui/Messages.h"
+#include "web/BrowserEngine.h"
+#include "web/OperatorHosts.h"
 
 namespace {
 
@@ -80,23 +82,55 @@ TEST(LauncherRules, ThePageAreaOpensTheStartTextElseItsLinksAddress) {
   EXPECT_EQ(launcher::PageAreaAddress("", area), "");
 }
 
-TEST(LauncherRules, TheGameAddressContainsTheMarkerInItsOwnLetterCase) {
+TEST(LauncherRules, TheGameAddressIsTheMarkerAfterTheHostOfAnOperatorsHostInTheTopDocument) {
+  using launcher::NavigationKind;
+  using web::NavigatingDocument;
+  constexpr NavigatingDocument kTop = NavigatingDocument::Top, kFrame = NavigatingDocument::Frame,
+                               kUnknown = NavigatingDocument::Unknown;
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://127.0.0.1:8765/login");  // the page area's login page
+  hosts.AddDomain(".game.example");                  // gameSiteDomain
   const struct {
     const char* url;
     const char* marker;
-    bool game;
+    NavigatingDocument document;
+    NavigationKind kind;
   } cases[] = {
-      {"http://127.0.0.1:8765/game/enter?skey=ab&server=1", "/game/enter", true},
-      {"http://h/x?next=/game/enter", "/game/enter", true},  // anywhere in the text
-      {"http://127.0.0.1:8765/GAME/ENTER?skey=ab", "/game/enter", false},
-      {"http://127.0.0.1:8765/Game/Enter", "/game/enter", false},
-      {"http://127.0.0.1:8765/login", "/game/enter", false},
-      {"about:blank", "/game/enter", false},
-      {"about:blank", "", false},  // an empty marker switches the capture off
-      {"http://127.0.0.1:8765/game/enter", "", false},
+      // What operators rely on: the marker in the path or in the query, on their own hosts, on
+      // any port, over http or https.
+      {"http://127.0.0.1:8765/game/enter?skey=ab&server=1", "/game/enter", kTop, NavigationKind::GameAddress},
+      {"http://127.0.0.1/login?next=/game/enter", "/game/enter", kTop, NavigationKind::GameAddress},
+      {"https://s1.game.example/play?game=1", "game=1", kTop, NavigationKind::GameAddress},
+      {"http://game.example/#/game/enter", "/game/enter", kTop, NavigationKind::GameAddress},
+      {"http://127.0.0.1:8765/game/enter", "/game/enter", kUnknown, NavigationKind::GameAddress},  // WebKitGTK
+      // The marker in its own letter case only.
+      {"http://127.0.0.1:8765/GAME/ENTER?skey=ab", "/game/enter", kTop, NavigationKind::Other},
+      {"http://127.0.0.1:8765/Game/Enter", "/game/enter", kTop, NavigationKind::Other},
+      {"http://127.0.0.1:8765/login", "/game/enter", kTop, NavigationKind::Other},
+      // An advert's or a captcha's address: the marker on a host that is not the operator's.
+      {"http://localhost:8765/advert?r=/game/enter&skey=evil", "/game/enter", kUnknown, NavigationKind::ForeignHost},
+      {"http://ads.example/game/enter?skey=evil", "/game/enter", kTop, NavigationKind::ForeignHost},
+      {"http://evilgame.example/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
+      {"http://game.example.evil.test/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
+      {"http://127.0.0.1:8765@evil.test/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
+      {"http://evil.test\\@127.0.0.1/game/enter", "/game/enter", kTop, NavigationKind::ForeignHost},
+      // The host is never searched for the marker.
+      {"http://enter.evil.test/", "enter", kTop, NavigationKind::Other},
+      {"http://127.0.0.1.evil.test/", "127.0.0.1", kTop, NavigationKind::Other},
+      {"http://game.example/", "game.example", kTop, NavigationKind::Other},
+      {"http://user:game.example@evil.test/", "game.example", kTop, NavigationKind::Other},
+      // Only web addresses.
+      {"javascript:location='/game/enter'", "/game/enter", kTop, NavigationKind::Other},
+      {"file:///game/enter", "/game/enter", kTop, NavigationKind::Other},
+      {"about:blank", "/game/enter", kTop, NavigationKind::Other},
+      // A frame of the login page, where the engine names it, chooses nothing.
+      {"http://127.0.0.1:8765/game/enter?skey=evil", "/game/enter", kFrame, NavigationKind::FromInnerFrame},
+      // An empty marker switches the capture off.
+      {"about:blank", "", kTop, NavigationKind::Other},
+      {"http://127.0.0.1:8765/game/enter", "", kTop, NavigationKind::Other},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(launcher::IsGameAddress(c.url, c.marker), c.game) << c.url << " / " << c.marker;
+    EXPECT_EQ(launcher::ClassifyNavigation(c.url, c.marker, hosts, c.document), c.kind) << c.url << " / " << c.marker;
   }
 }
 

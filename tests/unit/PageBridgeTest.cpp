@@ -58,7 +58,7 @@ TEST(PageBridgeRules, Utf16UnitsCountCharactersNotBytes) {
   EXPECT_EQ(game::Utf16Units("a\x81"), 2) << "a lead byte at the end counts alone";
 }
 
-TEST(PageBridgeRules, CompletedDocumentKinds) {
+TEST(PageBridgeRules, CompletedDocumentKindsGoByTheHost) {
   using game::CompletedDocument;
   struct Case {
     const char* url;
@@ -68,12 +68,33 @@ TEST(PageBridgeRules, CompletedDocumentKinds) {
       {"about:blank", ".game.example", CompletedDocument::Other},
       {"http://www.other.example/", ".game.example", CompletedDocument::Other},
       {"http://s1.game.example/play", ".game.example", CompletedDocument::GameSite},
-      {"http://s1.GAME.example/play", ".game.example", CompletedDocument::Other},  // as written
+      {"https://game.example:8443/", ".game.example", CompletedDocument::GameSite},  // the domain itself
+      {"http://s1.GAME.example/play", ".game.example", CompletedDocument::GameSite},  // hosts have no letter case
+      {"http://s1.game.example/play", "game.example", CompletedDocument::GameSite},   // written without its dot
+      // The domain in the address but not as its host: an advert's page, a look-alike.
+      {"http://ads.example/x?r=s1.game.example", ".game.example", CompletedDocument::Other},
+      {"http://ads.example/.game.example/", ".game.example", CompletedDocument::Other},
+      {"http://evilgame.example/", "game.example", CompletedDocument::Other},
+      {"http://game.example.evil.test/", ".game.example", CompletedDocument::Other},
+      {"http://s1.game.example@evil.test/", ".game.example", CompletedDocument::Other},
+      {"javascript:'.game.example'", ".game.example", CompletedDocument::Other},
+      // The local test network: a host in 192.168.1.0/24, nothing that merely reads like one.
       {"http://192.168.1.20/game", ".game.example", CompletedDocument::LocalTestNetwork},
-      {"http://192.168.10.2/game", ".game.example", CompletedDocument::LocalTestNetwork},  // contains it
+      {"http://192.168.1.0:8080/", ".game.example", CompletedDocument::LocalTestNetwork},
+      {"http://192.168.1.255/", ".game.example", CompletedDocument::LocalTestNetwork},
+      {"http://192.168.10.2/game", ".game.example", CompletedDocument::Other},
       {"http://192.168.2.1/game", ".game.example", CompletedDocument::Other},
+      {"http://192.168.1.20.evil.test/", ".game.example", CompletedDocument::Other},
+      {"http://evil.test/?ip=192.168.1.20", ".game.example", CompletedDocument::Other},
+      {"http://192.168.1.256/", ".game.example", CompletedDocument::Other},
+      {"http://192.168.001.2/", ".game.example", CompletedDocument::Other},  // read as octal by some
+      // An address as the domain names that one machine only.
       {"http://127.0.0.1:8765/game/enter", "127.0.0.1", CompletedDocument::GameSite},
+      {"http://10.127.0.0.1/", "127.0.0.1", CompletedDocument::Other},
+      {"http://[::1]:8765/game", "::1", CompletedDocument::GameSite},
+      {"http://[::1]:8765/game", "[::1]", CompletedDocument::GameSite},
       {"about:blank", "", CompletedDocument::Other},  // no domain matches nothing
+      {"http://s1.game.example/", "", CompletedDocument::Other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(game::ClassifyCompletedDocument(c.url, c.domain), c.kind) << c.url << " / " << c.domain;
@@ -89,7 +110,7 @@ TEST(PageBridgeRules, WithoutAConfiguredDomainTheGameAddressHostIsTheGameSite) {
       {".game.example", "http://127.0.0.1:8765/game", ".game.example"},
       {"", "http://s1.game.example:8080/enter?skey=1", "s1.game.example"},
       {"", "https://user@play.example/x", "play.example"},
-      {"", "http://[::1]:80/x", "[::1]"},
+      {"", "http://[::1]:80/x", "::1"},
       {"", "http://host.example?x=1", "host.example"},
       {"", "about:blank", ""},
       {"", "", ""},

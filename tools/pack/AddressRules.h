@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "config/SkinConfig.h"
+
 namespace pack {
 
 // Why the client cannot use `url` as a web address ("is not an http:// or https:// address
@@ -20,5 +22,17 @@ struct UpdateAddressFault {
 std::vector<UpdateAddressFault> UpdateAddressFaults(const std::string& server, int port,
                                                     const std::string& versionUrl, const std::string& exeUrl,
                                                     const std::string& linuxExeUrl = {});
+
+struct AddressWarning {
+  std::string section;  // "global", "link5"
+  const char* key;
+  std::string message;
+};
+// Each address of the skin whose documents or answers would travel as plain http (urlplatform,
+// firstUrl, the page areas' url), with what that exposes to anyone on the network path, and
+// what `requireHttps` then refuses. Loopback hosts (127.0.0.0/8, localhost, ::1) are left out:
+// no network path carries them (the dev server, ./run and the tests use http on 127.0.0.1).
+std::vector<AddressWarning> PlainHttpWarnings(const config::SkinConfig& config,
+                                              const std::vector<config::LinkItem>& links);
 
 }  // namespace pack

@@ -219,6 +219,9 @@ void CheckAddresses(Skin& s) {
   }
   if (!s.configRead) return;
   const auto& links = s.package.Links();
+  for (const AddressWarning& warning : PlainHttpWarnings(c, links)) {
+    s.Warning(s.Line(warning.section, warning.key), warning.message);
+  }
   for (std::size_t i = 0; i < links.size(); ++i) {
     const std::string section = "link" + std::to_string(i + 1);
     if (links[i].type == 1) check(section, "url", links[i].url, "the client will not open it");

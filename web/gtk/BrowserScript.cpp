@@ -142,7 +142,7 @@ std::string ExternalScript(const std::vector<std::string>& methodNames) {
 }
 
 std::vector<std::string> ExternalAllowList(const std::vector<std::string>& hosts,
-                                           const std::vector<std::string>& domains) {
+                                           const std::vector<std::string>& domains, bool httpsOnly) {
   // A pattern's host is a plain name: one with ":" (IPv6), "*", "/" or a blank would not mean
   // the host itself.
   auto plain = [](const std::string& host) {
@@ -151,11 +151,13 @@ std::vector<std::string> ExternalAllowList(const std::vector<std::string>& hosts
   std::vector<std::string> patterns;
   for (const std::string& host : hosts) {
     if (!plain(host)) continue;
-    for (const char* scheme : {"http://", "https://"}) patterns.push_back(scheme + host + "/*");
+    if (!httpsOnly) patterns.push_back("http://" + host + "/*");
+    patterns.push_back("https://" + host + "/*");
   }
   for (const std::string& domain : domains) {
     if (!plain(domain)) continue;
-    for (const char* scheme : {"http://*.", "https://*."}) patterns.push_back(scheme + domain + "/*");
+    if (!httpsOnly) patterns.push_back("http://*." + domain + "/*");
+    patterns.push_back("https://*." + domain + "/*");
   }
   return patterns;
 }

@@ -53,11 +53,11 @@ std::string ExternalRelayScript();
 // matches: window.external with one function per name; each call carries {method, args:
 // [{t, v}]}, keeping every argument's script type, to the private world.
 std::string ExternalScript(const std::vector<std::string>& methodNames);
-// The allow list of the external script: http and https of each host (exactly) and of each
-// domain with the names under it. Hosts that cannot stand in a pattern are left out (their
-// documents get no window.external).
+// The allow list of the external script: http and https (only https when `httpsOnly`) of each
+// host (exactly) and of each domain with the names under it. Hosts that cannot stand in a
+// pattern are left out (their documents get no window.external).
 std::vector<std::string> ExternalAllowList(const std::vector<std::string>& hosts,
-                                           const std::vector<std::string>& domains);
+                                           const std::vector<std::string>& domains, bool httpsOnly = false);
 // User level, every frame: no scroll bars, no text selection outside editable fields.
 const char* HostStyleSheet();
 

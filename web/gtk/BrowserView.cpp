@@ -284,7 +284,7 @@ void BrowserView::InstallUserContent() {
   if (!hosts) return;
   // WebKit injects the script only into documents whose address the allow list matches; an
   // empty list would mean every document, so then there is none.
-  const std::vector<std::string> patterns = ExternalAllowList(hosts->Hosts(), hosts->Domains());
+  const std::vector<std::string> patterns = ExternalAllowList(hosts->Hosts(), hosts->Domains(), hosts->HttpsRequired());
   if (patterns.empty()) return;
   std::vector<const char*> allow;
   for (const std::string& pattern : patterns) allow.push_back(pattern.c_str());
@@ -371,6 +371,8 @@ gboolean BrowserView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  // The decision does not say which frame navigates: the document stays Unknown, and owners
+  // decide by the address alone.
   web::BeforeNavigateEvent event{sys::Utf8ToCp936(uri ? uri : "")};
   const std::string requested = uri ? uri : "";
   std::weak_ptr<bool> alive = alive_;

@@ -116,6 +116,7 @@ bool FakeBrowser::ShowPage(std::string_view html) {
 bool FakeBrowser::Fail(std::string_view url, std::string_view cause) {
   web::EngineEvents& events = events_;
   web::BeforeNavigateEvent before{std::string(url)};
+  if (blankDocumentFirst_) before.document = web::NavigatingDocument::Top;
   events.EngineBeforeNavigate(before);
   if (before.cancel) return false;
   events.EngineNavigateError({std::string(url), std::string(cause)});
@@ -134,6 +135,8 @@ bool FakeBrowser::LoadFrame(std::string_view url, std::shared_ptr<FakeDocument> 
 bool FakeBrowser::Deliver(std::string_view url, bool topLevel, std::shared_ptr<FakeDocument> document) {
   web::EngineEvents& events = events_;
   web::BeforeNavigateEvent before{std::string(url)};
+  // As the engine played tells it: the control names the frame, WebKitGTK does not.
+  if (blankDocumentFirst_) before.document = topLevel ? web::NavigatingDocument::Top : web::NavigatingDocument::Frame;
   events.EngineBeforeNavigate(before);
   if (before.cancel) return false;
   if (topLevel) {

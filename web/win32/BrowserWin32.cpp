@@ -148,8 +148,9 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   }
 
   // The owner's handlers may destroy this engine: nothing of it is touched afterwards.
-  void SiteBeforeNavigate(IDispatch*, const std::string& url, bool& cancel) override {
+  void SiteBeforeNavigate(IDispatch* frame, const std::string& url, bool& cancel) override {
     web::BeforeNavigateEvent event{url};
+    if (frame) event.document = SameObject(frame, Browser()) ? web::NavigatingDocument::Top : web::NavigatingDocument::Frame;
     events_.EngineBeforeNavigate(event);
     cancel = event.cancel;
   }

@@ -325,6 +325,18 @@ TEST_F(BrowserGtk, OnlyDocumentsOfTheOperatorsHostsReachTheExternalObject) {
   }
 }
 
+// With https required, the operator's own host over http gets no window.external in any frame:
+// the engine's allow list holds https only, and a call that got through would be refused.
+TEST_F(BrowserGtk, OnceHttpsIsRequiredAnHttpPageOfTheOperatorsHostFindsNoExternal) {
+  hosts_.RequireHttps(true);
+  RecordingExternal external;
+  Open("external.html", &external);
+  ASSERT_TRUE(RunUntil([&] { return Completed(Pages::Url("external-frame.html"), false); }));
+  RunFor(200);  // anything late would arrive now
+  EXPECT_EQ(Call("externalType"), web::Value::String("undefined"));
+  EXPECT_TRUE(external.calls.empty());
+}
+
 // A frame of another host raises the relayed event with a million arguments. The call is
 // dropped before it reaches the client, and the client would refuse its sender before reading
 // any argument: the main loop keeps running. Measured with a 10 ms tick: the longest gap is

@@ -70,6 +70,7 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
   void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override {
     EXPECT_EQ(&browser, &browser_);
     before_.push_back(event.url);
+    documents_.push_back(event.document);
   }
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override {
     EXPECT_EQ(&browser, &browser_);
@@ -112,7 +113,41 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     return cancel;
   }
 
+  // The control's BeforeNavigate2(frame, URL, flags, target frame, post data, headers, Cancel) as
+  // it fires it at the site's event sink; the Cancel the handlers left.
+  VARIANT_BOOL FireBeforeNavigate(IDispatch* frame, const wchar_t* url) {
+    ComPtr<IDispatch> sink;
+    EXPECT_EQ(parts_.site->QueryInterface(__uuidof(DWebBrowserEvents2), reinterpret_cast<void**>(sink.Receive())),
+              S_OK);
+    VARIANT urlValue, empty[4];
+    VariantInit(&urlValue);
+    V_VT(&urlValue) = VT_BSTR;
+    V_BSTR(&urlValue) = SysAllocString(url);
+    for (VARIANT& e : empty) VariantInit(&e);
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[7];
+    for (VARIANT& a : args) VariantInit(&a);
+    // Last argument first.
+    V_VT(&args[0]) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&args[0]) = &cancel;
+    for (int i = 0; i < 4; ++i) {
+      V_VT(&args[1 + i]) = VT_BYREF | VT_VARIANT;
+      V_VARIANTREF(&args[1 + i]) = &empty[i];
+    }
+    V_VT(&args[5]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&args[5]) = &urlValue;
+    V_VT(&args[6]) = VT_DISPATCH;
+    V_DISPATCH(&args[6]) = frame;
+    DISPPARAMS params{args, nullptr, 7, 0};
+    EXPECT_EQ(sink->Invoke(web::win32::dispid::kBeforeNavigate2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
+                           nullptr, nullptr),
+              S_OK);
+    VariantClear(&urlValue);
+    return cancel;
+  }
+
   std::vector<std::string> before_;
+  std::vector<web::NavigatingDocument> documents_;
   std::vector<std::string> errors_;
 
   ui::CWnd owner_;
@@ -179,6 +214,22 @@ TEST_F(BrowserEngine, APageThatFailsReachesTheOwnerWithItsCauseAndTheClientsPage
   EXPECT_EQ(FireNavigateError(frame.get(), L"http://127.0.0.1:9/frame", 404), VARIANT_FALSE);
   EXPECT_EQ(FireNavigateError(top, L"about:blank", 0), VARIANT_FALSE);
   EXPECT_TRUE(errors_.empty());
+}
+
+// The control names the frame a navigation is for: the owner hears whether it is the page's top
+// document (the launcher takes the game address only from there).
+TEST_F(BrowserEngine, BeforeNavigateSaysWhetherTheTopDocumentOrAFrameNavigates) {
+  IDispatch* top = parts_.site->Browser();
+  ASSERT_NE(top, nullptr);
+  ComPtr<IDispatch> frame = ComPtr<IDispatch>::Adopt(NewFakeFrame(nullptr));
+  using web::NavigatingDocument;
+  EXPECT_EQ(FireBeforeNavigate(top, L"http://127.0.0.1:9/game/enter?skey=1"), VARIANT_FALSE);
+  EXPECT_EQ(FireBeforeNavigate(frame.get(), L"http://127.0.0.1:9/game/enter?skey=evil"), VARIANT_FALSE);
+  EXPECT_EQ(FireBeforeNavigate(nullptr, L"http://127.0.0.1:9/x"), VARIANT_FALSE);
+  EXPECT_EQ(before_, (std::vector<std::string>{"http://127.0.0.1:9/game/enter?skey=1",
+                                               "http://127.0.0.1:9/game/enter?skey=evil", "http://127.0.0.1:9/x"}));
+  EXPECT_EQ(documents_, (std::vector<NavigatingDocument>{NavigatingDocument::Top, NavigatingDocument::Frame,
+                                                         NavigatingDocument::Unknown}));
 }
 
 TEST_F(BrowserEngine, HookingConnectsTheControllerToTheControlAsOftenAsTheOwnerWants) {
