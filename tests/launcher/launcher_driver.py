@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs the client's launcher window for real and checks what the trace says.
 
-Each case starts its own client (packed with the sample skin pointed at the dev server) on the
-private display the calling script prepared, with its own trace, and ends it by its pid:
+Each case starts its own client (packed with the sample skin pointed at the dev server) on a
+private display (1920 x 1080; on GTK with openbox), with its own trace, and ends it with
+everything it started:
 
 - the launcher opens centred with its template's caption frame counted, the login page shows;
   Enter and Escape in the page do not close it; the close button asks, and Cancel keeps both

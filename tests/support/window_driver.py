@@ -358,7 +358,7 @@ class Client:
         command = ([WINE_RUN] if wine else []) + [run.native_path(program)] + list(args)
         self.err = open(self.err_path, "w")
         self.out = open(self.out_path, "w") if stdout else self.err
-        self.process = subprocess.Popen(command, cwd=cwd or os.path.dirname(program), env=environment,
+        self.process = subprocess.Popen(command, cwd=cwd or os.path.dirname(os.path.abspath(program)), env=environment,
                                         stdout=self.out, stderr=self.err, start_new_session=True)
         self.pid = self.process.pid
         self.session = 0 if wine else self.pid  # the session whose processes are the client's
@@ -406,7 +406,10 @@ class Client:
             try:
                 self.process.wait(timeout=10)
             except subprocess.TimeoutExpired:
-                os.killpg(self.pid, signal.SIGKILL)
+                try:
+                    os.killpg(self.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
                 self.process.wait()
         elif self.alive():
             # The Windows program first: its runner then ends the prefix and removes it.
@@ -462,6 +465,14 @@ class Run:
         self.devservers = []
         self.client_environment = {}
         os.makedirs(self.artifacts, exist_ok=True)
+        try:
+            self.start_world(window_manager, leak_check)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def start_world(self, window_manager, leak_check):
+        """The display, and on GTK the window manager and the clients' environment."""
         self.start_display()
         if self.platform == "gtk":
             if window_manager:

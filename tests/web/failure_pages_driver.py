@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Pages that cannot be loaded, in the real client: each case starts a client of its own (in a
-session of its own, ended by its process group) with its own trace, on the private display the
-calling script prepared.
+"""Pages that cannot be loaded, in the real Linux client: each case starts a client of its own (in
+a session of its own, ended with everything in it) with its own trace, on a private display
+(1920 x 1080, with openbox) and the dev server.
 
 - the launcher's login page answers HTTP 500: the page area shows the client's failure page (not
   the launcher picture's placeholder, not the server's page), the trace says why, and the retry

@@ -13,7 +13,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from window_driver import ROOT, Cases, Run, arguments, event, grab, wait_until  # noqa: E402
+from window_driver import ROOT, Cases, Run, arguments, event, grab  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = (1366, 768)
@@ -49,17 +49,16 @@ def shows(run, page, least):
     counts = {}
     try:
         client.trace.wait(event("game-page"), timeout=60, what="the game page shown")
-
-        def enough():
-            # The page is drawn after its document completes: look again for a while.
+        # The page is drawn after its document completes: look again for a while.
+        for _ in range(50):
             screen = grab(0, 0, *SCREEN)
             counts.update({colour: screen.count(colour, tolerance=8) for colour in least})
-            return all(counts[colour] >= n for colour, n in least.items())
-        try:
-            wait_until(enough, 10, "the colours")
-        finally:
-            run.shot("gl-%s-{}.png" % page)
+            if all(counts[colour] >= n for colour, n in least.items()):
+                break
+            time.sleep(0.2)
+        run.shot("gl-%s-{}.png" % page)
         print("     pixels: %s" % ", ".join("%s: %d" % (colour, counts[colour]) for colour in least))
+        assert all(counts[colour] >= n for colour, n in least.items()), "too few pixels of the page's colours"
     except AssertionError as error:
         raise AssertionError("%s; pixels %s, at least %s" % (error, counts, least))
     finally:
