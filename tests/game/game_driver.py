@@ -16,58 +16,17 @@ asks, and on OK a new instance starts with no argument while this one ends. Scre
 three looks and of the GM chat window go to the artifacts folder.
 """
 
-import argparse
 import json
 import os
-import subprocess
 import sys
 import time
-import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from window_driver import Trace, click, double_click, drag, key, screenshot  # noqa: E402
+from window_driver import (TITLE, Cases, Run, arguments, click, double_click, drag, grab, key,  # noqa: E402
+                           rect_of)
 
-TITLE = "Tamsel-Online"
 MIN_W, MIN_H = 1100, 650  # the sample's minGameWidth x minGameHeight
-
-
-def grab(x, y, w, h):
-    """The screen's pixels in a rectangle, as raw RGB bytes."""
-    done = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "rgb:-"],
-                          capture_output=True, check=False)
-    return done.stdout
-
-
-def pixel(data, w, x, y):
-    i = (y * w + x) * 3
-    return tuple(data[i:i + 3])
-
-
-def viewport_reports(log):
-    """The sizes the game page reported to the dev server, oldest first."""
-    sizes = []
-    try:
-        with open(log, encoding="utf-8", errors="replace") as f:
-            for line in f:
-                try:
-                    entry = json.loads(line)
-                except ValueError:
-                    continue
-                if entry.get("path") != "/game/viewport":
-                    continue
-                query = urllib.parse.parse_qs(entry.get("query", ""))
-                try:
-                    sizes.append((int(query["w"][0]), int(query["h"][0])))
-                except (KeyError, ValueError):
-                    pass
-    except (OSError, TypeError):
-        pass
-    return sizes
-
-
-def rect_of(e):
-    return (e["x"], e["y"], e["width"], e["height"])
 
 
 def is_game_window(e, action=None):
@@ -75,24 +34,29 @@ def is_game_window(e, action=None):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--trace", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--name", required=True)
-    parser.add_argument("--pid", type=int, required=True)
-    parser.add_argument("--session", type=int, default=0, help="the client's session (Linux); 0: not checked")
-    parser.add_argument("--no-pages", action="store_true",
-                        help="the engine renders no page here (Wine): do not wait for the game page")
-    parser.add_argument("--devserver-log", help="the dev server's request log: the game page reports its size there")
-    args = parser.parse_args()
-    trace = Trace(args.trace)
-    failures = []
+    args = arguments(__doc__).parse_args()
+    with Run(args, "game", screen=(1366, 768)) as run:
+        server = run.start_devserver()
+        url = server.url
+        # The sample skin, opening the game window at once on the dev server (with every page
+        # call on the first click where pages render).
+        first = url + "/game/enter?skey=ab12&server=3" + ("&bridge=1" if run.pages else "")
+        client = run.start_client(run.pack_client(keys={"firstUrl": first, "urlplatform": url + "/api/platform",
+                                                        "server": ""}),
+                                  env={"TAMSEL_MSGBOX_ANSWER": "ok"})
+        return drive(run, server, client)
+
+
+def drive(run, server, client):
+    trace = client.trace
+    cases = Cases()
+    check = cases.check
 
     def page_size_becomes(expected, what, timeout=15.0):
         """Waits until the game page's last reported size (innerWidth x innerHeight) is `expected`."""
         deadline = time.time() + timeout
         while True:
-            reports = viewport_reports(args.devserver_log)
+            reports = viewport_reports(server)
             if reports and reports[-1] == expected:
                 return
             if time.time() >= deadline:
@@ -112,21 +76,13 @@ def main():
             time.sleep(0.05)
         raise AssertionError("%s: expected %s, got %s" % (what, expected, geometry()))
 
-    def check(name, body):
-        try:
-            body()
-            print("ok   %s" % name)
-        except AssertionError as error:
-            print("FAIL %s: %s" % (name, error))
-            failures.append(name)
-
     shown = trace.wait(lambda e: is_game_window(e, "shown"), timeout=90, what="the game window")
     work = rect_of(shown)
-    if not args.no_pages:
+    if run.pages:
         trace.wait(lambda e: e.get("event") == "document-complete" and "/game/enter" in e.get("url", ""),
                    timeout=60, what="the game page")
-    time.sleep(1.0 if not args.no_pages else 3.0)
-    screenshot(args.artifacts, "game-%s-maximised.png" % args.name)
+    time.sleep(1.0 if run.pages else 3.0)
+    run.shot("game-{}-maximised.png")
     normal = ((work[2] - MIN_W) // 2, (work[3] - MIN_H) // 2, MIN_W, MIN_H)
     state = {"rect": normal}
 
@@ -139,19 +95,19 @@ def main():
         # 27-pixel band, and the page must be exactly as large, with no black strip beside it.
         page_size_becomes((work[2], work[3] - 27), "maximised")
         time.sleep(0.5)
-        screenshot(args.artifacts, "game-%s-maximised-page.png" % args.name)
+        run.shot("game-{}-maximised-page.png")
         right = grab(work[2] - 8, 200, 8, 200)
         bottom = grab(work[2] - 300, work[3] - 5, 200, 5)
-        for name, data, w in (("right", right, 8), ("bottom", bottom, 200)):
-            black = [i for i in range(0, len(data), 3) if data[i:i + 3] == b"\0\0\0"]
-            if not data or black:
-                raise AssertionError("black at the %s edge: %d pixels" % (name, len(black)))
+        for name, pixels in (("right", right), ("bottom", bottom)):
+            black = pixels.count((0, 0, 0))
+            if not pixels.whole() or black:
+                raise AssertionError("black at the %s edge: %d pixels" % (name, black))
 
     def band_double_click_restores_centred():
         double_click((600, 12))
         settle(normal, "restore")
         time.sleep(0.5)
-        screenshot(args.artifacts, "game-%s-normal.png" % args.name)
+        run.shot("game-{}-normal.png")
 
     def a_reload_in_the_normal_state_keeps_the_page_in_the_frame():
         x, y, w, h = state["rect"]
@@ -195,7 +151,7 @@ def main():
         trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "full screen" and e.get("on") is True,
                    after=mark, timeout=20, what="full screen")
         time.sleep(0.5)
-        screenshot(args.artifacts, "game-%s-fullscreen.png" % args.name)
+        run.shot("game-{}-fullscreen.png")
         mark = trace.count()
         key("F8")
         trace.wait(lambda e: e.get("event") == "game" and e.get("state") == "full screen" and e.get("on") is False,
@@ -220,38 +176,16 @@ def main():
             raise AssertionError("caption %r" % box.get("caption"))
         trace.wait(lambda e: e.get("event") == "restart" and e.get("started") is True, after=mark, timeout=20,
                    what="the restart")
-        deadline = time.time() + 10
-        while time.time() < deadline and os.path.exists("/proc/%d" % args.pid):
-            try:
-                with open("/proc/%d/stat" % args.pid) as f:
-                    if f.read().split(")")[-1].split()[0] == "Z":
-                        break
-            except OSError:
-                break
-            time.sleep(0.1)
-        else:
-            if os.path.exists("/proc/%d" % args.pid):
-                raise AssertionError("the first instance did not end")
-        if not args.session:
+        if client.wait_end(10) is None:
+            raise AssertionError("the first instance did not end")
+        if not client.session:
             return
         # The new instance: in the same session (with the engine's helper processes), started
         # with no argument.
-        def launchers():
-            found = []
-            listed = subprocess.run(["pgrep", "-s", str(args.session)], capture_output=True, text=True).stdout.split()
-            for pid in (int(p) for p in listed if int(p) != args.pid):
-                try:
-                    with open("/proc/%d/cmdline" % pid, "rb") as f:
-                        argv = f.read().split(b"\0")[:-1]
-                except OSError:
-                    continue
-                if argv and os.path.basename(argv[0]) == b"Launcher":
-                    found.append(argv)
-            return found
         found = []
         deadline = time.time() + 10
         while time.time() < deadline and not found:
-            found = launchers()
+            found = client.others_in_session("Launcher")
             time.sleep(0.1)
         if not found:
             raise AssertionError("no new instance")
@@ -261,10 +195,10 @@ def main():
                    timeout=30, what="the new instance's start")
 
     check("opens maximised over the work area", opens_maximised_over_the_work_area)
-    if not args.no_pages:
+    if run.pages:
         check("the page fills the maximised window", the_page_fills_the_maximised_window)
     check("band double-click restores centred", band_double_click_restores_centred)
-    if not args.no_pages:
+    if run.pages:
         check("a reload in the normal state keeps the page in the frame",
               a_reload_in_the_normal_state_keeps_the_page_in_the_frame)
     check("drags by the band", drags_by_the_band)
@@ -273,16 +207,24 @@ def main():
     check("band double-click maximises", band_double_click_maximises)
     check("F8 toggles full screen", f8_toggles_full_screen)
     check("Alt+D hides and shows", alt_d_hides_and_shows)
-    if not args.no_pages:
-        bridge_checks(args, trace, work, check)
+    if run.pages:
+        bridge_checks(run, trace, work, check)
     check("close asks and restarts", close_button_asks_and_restarts)
-    if failures:
-        print("%d failed" % len(failures))
-        return 1
-    return 0
+    return run.finish(cases)
 
 
-def bridge_checks(args, trace, work, check):
+def viewport_reports(server):
+    """The sizes the game page reported to the dev server, oldest first."""
+    sizes = []
+    for query in server.requests("/game/viewport"):
+        try:
+            sizes.append((int(query["w"][0]), int(query["h"][0])))
+        except (KeyError, ValueError):
+            pass
+    return sizes
+
+
+def bridge_checks(run, trace, work, check):
     """The page bridge on the maximised window (the game page opened with bridge=1)."""
     width = work[2]
     announced_button = (width - 554, 2, 42, 22)  # the chat page's own GM, GM小美: 3 x 14 pixels
@@ -320,12 +262,12 @@ def bridge_checks(args, trace, work, check):
         if names != ["GM\u5c0f\u7f8e"]:
             raise AssertionError("the first getGsName was %r" % call.get("args"))
         deadline = time.time() + 10
-        while not any(b > 40 for b in grab(*announced_button)):
+        while not grab(*announced_button).lit():
             if time.time() > deadline:
                 raise AssertionError("no GM chat button at %s" % (announced_button,))
             time.sleep(0.2)
         time.sleep(0.3)
-        screenshot(args.artifacts, "game-%s-maximised-gm.png" % args.name)
+        run.shot("game-{}-maximised-gm.png")
 
     def game_page_calls_every_method():
         state["title_before"] = grab(*title_band)
@@ -351,9 +293,9 @@ def bridge_checks(args, trace, work, check):
         looks = set()
         lit = False
         for _ in range(8):
-            data = grab(*chat_button)
-            looks.add(data)
-            lit = lit or any(b > 40 for b in data)
+            pixels = grab(*chat_button)
+            looks.add(pixels)
+            lit = lit or pixels.lit()
             time.sleep(0.15)
         if not lit:
             raise AssertionError("no GM chat button at %s" % (chat_button,))
@@ -378,13 +320,13 @@ def bridge_checks(args, trace, work, check):
         if shown.get("title") != "GM":
             raise AssertionError("chat window title %r" % shown.get("title"))
         time.sleep(1.0)
-        screenshot(args.artifacts, "game-%s-gmchat.png" % args.name)
+        run.shot("game-{}-gmchat.png")
         x, y = shown["x"], shown["y"]
         area = grab(x, y, 438, 413)
-        if len(area) != 438 * 413 * 3:
-            raise AssertionError("grabbed %d bytes" % len(area))
-        seen = {"frame": [pixel(area, 438, i, 200) for i in range(4)], "title strip": pixel(area, 438, 200, 5),
-                "page": pixel(area, 438, 219, 150)}
+        if not area.whole():
+            raise AssertionError("grabbed %d bytes" % len(area.data))
+        seen = {"frame": [area.pixel(i, 200) for i in range(4)], "title strip": area.pixel(200, 5),
+                "page": area.pixel(219, 150)}
         # The 4-pixel frame along the edge, the dark red title strip, the chat page's message
         # area (#1b0d0e) in the middle.
         if (139, 111, 47) not in seen["frame"] or seen["title strip"] != (82, 7, 11) or seen["page"] != (27, 13, 14):

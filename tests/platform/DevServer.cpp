@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "sys/Http.h"
@@ -50,16 +51,26 @@ constexpr int kNoSignal = 0;
 constexpr int kNoSignal = MSG_NOSIGNAL;  // a client that hangs up must not end the test program
 #endif
 
-// Reads a request's head, then sends a 200 whose body comes a byte at a time until it is all
-// sent, the client hangs up or the listener stops.
-void Trickle(Socket s, const std::atomic<bool>& stop) {
+// A request's head up to its blank line; empty when the client hangs up first.
+std::string ReadHead(Socket s) {
   std::string request;
   char piece[1024];
   while (request.find("\r\n\r\n") == std::string::npos) {
     const auto got = recv(s, piece, static_cast<int>(sizeof piece), 0);
-    if (got <= 0) return;
+    if (got <= 0) return {};
     request.append(piece, static_cast<std::size_t>(got));
   }
+  return request.substr(0, request.find("\r\n\r\n") + 4);
+}
+
+void SendAll(Socket s, const std::string& text) {
+  send(s, text.data(), static_cast<int>(text.size()), kNoSignal);
+}
+
+// Reads a request's head, then sends a 200 whose body comes a byte at a time until it is all
+// sent, the client hangs up or the listener stops.
+void Trickle(Socket s, const std::atomic<bool>& stop) {
+  if (ReadHead(s).empty()) return;
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                            std::to_string(LoopbackListener::kTrickleBytes) + "\r\nConnection: close\r\n\r\n";
   if (send(s, head.data(), static_cast<int>(head.size()), kNoSignal) != static_cast<int>(head.size())) return;
@@ -122,6 +133,8 @@ struct LoopbackListener::Impl {
   Socket socket = kNoSocket;
   std::atomic<bool> stop{false};
   std::thread thread;
+  mutable std::mutex mutex;
+  std::vector<std::string> requests;
 };
 
 LoopbackListener::LoopbackListener(Behaviour behaviour) : impl_(new Impl) {
@@ -148,6 +161,17 @@ LoopbackListener::LoopbackListener(Behaviour behaviour) : impl_(new Impl) {
       if (accepted == kNoSocket) continue;
       ++connections_;
       if (behaviour == Behaviour::Trickle) Trickle(accepted, impl_->stop);
+      if (behaviour == Behaviour::Record) {
+        std::string head = ReadHead(accepted);
+        if (!head.empty()) {
+          {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            impl_->requests.push_back(std::move(head));
+          }
+          SendAll(accepted, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
+                            "Connection: close\r\n\r\nok");
+        }
+      }
       CloseSocket(accepted);
     }
   });
@@ -158,6 +182,11 @@ LoopbackListener::~LoopbackListener() {
   if (impl_->thread.joinable()) impl_->thread.join();
   if (impl_->socket != kNoSocket) CloseSocket(impl_->socket);
   delete impl_;
+}
+
+std::vector<std::string> LoopbackListener::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->requests;
 }
 
 std::string BaseUrl() {

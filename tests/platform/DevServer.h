@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "config/SkinConfig.h"
 
@@ -28,10 +29,11 @@ RawAnswer RawRequest(const std::string& method, const std::string& path, const s
 // A port of our own on 127.0.0.1 that accepts connections and counts them. By default it closes
 // each at once: tells whether the client tried to reach an address at all, whatever protocol it
 // would speak. Trickling, it answers a request with a 200 whose kTrickleBytes of body come one
-// byte every kTrickleStepMs (a slow server that never goes quiet for long).
+// byte every kTrickleStepMs (a slow server that never goes quiet for long). Recording, it keeps
+// each request's head (request line and headers) and answers a 200 with the body "ok".
 class LoopbackListener {
  public:
-  enum class Behaviour { CloseAtOnce, Trickle };
+  enum class Behaviour { CloseAtOnce, Trickle, Record };
   static constexpr int kTrickleBytes = 60;
   static constexpr int kTrickleStepMs = 50;
 
@@ -41,6 +43,8 @@ class LoopbackListener {
   LoopbackListener& operator=(const LoopbackListener&) = delete;
   int Port() const { return port_; }
   int Connections() const { return connections_; }
+  // The heads of the requests recorded so far, oldest first.
+  std::vector<std::string> Requests() const;
 
  private:
   struct Impl;

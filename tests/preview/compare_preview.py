@@ -2,7 +2,7 @@
 """The sample skin's preview against what the real GTK windows showed.
 
 `tamsel-pack preview` draws the sample skin at the screen sizes of the real-window tests
-(tests/game/real_game_gtk.sh at 1366 x 768, tests/launcher/real_launcher_gtk.sh at 1920 x 1080,
+(tests/game/game_driver.py at 1366 x 768, tests/launcher/launcher_driver.py at 1920 x 1080,
 both without panels: the work area is the screen); the pixels of the frame, the title band, the
 title-bar buttons, the logo, the launcher's picture and its link buttons must be those of the
 screenshots those tests keep. Regions with the pages, the title text (the game page may change

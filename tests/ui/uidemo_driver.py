@@ -1,69 +1,25 @@
 #!/usr/bin/env python3
 """Drives a running tamsel-uidemo with xdotool and checks what it reports.
 
-    uidemo_driver.py --events FILE --artifacts DIR --name NAME [--wine]
+    uidemo_driver.py --platform gtk|wine --program tamsel-uidemo[.exe] --artifacts DIR
 
-The demo writes one JSON object per line to FILE. This script waits for "ready", then:
+The demo, started here on the sample skin (GTK: under openbox; Windows: under Wine with no window
+manager), writes one JSON object per line to its standard output. This script waits for "ready", then:
 drags the borderless frame by its band and sizes it by its edges (keeping its minimum), clicks
 a transparent pixel of the per-pixel-alpha window (the click reaches the window below), drags
 the picture by an opaque pixel under the companion's key colour (the companion follows), clicks
 a picture button, presses Alt+D, watches the 500 ms ticks, answers a real message box with
-Enter (Cancel is its default) and closes the demo with its close button. Screenshots go to DIR.
-Exit status 0 when every check passed.
+Enter (Cancel is its default) and closes the demo with its close button, after which the demo
+ends with status 0 (on GTK with LeakSanitizer on, GTK's own caches suppressed). Screenshots go to
+DIR. Exit status 0 when every check passed.
 """
-import argparse
-import json
 import os
 import sys
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from window_driver import click, drag, screenshot, xdo  # noqa: E402
-
-
-class Events:
-    def __init__(self, path):
-        self.path = path
-        self.seen = 0
-
-    def all(self):
-        try:
-            with open(self.path, encoding="utf-8", errors="replace") as f:
-                lines = f.read().splitlines()
-        except FileNotFoundError:
-            return []
-        out = []
-        for line in lines:
-            line = line.strip()
-            if line.startswith("{"):
-                try:
-                    out.append(json.loads(line))
-                except ValueError:
-                    pass
-        return out
-
-    def wait(self, predicate, timeout=20.0, what="event"):
-        """The first new event that satisfies predicate."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            events = self.all()
-            for i in range(self.seen, len(events)):
-                if predicate(events[i]):
-                    self.seen = i + 1
-                    return events[i]
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for " + what)
-
-    def latest(self, predicate):
-        found = None
-        for e in self.all():
-            if predicate(e):
-                found = e
-        return found
-
-    def mark(self):
-        self.seen = len(self.all())
+from window_driver import SAMPLE_SKIN, Cases, Run, arguments, click, drag, xdo  # noqa: E402
 
 
 def geometry(events, window):
@@ -81,25 +37,21 @@ def settle(events, window, expected, timeout=5.0):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--events", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--name", required=True)
-    args = parser.parse_args()
-    events = Events(args.events)
-    failures = []
+    args = arguments(__doc__).parse_args()
+    with Run(args, "uidemo", screen=(1920, 1080), leak_check=True) as run:
+        demo = run.start_client(args.program, args=["--skin", run.native_path(SAMPLE_SKIN)], stdout=True,
+                                cwd=os.getcwd())
+        return drive(run, demo)
 
-    def check(name, body):
-        try:
-            body()
-            print("ok   " + name)
-        except AssertionError as error:
-            print("FAIL %s: %s" % (name, error))
-            failures.append(name)
 
-    ready = events.wait(lambda e: e.get("event") == "ready", timeout=60, what="ready")
+def drive(run, demo):
+    events = demo.events
+    cases = Cases()
+    check = cases.check
+
+    ready = events.next(lambda e: e.get("event") == "ready", timeout=60, what="ready")
     time.sleep(1.0)
-    screenshot(args.artifacts, "uidemo-%s.png" % args.name)
+    run.shot("uidemo-{}.png")
     frame = ready["frame"]
     picture = ready["picture"]
 
@@ -119,7 +71,7 @@ def main():
     def transparent_pixel_lets_the_click_through():
         events.mark()
         click(ready["transparent"])
-        e = events.wait(lambda e: e.get("event") == "frame-click", timeout=5, what="frame-click")
+        e = events.next(lambda e: e.get("event") == "frame-click", timeout=5, what="frame-click")
         if e["at"] != ready["transparent"]:
             raise AssertionError("the window below was clicked at %s" % e["at"])
         # An opaque pixel over the same window keeps its click.
@@ -141,17 +93,17 @@ def main():
     def picture_button_clicks():
         events.mark()
         click(ready["firstButton"])
-        events.wait(lambda e: e.get("event") == "command" and e.get("id") == 181, timeout=5, what="command 181")
+        events.next(lambda e: e.get("event") == "command" and e.get("id") == 181, timeout=5, what="command 181")
 
     def hot_key_arrives():
         events.mark()
         xdo("key", "alt+d")
-        events.wait(lambda e: e.get("event") == "hotkey", timeout=5, what="hotkey")
+        events.next(lambda e: e.get("event") == "hotkey", timeout=5, what="hotkey")
 
     def ticks_arrive_on_the_ui_thread():
         events.mark()
-        first = events.wait(lambda e: e.get("event") == "tick", timeout=5, what="tick")
-        second = events.wait(lambda e: e.get("event") == "tick", timeout=5, what="second tick")
+        first = events.next(lambda e: e.get("event") == "tick", timeout=5, what="tick")
+        second = events.next(lambda e: e.get("event") == "tick", timeout=5, what="second tick")
         if not (first["uiThread"] and second["uiThread"]):
             raise AssertionError("a tick ran off the UI thread")
         if second["ms"] <= first["ms"]:
@@ -161,21 +113,21 @@ def main():
         events.mark()
         click(ready["messageBoxButton"])
         time.sleep(1.5)
-        screenshot(args.artifacts, "uidemo-%s-msgbox.png" % args.name)
+        run.shot("uidemo-{}-msgbox.png")
         xdo("key", "Return")
-        e = events.wait(lambda e: e.get("event") == "msgbox", timeout=10, what="msgbox answer")
+        e = events.next(lambda e: e.get("event") == "msgbox", timeout=10, what="msgbox answer")
         if e["answer"] != "cancel":
             raise AssertionError("answered %s, Cancel is the default" % e["answer"])
 
     def badge_renders():
         click(ready["badgeButton"])
         time.sleep(0.5)
-        screenshot(args.artifacts, "uidemo-%s-badge.png" % args.name)
+        run.shot("uidemo-{}-badge.png")
 
     def close_button_ends_the_pair():
         events.mark()
         click(ready["closeButton"])
-        events.wait(lambda e: e.get("event") == "ended", timeout=10, what="ended")
+        events.next(lambda e: e.get("event") == "ended", timeout=10, what="ended")
 
     check("transparent pixel lets the click through", transparent_pixel_lets_the_click_through)
     check("frame moves by its band", frame_moves_by_its_band)
@@ -187,7 +139,14 @@ def main():
     check("message box answered", message_box_is_answered)
     check("translucent child renders", badge_renders)
     check("close button ends the pair", close_button_ends_the_pair)
-    return 1 if failures else 0
+
+    def the_demo_ends_with_success():
+        status = demo.wait_end(5 if run.platform == "gtk" else 10)
+        assert status is not None, "the demo did not end"
+        assert status == 0, "the demo failed (status %s)" % status
+
+    check("the demo ends with success", the_demo_ends_with_success)
+    return run.finish(cases)
 
 
 if __name__ == "__main__":
