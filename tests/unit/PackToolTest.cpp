@@ -464,3 +464,51 @@ TEST_F(PackToolTest, FrameBoundsNearTheLimitsOfIntAreOutsideTheSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// What another user leaves at the output's names in a shared folder: build writes only through
+// a file it made itself, and a planted link or folder changes nothing of the operator's.
+TEST_F(PackToolTest, BuildNeverWritesThroughWhatOthersLeftAtItsOutput) {
+  const fs::path victim = dir_.Path("private.key");
+  const fixtures::Bytes secret = fixtures::ToBytes("the operator's private key");
+  const fs::path out = dir_.Path("Tamsel.exe");
+  const fs::path partial = dir_.Path("Tamsel.exe.partial");
+  const struct {
+    const char* name;
+    std::function<void(std::error_code&)> plant;
+    bool refused;  // else the build succeeds
+  } cases[] = {
+      {"a link at the partial name", [&](std::error_code& e) { fs::create_symlink(victim, partial, e); }, true},
+      {"a folder at the partial name", [&](std::error_code& e) { fs::create_directory(partial, e); }, true},
+      {"a link at the output's name", [&](std::error_code& e) { fs::create_symlink(victim, out, e); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& p : {out, partial, victim}) fs::remove_all(p);
+    fixtures::WriteFile(victim, secret);
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    std::error_code noLinks;  // under Wine no links can be made: only the folder case runs there
+    c.plant(noLinks);
+    if (noLinks) continue;
+    std::ostringstream log, err;
+    const int status = pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out.string(), false, log, err);
+    EXPECT_EQ(fixtures::ReadFile(victim), secret);
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "the executable's mode must never reach a file someone linked in";
+    if (c.refused) {
+      EXPECT_EQ(status, 1);
+      EXPECT_TRUE(std::regex_search(err.str(), std::regex("Tamsel.exe.partial: .*nothing written"))) << err.str();
+      EXPECT_TRUE(fs::exists(fs::symlink_status(partial))) << "what was planted is left as it was";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(out)));
+    } else {
+      EXPECT_EQ(status, 0) << err.str();
+      EXPECT_FALSE(fs::is_symlink(out)) << "the link is replaced by the output";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(partial)));
+      config::CSkinPackage package;
+      EXPECT_TRUE(package.OpenPackageAt(out.string()));
+    }
+  }
+}
+
+}  // namespace
