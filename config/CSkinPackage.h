@@ -48,7 +48,8 @@ class CSkinPackage {
   PackageResult ReadConfig();
 
   // Decodes a PNG member: ImageMissing when the member cannot be read, ImageUndecodable when it
-  // is not a picture we decode.
+  // is not a picture we decode, or when it would take the package's pictures together past
+  // kMaxPackagePixels.
   PackageResult LoadSkinImage(const std::string& name, base::Bitmap& image) const;
   // The launcher background, decoded to 32-bit BGRA with alpha. Fails like LoadSkinImage.
   PackageResult LoadBackgroundImage(const std::string& name, std::shared_ptr<const base::Bitmap>& image) const;
@@ -84,6 +85,9 @@ class CSkinPackage {
   // A [global] section count, at most kMaxSectionCount.
   int GetCount(const char* key) const;
   PackageResult DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image) const;
+
+  // The pixels this package's pictures have cost so far (decoding is const: it changes only this).
+  mutable PixelBudget pixels_;
 
   // Set while KeysRead runs: every lookup of ReadConfig is noted here.
   std::vector<KeyLookup>* lookups_ = nullptr;

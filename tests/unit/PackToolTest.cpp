@@ -409,8 +409,8 @@ TEST_F(PackToolTest, RefusesWhatAPackageCannotHold) {
   EXPECT_FALSE(pack::ZipWriter().Add(std::string(0x10000, 'n'), {}, pack::ZipMethod::Stored)) << "so is a name's length";
   const auto archive = zip.Finish();
   config::MemoryZip memory;
-  ASSERT_TRUE(memory.Open(archive.data(), archive.size()));
-  EXPECT_EQ(memory.List().size(), 0xFFFFu);
+  EXPECT_FALSE(memory.Open(archive.data(), archive.size())) << "the format holds them; the client's budget does not";
+  EXPECT_EQ(memory.Refusal(), "it has more than 4096 members, the most a package may have");
 
   // A (sparse) file of 4 GiB: its size does not fit a member's 32 bits.
   {

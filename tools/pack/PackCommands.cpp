@@ -136,7 +136,8 @@ int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
   log << exe << ": " << config::ImageFormatName(package.Layout().format) << " image, package at offset "
       << package.Layout().imageEnd << ", " << package.PackageSize() << " bytes\n";
   for (const std::string& line : DescribeMembers(package)) log << line << "\n";
-  for (const Problem& p : CheckPackedSkin(package)) err << FormatProblem(p) << "\n";
+  const std::vector<Problem> problems = CheckPackedSkin(package);
+  for (const Problem& p : problems) err << FormatProblem(p) << "\n";
   bool started = starts(package.LoadIni("config/cg.txt")) && starts(package.ReadConfig());
   std::shared_ptr<const base::Bitmap> background;
   if (started) {
@@ -152,6 +153,10 @@ int CheckCommand(const std::string& exe, std::ostream& log, std::ostream& err) {
   }
   if (!started) {
     err << exe << ": the client would not start: " << WhyNotStarting(failure, package) << "\n";
+    return 1;
+  }
+  if (HasErrors(problems)) {
+    err << exe << ": the package has errors that tamsel-pack build refuses (above)\n";
     return 1;
   }
   log << exe << ": the client starts with this package\n";

@@ -24,31 +24,46 @@ namespace {
 // What every rule looks at: the skin folder, cg.txt with where each line stands, the package
 // object that read it as the client does, and the pictures decoded so far.
 struct Skin {
-  std::string dir, cgPath;
+  SkinSource* source = nullptr;
+  std::string cgPath;
   std::vector<std::uint8_t> cg;
   LineIndex lines;
   config::CSkinPackage package;
   bool configRead = false;  // ReadConfig succeeded: the lists are there
   std::map<std::string, std::optional<base::Bitmap>> pictures;
+  config::PixelBudget pixels;  // the client's budget for the package's pictures
   std::vector<Problem> problems;
 
   void Error(int line, const std::string& message) { problems.push_back({cgPath, line, message, false}); }
   void Warning(int line, const std::string& message) { problems.push_back({cgPath, line, message, true}); }
   void FileError(const std::string& file, const std::string& message) {
-    problems.push_back({dir + "/" + file, 0, message, false});
+    problems.push_back({source->Shown(file), 0, message, false});
   }
 
   // Decodes a picture once; `line` 0 reports a missing file as the file's own problem.
   const std::optional<base::Bitmap>& Picture(const std::string& name, int line, const std::string& why) {
     if (const auto known = pictures.find(name); known != pictures.end()) return known->second;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(dir + "/" + name);
+    const std::optional<std::vector<std::uint8_t>> bytes = source->Read(name);
     std::optional<base::Bitmap>& picture = pictures[name];
     if (!bytes) {
       if (line) Error(line, "missing picture " + name + " (" + why + ")");
       else FileError(name, "missing picture " + name + " (" + why + ")");
+      return picture;
+    }
+    const std::uint64_t allowance = pixels.Allowance(name);
+    picture = config::DecodePng(bytes->data(), bytes->size(), config::PixelFormatRule::PlatformBitmap, allowance);
+    if (picture) {
+      pixels.Charge(name, std::uint64_t(picture->Width()) * std::uint64_t(picture->Height()));
+      return picture;
+    }
+    const std::optional<config::PictureSize> size = config::PngHeaderSize(bytes->data(), bytes->size());
+    if (size && size->Pixels() > allowance && size->Pixels() <= config::kMaxPicturePixels) {
+      FileError(name, std::to_string(size->width) + "x" + std::to_string(size->height) + " (" + why +
+                          ") takes the skin's pictures past " + std::to_string(config::kMaxPackagePixels) +
+                          " pixels together, the most the client decodes from one package (" +
+                          std::to_string(pixels.Used()) + " before it): the client fails to show it");
     } else {
-      picture = config::DecodePng(bytes->data(), bytes->size());
-      if (!picture) FileError(name, "unreadable PNG (" + why + ")");
+      FileError(name, "unreadable PNG (" + why + ")");
     }
     return picture;
   }
@@ -350,12 +365,11 @@ void CheckGamePictures(Skin& s) {
 
 // Files of the folder: what may not be packed, and what the client never reads.
 void CheckFiles(Skin& s) {
-  for (const SkinFile& file : ListSkinFiles(s.dir, s.problems)) {
-    const std::string name = file.member.substr(7);  // without "config/"
+  for (const std::string& name : s.source->Names(s.problems)) {
     // Without the configuration read, which link pictures it names is unknown.
     if (name == "cg.txt" || s.pictures.count(name) || !s.configRead) continue;
     s.problems.push_back(
-        {file.path.string(), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
+        {s.source->Shown(name), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
   }
 }
 
@@ -394,11 +408,36 @@ std::vector<std::string> SkinRuleIds() {
   return ids;
 }
 
+namespace {
+
+// A skin folder, as build packs it.
+class FolderSource : public SkinSource {
+ public:
+  explicit FolderSource(std::string dir) : dir_(std::move(dir)) {}
+  std::string Shown(const std::string& name) const override { return dir_ + "/" + name; }
+  std::optional<std::vector<std::uint8_t>> Read(const std::string& name) override { return ReadWholeFile(Shown(name)); }
+  std::vector<std::string> Names(std::vector<Problem>& problems) override {
+    std::vector<std::string> names;
+    for (const SkinFile& file : ListSkinFiles(dir_, problems)) names.push_back(file.member.substr(7));  // no "config/"
+    return names;
+  }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace
+
 std::vector<Problem> CheckSkin(const std::string& skinDir) {
+  FolderSource source(skinDir);
+  return CheckSkin(source);
+}
+
+std::vector<Problem> CheckSkin(SkinSource& source) {
   Skin s;
-  s.dir = skinDir;
-  s.cgPath = skinDir + "/cg.txt";
-  std::optional<std::vector<std::uint8_t>> cg = ReadWholeFile(s.cgPath);
+  s.source = &source;
+  s.cgPath = source.Shown("cg.txt");
+  std::optional<std::vector<std::uint8_t>> cg = source.Read("cg.txt");
   if (!cg || !s.package.LoadIniData(reinterpret_cast<const char*>(cg->data()), cg->size())) {
     s.problems.push_back({s.cgPath, 0, "unreadable configuration: the client would not start", false});
     return s.problems;

@@ -20,6 +20,7 @@
 #include "sys/Process.h"
 #include "tools/pack/OutputFiles.h"
 #include "tools/pack/PackCommands.h"
+#include "tools/pack/PackageCheck.h"
 #include "tools/pack/PreviewCanvas.h"
 #include "ui/headless/HeadlessMessageBox.h"
 #include "ui/headless/HeadlessUi.h"
@@ -67,7 +68,21 @@ bool OpenPackage(const std::string& exe, const std::vector<std::uint8_t>* packed
   };
   const config::PackageResult opened =
       packed ? package.OpenPackageBytes(packed->data(), packed->size()) : package.OpenPackageAt(exe);
-  if (starts(opened) && starts(package.LoadIni("config/cg.txt")) && starts(package.ReadConfig()) &&
+  if (!starts(opened)) {
+    err << exe << ": the client would not start: " << WhyNotStarting(opened, package) << "\n";
+    return false;
+  }
+  // The packed skin's rules first, in memory and within the package's budgets: a package the
+  // client cannot show is refused before any window decodes its pictures.
+  const std::vector<Problem> problems = CheckPackedSkin(package);
+  for (const Problem& p : problems) {
+    if (!p.warning) err << FormatProblem(p) << "\n";
+  }
+  if (HasErrors(problems)) {
+    err << exe << ": the package has errors (above); nothing drawn\n";
+    return false;
+  }
+  if (starts(package.LoadIni("config/cg.txt")) && starts(package.ReadConfig()) &&
       starts(package.LoadBackgroundImage("config/main1.png", background))) {
     return true;
   }
