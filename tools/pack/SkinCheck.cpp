@@ -193,6 +193,38 @@ void CheckUpdateKey(Skin& s) {
   }
 }
 
+// The update server without a key: the client asks, and refuses every release it is offered.
+// gameSiteDomain empty: only the hosts of the configured addresses are the operator's.
+void CheckUpdateAndSiteSettings(Skin& s) {
+  const std::string server = s.package.GetText("global", "server", "");
+  if (!server.empty() && s.package.GetText("global", "updateKey", "").empty()) {
+    s.Warning(s.Line("global", "server"),
+              "server " + Quoted(server) + " is set but updateKey is empty: the client asks the server for updates "
+              "and refuses every release it offers (none verifies without the key), so it never updates itself");
+  }
+  if (s.package.GetText("global", "gameSiteDomain", "").empty()) {
+    s.Warning(s.Line("global", "gameSiteDomain"),
+              "gameSiteDomain is empty: only the hosts of urlplatform, firstUrl, the launcher's start address and the "
+              "addresses the login and the platform hand over get window.external, and the game page is the one on "
+              "the game address's host; a game server on another host cannot call the client");
+  }
+}
+
+// The Windows page engine and the WebBrowser control's modes.
+void CheckPageEngine(Skin& s) {
+  const std::string engine = s.package.GetText("global", "pageEngine", "");
+  if (!engine.empty() && engine != "control" && engine != "webview2") {
+    s.Error(s.Line("global", "pageEngine"),
+            "pageEngine " + Quoted(engine) + " is not control or webview2 (the engine of the Windows client's pages; "
+            "without the key, control)");
+  }
+  const std::string gpu = s.package.GetText("global", "controlGpuRendering", "0");
+  if (IsPlainInteger(gpu) && gpu != "0" && gpu != "1") {
+    s.Warning(s.Line("global", "controlGpuRendering"),
+              "controlGpuRendering = " + Quoted(gpu) + " is neither 0 nor 1 (off or on): the client reads it as on");
+  }
+}
+
 void CheckStarts(Skin& s) {
   s.configRead = static_cast<bool>(s.package.ReadConfig());
   if (s.configRead) return;
@@ -363,6 +395,33 @@ void CheckGamePictures(Skin& s) {
   }
 }
 
+// "name@2x.png" for a picture "name.png" the skin uses, or empty.
+std::string OneTimesPictureOf(const std::string& name) {
+  const std::string suffix = "@2x.png";
+  if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
+  return name.substr(0, name.size() - suffix.size()) + ".png";
+}
+
+// A picture's @2x version, drawn at 150 % and more, must be exactly twice its size: the windows
+// are laid out from the 1x picture.
+void CheckDoublePictures(Skin& s) {
+  if (!s.configRead) return;
+  std::vector<Problem> ignored;  // the files rule reports the listing
+  for (const std::string& name : s.source->Names(ignored)) {
+    const std::string single = OneTimesPictureOf(name);
+    if (single.empty() || !s.pictures.count(single)) continue;
+    const std::optional<base::Bitmap> one = s.pictures[single];
+    const std::optional<base::Bitmap>& two = s.Picture(name, 0, "the @2x picture of " + single);
+    if (!one || !two) continue;
+    if (std::int64_t{two->Width()} != 2 * std::int64_t{one->Width()} ||
+        std::int64_t{two->Height()} != 2 * std::int64_t{one->Height()}) {
+      s.FileError(name, name + " is " + Size(two->Width(), two->Height()) + " but " + single + " is " +
+                            Size(one->Width(), one->Height()) + ": an @2x picture must be exactly twice its 1x picture (" +
+                            Size(2 * one->Width(), 2 * one->Height()) + ")");
+    }
+  }
+}
+
 // Files of the folder: what may not be packed, and what the client never reads.
 void CheckFiles(Skin& s) {
   for (const std::string& name : s.source->Names(s.problems)) {
@@ -386,7 +445,8 @@ constexpr Rule kRules[] = {
     {"update-key", CheckUpdateKey},       {"addresses", CheckAddresses},
     {"pictures", CheckPictures},          {"look-sizes", CheckLookSizes},
     {"links-on-background", CheckLinksOnBackground}, {"game-pictures", CheckGamePictures},
-    {"files", CheckFiles},
+    {"update-and-site", CheckUpdateAndSiteSettings}, {"page-engine", CheckPageEngine},
+    {"double-pictures", CheckDoublePictures},       {"files", CheckFiles},
 };
 
 // cg.txt first, by line, then the other files by name, each in the order found.
