@@ -112,8 +112,9 @@ std::vector<KeyLookup> CSkinPackage::KeysRead() {
   CSkinPackage package;
   std::vector<KeyLookup> lookups;
   package.lookups_ = &lookups;
-  package.LoadIniData(kOneOfEach, sizeof kOneOfEach - 1);
-  package.ReadConfig();
+  // Only the lookups matter here: the fixed text always loads and has its one link.
+  (void)package.LoadIniData(kOneOfEach, sizeof kOneOfEach - 1);
+  (void)package.ReadConfig();
   return lookups;
 }
 

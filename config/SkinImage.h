@@ -34,7 +34,7 @@ inline constexpr std::uint64_t kMaxPackagePixels = 64ull * 1024 * 1024;
 
 // No result for anything that is not a PNG libpng can decode, larger than 16384 pixels on a
 // side, or of more than `maxPixels` pixels (at most kMaxPicturePixels).
-std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
+[[nodiscard]] std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
                                     PixelFormatRule rule = PixelFormatRule::PlatformBitmap,
                                     std::uint64_t maxPixels = kMaxPicturePixels);
 
@@ -44,7 +44,7 @@ struct PictureSize {
   std::uint32_t width, height;
   std::uint64_t Pixels() const { return std::uint64_t{width} * height; }
 };
-std::optional<PictureSize> PngHeaderSize(const std::uint8_t* data, std::size_t size);
+[[nodiscard]] std::optional<PictureSize> PngHeaderSize(const std::uint8_t* data, std::size_t size);
 
 // The pixels decoded from one package so far, against kMaxPackagePixels. A picture is charged
 // once: decoding it again (each window set decodes its own copy) costs nothing more.

@@ -19,7 +19,7 @@
 namespace pack {
 namespace {
 
-bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+[[nodiscard]] bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -18,7 +18,7 @@ struct PackedImage {
 
 // Checks the skin and packs it onto `exe` (its appended bytes dropped first when `replace`);
 // nothing, with the reasons on `err`, when the skin or the executable is refused.
-std::optional<PackedImage> PackSkin(const std::string& skinDir, const std::string& exe, bool replace,
+[[nodiscard]] std::optional<PackedImage> PackSkin(const std::string& skinDir, const std::string& exe, bool replace,
                                     std::ostream& err);
 
 // Clears a PE image's certificate-table entry when the table lay beyond the image's end (in the

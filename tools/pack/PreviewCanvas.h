@@ -40,7 +40,7 @@ class Canvas {
   void SetPageArea(const ui::CWnd& browser, PageArea area) { pageAreas_[&browser] = std::move(area); }
 
   // The canvas encoded as a PNG file's bytes; nothing when it cannot be encoded.
-  std::optional<std::vector<std::uint8_t>> Png() const;
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> Png() const;
 
  private:
   void DrawTree(ui::CWnd& window);

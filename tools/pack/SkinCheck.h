@@ -23,7 +23,7 @@ class SkinSource {
   // How a problem names the file.
   virtual std::string Shown(const std::string& name) const = 0;
   // The file's bytes, or nothing when it is not there or cannot be read.
-  virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& name) = 0;
+  [[nodiscard]] virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& name) = 0;
   // Every file that goes into (or is in) the package, in name order; what the listing refuses
   // goes to `problems`.
   virtual std::vector<std::string> Names(std::vector<Problem>& problems) = 0;
