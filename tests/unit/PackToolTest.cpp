@@ -514,13 +514,14 @@ TEST_F(PackToolTest, BuildNeverWritesThroughWhatOthersLeftAtItsOutput) {
     for (const fs::path& p : {out, partial, victim}) fs::remove_all(p);
     fixtures::WriteFile(victim, secret);
     fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::perms mode = fs::status(victim).permissions();  // on Windows only "read-only" is kept
     std::error_code noLinks;  // under Wine no links can be made: only the folder case runs there
     c.plant(noLinks);
     if (noLinks) continue;
     std::ostringstream log, err;
     const int status = pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out.string(), false, log, err);
     EXPECT_EQ(fixtures::ReadFile(victim), secret);
-    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+    EXPECT_EQ(fs::status(victim).permissions(), mode)
         << "the executable's mode must never reach a file someone linked in";
     if (c.refused) {
       EXPECT_EQ(status, 1);
