@@ -58,7 +58,7 @@ const char kSampleUpdateWarning[] =
     "and refuses every release it offers (none verifies without the key), so it never updates itself\n";
 
 TEST_F(PackToolTest, SampleSkinHasNoProblems) {
-  EXPECT_EQ(Report(), (skin_ / kSampleUpdateWarning).string());
+  EXPECT_EQ(Report(), skin_.string() + "/" + kSampleUpdateWarning);
 }
 
 TEST_F(PackToolTest, RefusesBrokenSkinsNamingFileAndLine) {
@@ -553,7 +553,7 @@ TEST_F(PackToolTest, KnowsTheEngineKeysAndDoublePictures) {
     fixtures::WriteFile(skin_ / (entry.path().stem().string() + "@2x.png"),
                         fixtures::SolidRgbaPng(int(size->width * 2), int(size->height * 2), 0x336699FF));
   }
-  EXPECT_EQ(Report(), (skin_ / warning).string());
+  EXPECT_EQ(Report(), skin_.string() + "/" + warning);
   std::ostringstream log, err;
   const std::string packed = dir_.Path("packed").string();
   ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, false, log, err), 0) << err.str();
@@ -562,7 +562,7 @@ TEST_F(PackToolTest, KnowsTheEngineKeysAndDoublePictures) {
   EXPECT_EQ(err.str(), "config/" + warning);
 
   EditConfig("pageEngine=webview2", "pageEngine=control");
-  EXPECT_EQ(Report(), (skin_ / warning).string());
+  EXPECT_EQ(Report(), skin_.string() + "/" + warning);
 }
 
 }  // namespace
