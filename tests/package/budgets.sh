@@ -53,5 +53,7 @@ if [ -n "$release" ]; then
       echo "ok   preview $name under a 1 GiB address-space limit: status $got"
     fi
   done
+else
+  echo "skip the address-space limit: no build without sanitizers given (./test gives the release build's)"
 fi
 exit $((failures > 0))
