@@ -60,7 +60,8 @@ PackageResult CSkinPackage::OpenPackageBytes(const std::uint8_t* data, std::size
   layout_ = *layout;
   packageSize_ = size - layout->imageEnd;
   if (!archive_->Open(data + layout->imageEnd, static_cast<std::size_t>(packageSize_))) {
-    trace::Event("startup").Utf8("step", "package").Utf8("failure", "not an archive").Write();
+    trace::Event("startup").Utf8("step", "package")
+        .Utf8("failure", archive_->Refusal().empty() ? "not an archive" : "over the package budget").Write();
     return Failed(PackageFailure::NotAnArchive);
   }
   trace::Event("startup").Utf8("step", "package").Int("start", static_cast<std::int64_t>(layout_.imageEnd))
@@ -111,8 +112,9 @@ std::vector<KeyLookup> CSkinPackage::KeysRead() {
   CSkinPackage package;
   std::vector<KeyLookup> lookups;
   package.lookups_ = &lookups;
-  package.LoadIniData(kOneOfEach, sizeof kOneOfEach - 1);
-  package.ReadConfig();
+  // Only the lookups matter here: the fixed text always loads and has its one link.
+  (void)package.LoadIniData(kOneOfEach, sizeof kOneOfEach - 1);
+  (void)package.ReadConfig();
   return lookups;
 }
 
@@ -256,11 +258,15 @@ PackageResult CSkinPackage::DecodeMember(const std::string& name, PixelFormatRul
     trace::Event("image").Text("member", name).Utf8("failure", "missing").Write();
     return Failed(PackageFailure::ImageMissing, name);
   }
-  std::optional<base::Bitmap> decoded = DecodePng(bytes.data(), bytes.size(), rule);
+  const std::uint64_t allowance = pixels_.Allowance(name);
+  std::optional<base::Bitmap> decoded = DecodePng(bytes.data(), bytes.size(), rule, allowance);
   if (!decoded) {
-    trace::Event("image").Text("member", name).Utf8("failure", "undecodable").Write();
+    const std::optional<PictureSize> size = PngHeaderSize(bytes.data(), bytes.size());
+    const bool overBudget = size && size->Pixels() > allowance && size->Pixels() <= kMaxPicturePixels;
+    trace::Event("image").Text("member", name).Utf8("failure", overBudget ? "pixel budget" : "undecodable").Write();
     return Failed(PackageFailure::ImageUndecodable, name);
   }
+  pixels_.Charge(name, static_cast<std::uint64_t>(decoded->Width()) * static_cast<std::uint64_t>(decoded->Height()));
   image = std::move(*decoded);
   return {};
 }

@@ -34,24 +34,25 @@ class CSkinPackage {
 
   // Each step reports which failure happened (FailureText gives what the player is shown).
   // Opens the package appended to the running executable.
-  PackageResult OpenPackage();
+  [[nodiscard]] PackageResult OpenPackage();
   // The same for an executable at `path`: the packaging tool and tests read packages this way.
-  PackageResult OpenPackageAt(const std::string& path);
+  [[nodiscard]] PackageResult OpenPackageAt(const std::string& path);
   // The same over an executable image already in memory, which must outlive the package.
-  PackageResult OpenPackageBytes(const std::uint8_t* data, std::size_t size);
+  [[nodiscard]] PackageResult OpenPackageBytes(const std::uint8_t* data, std::size_t size);
   // Reads member `name` into the INI document.
-  PackageResult LoadIni(const std::string& name);
+  [[nodiscard]] PackageResult LoadIni(const std::string& name);
   // Loads INI text into the document without a message; false when the reader rejects it.
-  bool LoadIniData(const char* data, std::size_t size);
+  [[nodiscard]] bool LoadIniData(const char* data, std::size_t size);
   // Reads every configuration key. Fails (NoLinks) when linkCount is below 1. Section counts
   // above kMaxSectionCount read that many sections.
-  PackageResult ReadConfig();
+  [[nodiscard]] PackageResult ReadConfig();
 
   // Decodes a PNG member: ImageMissing when the member cannot be read, ImageUndecodable when it
-  // is not a picture we decode.
-  PackageResult LoadSkinImage(const std::string& name, base::Bitmap& image) const;
+  // is not a picture we decode, or when it would take the package's pictures together past
+  // kMaxPackagePixels.
+  [[nodiscard]] PackageResult LoadSkinImage(const std::string& name, base::Bitmap& image) const;
   // The launcher background, decoded to 32-bit BGRA with alpha. Fails like LoadSkinImage.
-  PackageResult LoadBackgroundImage(const std::string& name, std::shared_ptr<const base::Bitmap>& image) const;
+  [[nodiscard]] PackageResult LoadBackgroundImage(const std::string& name, std::shared_ptr<const base::Bitmap>& image) const;
 
   const SkinConfig& Config() const { return config_; }
   // For set-up only: a tool or a test points the platform elsewhere before a run is made of the
@@ -84,6 +85,9 @@ class CSkinPackage {
   // A [global] section count, at most kMaxSectionCount.
   int GetCount(const char* key) const;
   PackageResult DecodeMember(const std::string& name, PixelFormatRule rule, base::Bitmap& image) const;
+
+  // The pixels this package's pictures have cost so far (decoding is const: it changes only this).
+  mutable PixelBudget pixels_;
 
   // Set while KeysRead runs: every lookup of ReadConfig is noted here.
   std::vector<KeyLookup>* lookups_ = nullptr;

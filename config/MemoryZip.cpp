@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 
 #include <cstring>
+#include <set>
 
 #include "base/Trace.h"
 
@@ -77,9 +78,50 @@ std::string ZipMethodName(int method) {
   return "method " + std::to_string(method);
 }
 
+namespace {
+
+// Why an archive is over the package budgets or holds names that clash; empty when it is not.
+// Stops at the first member over the count, so a forged count costs nothing.
+std::string BudgetRefusal(unzFile archive) {
+  std::set<std::string> names;
+  std::uint64_t bytes = 0;
+  for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+    if (names.size() == kMaxPackageMembers) {
+      return "it has more than " + std::to_string(kMaxPackageMembers) + " members, the most a package may have";
+    }
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    std::string name(static_cast<std::size_t>(info.size_filename), '\0');
+    if (!name.empty() &&
+        unzGetCurrentFileInfo64(archive, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+      break;
+    }
+    bytes += info.uncompressed_size < kMaxPackageBytes ? info.uncompressed_size : kMaxPackageBytes;
+    if (bytes > kMaxPackageBytes) {
+      return "its members hold more than " + std::to_string(kMaxPackageBytes) +
+             " bytes together (uncompressed), the most a package may hold";
+    }
+    if (!names.insert(name).second) return "it holds " + name + " twice";
+  }
+  // A file that is also a folder: "config/a" and "config/a/b" (names sort the folder's content
+  // right after the file of its name and "/").
+  for (const std::string& name : names) {
+    if (name.empty() || name.back() == '/') continue;
+    const auto inside = names.lower_bound(name + "/");
+    if (inside != names.end() && inside->compare(0, name.size() + 1, name + "/") == 0) {
+      return "it holds " + name + " both as a file and as a folder (" + *inside + ")";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 struct MemoryZip::Impl {
   Range range{nullptr, 0};
   unzFile archive = nullptr;
+  std::string refusal;
   ~Impl() {
     if (archive) unzClose(archive);
   }
@@ -100,10 +142,20 @@ bool MemoryZip::Open(const std::uint8_t* data, std::size_t size) {
   functions.zclose_file = CloseStream;
   functions.zerror_file = StreamError;
   impl_->archive = unzOpen2_64(&impl_->range, &functions);
-  return impl_->archive != nullptr;
+  if (!impl_->archive) return false;
+  impl_->refusal = BudgetRefusal(impl_->archive);
+  if (!impl_->refusal.empty()) {
+    trace::Event("package").Utf8("failure", "refused").Text("why", impl_->refusal).Write();
+    unzClose(impl_->archive);
+    impl_->archive = nullptr;
+    return false;
+  }
+  return true;
 }
 
 bool MemoryZip::IsOpen() const { return impl_->archive != nullptr; }
+
+const std::string& MemoryZip::Refusal() const { return impl_->refusal; }
 
 MemberStatus MemoryZip::Read(const std::string& name, std::vector<std::uint8_t>& out) {
   out.clear();

@@ -15,6 +15,13 @@ namespace config {
 // us allocate gigabytes. Real skins are a few MB.
 inline constexpr std::uint64_t kMaxMemberSize = 64ull * 1024 * 1024;
 
+// What one package may hold, checked when it is opened: members, and the uncompressed sizes of
+// all of them together (a member never inflates beyond its declared size, so this bounds what
+// reading every member can cost). Skins have tens of members and a few MB; with @2x pictures
+// about four times that.
+inline constexpr std::size_t kMaxPackageMembers = 4096;
+inline constexpr std::uint64_t kMaxPackageBytes = 256ull * 1024 * 1024;
+
 struct MemberInfo {
   std::string name;
   std::uint64_t size = 0;            // uncompressed
@@ -39,14 +46,18 @@ class MemoryZip {
 
   // The range must stay valid while the archive is open. The end-of-central-directory record is
   // looked for in the last 65,535 bytes plus its own size, so trailing bytes of that amount
-  // (a signature block, say) are tolerated.
-  bool Open(const std::uint8_t* data, std::size_t size);
+  // (a signature block, say) are tolerated. An archive over the package budgets above, or with
+  // a name twice or a name that is both a file and a folder ("config/a" beside "config/a/b"),
+  // is refused: Refusal() says why.
+  [[nodiscard]] bool Open(const std::uint8_t* data, std::size_t size);
   bool IsOpen() const;
+  // Why Open refused an archive that minizip could read; empty otherwise.
+  const std::string& Refusal() const;
 
   // Reads a member whole. A damaged member yields whatever bytes could be inflated (the rest of
   // the buffer is zero); checksums are not examined. A member compressed with a method the
   // client cannot read yields zeros, and the trace names the member and its method.
-  MemberStatus Read(const std::string& name, std::vector<std::uint8_t>& out);
+  [[nodiscard]] MemberStatus Read(const std::string& name, std::vector<std::uint8_t>& out);
   std::vector<MemberInfo> List();
 
  private:

@@ -18,7 +18,7 @@ struct ImageLayout {
 
 // Reads the headers of an executable held in memory. Every offset is checked against `size`:
 // a truncated or damaged image gives no result rather than a read outside the buffer.
-std::optional<ImageLayout> LocateImageEnd(const std::uint8_t* data, std::size_t size);
+[[nodiscard]] std::optional<ImageLayout> LocateImageEnd(const std::uint8_t* data, std::size_t size);
 
 const char* ImageFormatName(ImageFormat format);
 

@@ -32,6 +32,7 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 struct Job {
   MemoryReader reader;
   PixelFormatRule rule;
+  std::uint64_t maxPixels;
   base::Bitmap bitmap;
   std::vector<png_bytep> rows;
 };
@@ -89,7 +90,7 @@ bool Decode(Job* job) {
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   // Checked before anything is allocated: the header alone must not make us zero gigabytes.
-  if (static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) png_error(png, "too many pixels");
+  if (static_cast<std::uint64_t>(width) * height > job->maxPixels) png_error(png, "too many pixels");
   job->bitmap = base::Bitmap(static_cast<int>(width), static_cast<int>(height), plan.bitsPerPixel, plan.hasAlpha);
   if (job->bitmap.Empty() || png_get_rowbytes(png, info) > job->bitmap.Stride()) png_error(png, "unexpected row size");
   if (plan.keepPalette) {
@@ -110,11 +111,31 @@ bool Decode(Job* job) {
 
 }  // namespace
 
-std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, PixelFormatRule rule) {
+std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size, PixelFormatRule rule,
+                                      std::uint64_t maxPixels) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return std::nullopt;
-  Job job{{data, size, 0}, rule, {}, {}};
+  Job job{{data, size, 0}, rule, std::min(maxPixels, kMaxPicturePixels), {}, {}};
   if (!Decode(&job)) return std::nullopt;
   return std::move(job.bitmap);
+}
+
+std::optional<PictureSize> PngHeaderSize(const std::uint8_t* data, std::size_t size) {
+  // The signature, then the IHDR chunk: length, "IHDR", width and height (big-endian).
+  if (!data || size < 24 || png_sig_cmp(data, 0, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return std::nullopt;
+  const auto be = [&](std::size_t at) {
+    return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 | std::uint32_t{data[at + 2]} << 8 |
+           data[at + 3];
+  };
+  return PictureSize{be(16), be(20)};
+}
+
+std::uint64_t PixelBudget::Allowance(const std::string& member) const {
+  if (const auto known = charged_.find(member); known != charged_.end()) return known->second;
+  return std::min(kMaxPicturePixels, kMaxPackagePixels - used_);
+}
+
+void PixelBudget::Charge(const std::string& member, std::uint64_t pixels) {
+  if (charged_.emplace(member, pixels).second) used_ += pixels;
 }
 
 base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height) {

@@ -2,7 +2,9 @@
 // Decoding the skin's PNG pictures and cutting frames out of the sprite sheet.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "base/Bitmap.h"
 
@@ -24,10 +26,39 @@ enum class PixelFormatRule {
 // allocated.
 inline constexpr std::uint64_t kMaxPicturePixels = 32ull * 1024 * 1024;
 
+// The most pixels the pictures of one package may have together (64 megapixels: 256 MiB at 32
+// bits): a skin's pictures are a few megapixels, four times that with @2x pictures, and this
+// leaves room for several times more. Without it, a package of small files, each a picture
+// just under kMaxPicturePixels, made the client hold gigabytes.
+inline constexpr std::uint64_t kMaxPackagePixels = 64ull * 1024 * 1024;
+
 // No result for anything that is not a PNG libpng can decode, larger than 16384 pixels on a
-// side, or of more than kMaxPicturePixels pixels.
-std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
-                                    PixelFormatRule rule = PixelFormatRule::PlatformBitmap);
+// side, or of more than `maxPixels` pixels (at most kMaxPicturePixels).
+[[nodiscard]] std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
+                                    PixelFormatRule rule = PixelFormatRule::PlatformBitmap,
+                                    std::uint64_t maxPixels = kMaxPicturePixels);
+
+// The width and height a PNG file's header states, without decoding it; nothing when the bytes
+// do not start like a PNG file.
+struct PictureSize {
+  std::uint32_t width, height;
+  std::uint64_t Pixels() const { return std::uint64_t{width} * height; }
+};
+[[nodiscard]] std::optional<PictureSize> PngHeaderSize(const std::uint8_t* data, std::size_t size);
+
+// The pixels decoded from one package so far, against kMaxPackagePixels. A picture is charged
+// once: decoding it again (each window set decodes its own copy) costs nothing more.
+class PixelBudget {
+ public:
+  // The most pixels picture `member` may have now.
+  std::uint64_t Allowance(const std::string& member) const;
+  void Charge(const std::string& member, std::uint64_t pixels);
+  std::uint64_t Used() const { return used_; }
+
+ private:
+  std::map<std::string, std::uint64_t> charged_;
+  std::uint64_t used_ = 0;
+};
 
 // A new bitmap holding the rectangle (x, y, width, height) of `source`, in the source's format
 // (alpha bytes and palette included), cut to the part that lies inside the source: a rectangle

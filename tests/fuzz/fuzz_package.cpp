@@ -79,9 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!package.LoadIni("config/cg.txt") || !package.ReadConfig()) return 0;
   if (package.Links().size() > static_cast<std::size_t>(config::kMaxSectionCount)) __builtin_trap();
   std::shared_ptr<const base::Bitmap> background;
-  package.LoadBackgroundImage("config/main1.png", background);
+  // Whether these decode does not matter here: the decoders must survive whatever the input is.
+  (void)package.LoadBackgroundImage("config/main1.png", background);
   base::Bitmap logo;
-  package.LoadSkinImage("config/logo.png", logo);
+  (void)package.LoadSkinImage("config/logo.png", logo);
 
   base::Bitmap sheet;
   if (!package.LoadSkinImage("config/style.png", sheet)) return 0;

@@ -20,6 +20,7 @@
 #include "tools/pack/SkinFiles.h"
 #include "tools/pack/ZipWriter.h"
 #include "config/MemoryZip.h"
+#include "config/SkinImage.h"
 
 namespace fs = std::filesystem;
 
@@ -50,8 +51,14 @@ class PackToolTest : public ::testing::Test {
   fs::path skin_ = dir_.Path("skin");
 };
 
+// The sample points at the dev server for updates but carries no key (the tests give it one
+// where they need it): that is the one thing said about it.
+const char kSampleUpdateWarning[] =
+    "cg.txt:25: warning: server \"127.0.0.1\" is set but updateKey is empty: the client asks the server for updates "
+    "and refuses every release it offers (none verifies without the key), so it never updates itself\n";
+
 TEST_F(PackToolTest, SampleSkinHasNoProblems) {
-  EXPECT_EQ(Report(), "");
+  EXPECT_EQ(Report(), skin_.string() + "/" + kSampleUpdateWarning);
 }
 
 TEST_F(PackToolTest, RefusesBrokenSkinsNamingFileAndLine) {
@@ -193,6 +200,25 @@ std::vector<Mistake> Mistakes() {
        false},
       {"game-pictures", "a button image beyond picCount", [](T& t) { t.EditConfig("image=4", "image=19"); },
        "cg.txt:309: gamebutton1 image 19 is not a game picture \\(1..18\\)", true},
+      {"update-and-site", "an update server without a key", [](T&) {},
+       "cg.txt:25: warning: server \"127.0.0.1\" is set but updateKey is empty: the client asks the server for "
+       "updates and refuses every release it offers",
+       false},
+      {"update-and-site", "no game site domain", [](T& t) { t.EditConfig("gameSiteDomain=127.0.0.1", "gameSiteDomain="); },
+       "cg.txt:13: warning: gameSiteDomain is empty: only the hosts of urlplatform, firstUrl, the launcher's start "
+       "address and the addresses the login and the platform hand over get window.external",
+       false},
+      {"page-engine", "an engine the client does not have",
+       [](T& t) { t.EditConfig("gkey=demo-game", "pageEngine=chromium"); },
+       "cg.txt:19: pageEngine \"chromium\" is not control or webview2", true},
+      {"page-engine", "the control's GPU rendering neither on nor off",
+       [](T& t) { t.EditConfig("gkey=demo-game", "controlGpuRendering=2"); },
+       "cg.txt:19: warning: controlGpuRendering = \"2\" is neither 0 nor 1", false},
+      {"double-pictures", "an @2x picture not twice its 1x picture",
+       [](T& t) { fixtures::WriteFile(t.skin_ / "logo@2x.png", fixtures::SolidRgbaPng(10, 10, 0xFF0000FF)); },
+       "logo@2x.png: logo@2x.png is 10x10 but logo.png is [0-9]+x[0-9]+: an @2x picture must be exactly twice its 1x "
+       "picture",
+       true},
       {"files", "a file cg.txt never names",
        [](T& t) { fixtures::WriteFile(t.skin_ / "extra.txt", fixtures::ToBytes("unused")); },
        "extra.txt: warning: cg.txt never names this file", false},
@@ -315,7 +341,7 @@ TEST_F(PackToolTest, CheckRunsTheSkinRulesOverThePackedMembers) {
   ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, false, log, err), 0);
   err.str("");
   EXPECT_EQ(pack::CheckCommand(packed, log, err), 0);
-  EXPECT_EQ(err.str(), "") << "the sample has nothing to say";
+  EXPECT_EQ(err.str(), std::string("config/") + kSampleUpdateWarning) << "the sample has nothing else to say";
 
   EditConfig("gameheader=", "gameheadr=");
   const std::string mistaken = dir_.Path("mistaken").string();
@@ -409,8 +435,8 @@ TEST_F(PackToolTest, RefusesWhatAPackageCannotHold) {
   EXPECT_FALSE(pack::ZipWriter().Add(std::string(0x10000, 'n'), {}, pack::ZipMethod::Stored)) << "so is a name's length";
   const auto archive = zip.Finish();
   config::MemoryZip memory;
-  ASSERT_TRUE(memory.Open(archive.data(), archive.size()));
-  EXPECT_EQ(memory.List().size(), 0xFFFFu);
+  EXPECT_FALSE(memory.Open(archive.data(), archive.size())) << "the format holds them; the client's budget does not";
+  EXPECT_EQ(memory.Refusal(), "it has more than 4096 members, the most a package may have");
 
   // A (sparse) file of 4 GiB: its size does not fit a member's 32 bits.
   {
@@ -461,6 +487,82 @@ TEST_F(PackToolTest, FrameBoundsNearTheLimitsOfIntAreOutsideTheSheet) {
       Report(), std::regex("cg.txt:[0-9]+: gamePic4: 3 frame\\(s\\) of 28x1000000000 at \\(2147483647, 2147483000\\) "
                            "reach outside style.png")))
       << Report();
+}
+
+}  // namespace
+
+namespace {
+
+// What another user leaves at the output's names in a shared folder: build writes only through
+// a file it made itself, and a planted link or folder changes nothing of the operator's.
+TEST_F(PackToolTest, BuildNeverWritesThroughWhatOthersLeftAtItsOutput) {
+  const fs::path victim = dir_.Path("private.key");
+  const fixtures::Bytes secret = fixtures::ToBytes("the operator's private key");
+  const fs::path out = dir_.Path("Tamsel.exe");
+  const fs::path partial = dir_.Path("Tamsel.exe.partial");
+  const struct {
+    const char* name;
+    std::function<void(std::error_code&)> plant;
+    bool refused;  // else the build succeeds
+  } cases[] = {
+      {"a link at the partial name", [&](std::error_code& e) { fs::create_symlink(victim, partial, e); }, true},
+      {"a folder at the partial name", [&](std::error_code& e) { fs::create_directory(partial, e); }, true},
+      {"a link at the output's name", [&](std::error_code& e) { fs::create_symlink(victim, out, e); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& p : {out, partial, victim}) fs::remove_all(p);
+    fixtures::WriteFile(victim, secret);
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::perms mode = fs::status(victim).permissions();  // on Windows only "read-only" is kept
+    std::error_code noLinks;  // under Wine no links can be made: only the folder case runs there
+    c.plant(noLinks);
+    if (noLinks) continue;
+    std::ostringstream log, err;
+    const int status = pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), out.string(), false, log, err);
+    EXPECT_EQ(fixtures::ReadFile(victim), secret);
+    EXPECT_EQ(fs::status(victim).permissions(), mode)
+        << "the executable's mode must never reach a file someone linked in";
+    if (c.refused) {
+      EXPECT_EQ(status, 1);
+      EXPECT_TRUE(std::regex_search(err.str(), std::regex("Tamsel.exe.partial: .*nothing written"))) << err.str();
+      EXPECT_TRUE(fs::exists(fs::symlink_status(partial))) << "what was planted is left as it was";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(out)));
+    } else {
+      EXPECT_EQ(status, 0) << err.str();
+      EXPECT_FALSE(fs::is_symlink(out)) << "the link is replaced by the output";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(partial)));
+      config::CSkinPackage package;
+      EXPECT_TRUE(package.OpenPackageAt(out.string()));
+    }
+  }
+}
+
+// The Windows page engine's keys are known, each engine name is taken, and a skin with an @2x
+// picture beside every picture (four times the pixels) is accepted whole: no file it never names,
+// nothing over the budgets, packed and checked.
+TEST_F(PackToolTest, KnowsTheEngineKeysAndDoublePictures) {
+  EditConfig("gkey=demo-game", "pageEngine=webview2\ncontrolDocumentMode=11001\ncontrolGpuRendering=1\ngkey=demo-game");
+  // Three lines more above the server's line.
+  const std::string warning = std::regex_replace(kSampleUpdateWarning, std::regex("^cg.txt:25:"), "cg.txt:28:");
+  for (const auto& entry : fs::directory_iterator(skin_)) {
+    if (entry.path().extension() != ".png") continue;
+    const fixtures::Bytes bytes = fixtures::ReadFile(entry.path());
+    const std::optional<config::PictureSize> size = config::PngHeaderSize(bytes.data(), bytes.size());
+    ASSERT_TRUE(size) << entry.path();
+    fixtures::WriteFile(skin_ / (entry.path().stem().string() + "@2x.png"),
+                        fixtures::SolidRgbaPng(int(size->width * 2), int(size->height * 2), 0x336699FF));
+  }
+  EXPECT_EQ(Report(), skin_.string() + "/" + warning);
+  std::ostringstream log, err;
+  const std::string packed = dir_.Path("packed").string();
+  ASSERT_EQ(pack::BuildCommand(skin_.string(), fixtures::OwnImagePath().string(), packed, false, log, err), 0) << err.str();
+  err.str("");
+  EXPECT_EQ(pack::CheckCommand(packed, log, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "config/" + warning);
+
+  EditConfig("pageEngine=webview2", "pageEngine=control");
+  EXPECT_EQ(Report(), skin_.string() + "/" + warning);
 }
 
 }  // namespace

@@ -178,4 +178,69 @@ TEST_F(SkinPackageTest, BackgroundOutlivesItsMemberBuffer) {
   EXPECT_EQ(background->Bgra(3, 2), 0x80FF0000u);  // red, half transparent, not premultiplied
 }
 
+// The client's reader keeps one budget per package: members, bytes, names that clash. A package
+// beyond it is refused when opened (as an archive it cannot read), saying why.
+TEST_F(SkinPackageTest, RefusesAPackageBeyondItsBudgetsWhenOpened) {
+  const Bytes ini = fixtures::ToBytes(kMinimalIni);
+  const struct {
+    const char* name;
+    std::function<void(pack::ZipWriter&)> fill;
+    const char* refusal;  // empty: opens
+  } cases[] = {
+      {"a skin", [&](pack::ZipWriter& z) { z.Add("config/cg.txt", ini); z.Add("config/a/b.png", {}); }, ""},
+      {"folder entries", [&](pack::ZipWriter& z) { z.Add("config/", {}); z.Add("config/a/", {}); z.Add("config/a/b", {}); },
+       ""},
+      {"a name twice", [&](pack::ZipWriter& z) { z.Add("config/cg.txt", ini); z.Add("config/cg.txt", ini); },
+       "it holds config/cg.txt twice"},
+      {"a file that is a folder too", [&](pack::ZipWriter& z) { z.Add("config/a", {}); z.Add("config/a/b", {}); },
+       "it holds config/a both as a file and as a folder (config/a/b)"},
+      {"too many members",
+       [&](pack::ZipWriter& z) {
+         for (int i = 0; i <= 4096; ++i) z.Add("config/" + std::to_string(i), {}, pack::ZipMethod::Stored);
+       },
+       "it has more than 4096 members, the most a package may have"},
+      {"more bytes than a package holds",
+       [&](pack::ZipWriter& z) {
+         // Each declares 60 MB, under the member limit; five pass the package's 256 MiB.
+         for (int i = 0; i < 5; ++i) z.Add("config/big" + std::to_string(i), {}, pack::ZipMethod::Stored, 60000000);
+       },
+       "its members hold more than 268435456 bytes together (uncompressed), the most a package may hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    config::CSkinPackage package;
+    const config::PackageResult opened = OpenWith(Zip(c.fill), package);
+    EXPECT_EQ(package.Archive()->Refusal(), c.refusal);
+    EXPECT_EQ(static_cast<bool>(opened), !*c.refusal);
+    if (*c.refusal) {
+      EXPECT_EQ(opened.failure, config::PackageFailure::NotAnArchive);
+      EXPECT_FALSE(package.Archive()->IsOpen());
+    }
+  }
+}
+
+// The pictures of one package decode within one pixel budget: two pictures of the most pixels
+// one may have fill it, a third is refused like an undecodable one, and decoding a picture
+// again (each window set decodes its own copy) costs nothing more.
+TEST_F(SkinPackageTest, PicturesDecodeWithinOnePixelBudget) {
+  // 1-bit palette pictures: 32 megapixels each, 4 MB of pixels.
+  const int width = 4096, height = 8192;
+  ASSERT_EQ(std::uint64_t{width} * height * 2, config::kMaxPackagePixels);
+  const Bytes large = fixtures::EncodePng({width, height, 3, 1, Bytes(std::size_t(width / 8) * height, 0), {0, 0, 0}, {}});
+  config::CSkinPackage package;
+  ASSERT_TRUE(OpenWith(Zip([&](pack::ZipWriter& z) {
+                         z.Add("config/a.png", large);
+                         z.Add("config/b.png", large);
+                         z.Add("config/c.png", fixtures::SolidRgbaPng(2, 2, 0xFF0000FF));
+                       }),
+                       package));
+  base::Bitmap image;
+  EXPECT_TRUE(package.LoadSkinImage("config/a.png", image));
+  EXPECT_TRUE(package.LoadSkinImage("config/b.png", image));
+  const config::PackageResult third = package.LoadSkinImage("config/c.png", image);
+  EXPECT_EQ(third.failure, config::PackageFailure::ImageUndecodable);
+  EXPECT_TRUE(package.LoadSkinImage("config/a.png", image)) << "a picture decoded before is decoded again";
+  EXPECT_EQ(image.Width(), width);
+}
+
 }  // namespace

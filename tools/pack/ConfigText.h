@@ -9,7 +9,7 @@
 
 namespace pack {
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
 std::string Lower(std::string text);
 
 class LineIndex {

@@ -30,6 +30,12 @@ bool IsClose(const std::string& typed, const std::string& known) {
   return d > 0 && d <= 2 && d * 3 < std::max(typed.size(), known.size());
 }
 
+const config::KeyLookup kWindowsOnlyKeys[] = {
+    {"global", "pageEngine", 16},
+    {"global", "controlDocumentMode", 0},
+    {"global", "controlGpuRendering", 0},
+};
+
 }  // namespace
 
 std::optional<NumberedSection> SplitSection(const std::string& lowerName) {
@@ -60,6 +66,9 @@ KnownKeys::KnownKeys() {
     const std::optional<NumberedSection> section = SplitSection(Lower(lookup.section));
     if (section) keys_[section->kind].emplace(Lower(lookup.key), lookup);
   }
+  // Keys only the Windows client reads (the page engine and the WebBrowser control's modes): the
+  // reader above may not look them up on this build.
+  for (const config::KeyLookup& lookup : kWindowsOnlyKeys) keys_["global"].emplace(Lower(lookup.key), lookup);
 }
 
 bool KnownKeys::Knows(const NumberedSection& section) const {

@@ -1,14 +1,9 @@
 #include "tools/pack/PackageCheck.h"
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <optional>
-#include <random>
-#include <system_error>
 
 #include "config/MemoryZip.h"
-
-namespace fs = std::filesystem;
 
 namespace pack {
 namespace {
@@ -28,24 +23,34 @@ std::string UnreadableNote(config::CSkinPackage& package, const std::string& nam
          ", which the client cannot read: it reads zeros in its place)";
 }
 
-// A folder of our own under the system's temporary folder, removed with the object.
-class ScratchFolder {
+// The package's config/ members, read in memory as the client reads them: nothing is written
+// anywhere, and what reading costs is bounded by the package budgets the archive was opened
+// under (members, bytes) and the pictures' pixel budget the rules keep.
+class PackedSource : public SkinSource {
  public:
-  ScratchFolder() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("tamsel-pack-check-" + std::to_string(random()));
-    fs::create_directories(path_);
+  explicit PackedSource(config::MemoryZip& archive) : archive_(archive) {}
+  std::string Shown(const std::string& name) const override { return "config/" + name; }
+  std::optional<std::vector<std::uint8_t>> Read(const std::string& name) override {
+    std::vector<std::uint8_t> bytes;
+    if (archive_.Read("config/" + name, bytes) != config::MemberStatus::Ok) return std::nullopt;
+    return bytes;
   }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+  std::vector<std::string> Names(std::vector<Problem>&) override {
+    std::vector<std::string> names;
+    for (const config::MemberInfo& m : archive_.List()) {
+      // Folders, and what build leaves out of a package (hidden names, documentation).
+      if (m.name.rfind("config/", 0) != 0 || m.name.back() == '/' || m.name.find("/.") != std::string::npos ||
+          (m.name.size() > 3 && m.name.compare(m.name.size() - 3, 3, ".md") == 0)) {
+        continue;
+      }
+      names.push_back(m.name.substr(7));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& Path() const { return path_; }
 
  private:
-  fs::path path_;
+  config::MemoryZip& archive_;
 };
 
 }  // namespace
@@ -71,7 +76,9 @@ std::string WhyNotStarting(const config::PackageResult& result, config::CSkinPac
     case PackageFailure::OpenFailed:
     case PackageFailure::MappingFailed: return "the executable cannot be read";
     case PackageFailure::NothingAppended: return "nothing is appended to the executable (tamsel-pack build packs a skin)";
-    case PackageFailure::NotAnArchive: return "what is appended to the executable is not a ZIP archive";
+    case PackageFailure::NotAnArchive:
+      if (!package.Archive()->Refusal().empty()) return "the package is refused: " + package.Archive()->Refusal();
+      return "what is appended to the executable is not a ZIP archive";
     case PackageFailure::IniMissing: return member + " is not in the package";
     case PackageFailure::IniRejected: return "the INI reader refuses " + member + UnreadableNote(package, member);
     case PackageFailure::NoLinks:
@@ -86,24 +93,8 @@ std::string WhyNotStarting(const config::PackageResult& result, config::CSkinPac
 }
 
 std::vector<Problem> CheckPackedSkin(config::CSkinPackage& package) {
-  // The members as the client reads them, written out so that the folder's rules see them.
-  ScratchFolder scratch;
-  const fs::path config = scratch.Path() / "config";
-  for (const config::MemberInfo& m : package.Archive()->List()) {
-    if (m.name.rfind("config/", 0) != 0 || m.name.back() == '/' || m.name.find("..") != std::string::npos) continue;
-    const fs::path path = scratch.Path() / m.name;
-    fs::create_directories(path.parent_path());
-    std::vector<std::uint8_t> bytes;
-    package.Archive()->Read(m.name, bytes);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-  }
-  std::vector<Problem> problems = CheckSkin(config.string());
-  const std::string folder = config.string();
-  for (Problem& p : problems) {
-    if (p.file.rfind(folder, 0) == 0) p.file = "config" + p.file.substr(folder.size());
-  }
-  return problems;
+  PackedSource source(*package.Archive());
+  return CheckSkin(source);
 }
 
 }  // namespace pack

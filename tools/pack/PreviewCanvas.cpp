@@ -121,9 +121,16 @@ void Canvas::DrawPageArea(const ui::CWnd& browser, const PageArea& area) {
   dc.DrawText(area.label, onScreen.Deflate(8, 8), ui::text::kLeft, font, kPageText);
 }
 
-bool Canvas::WritePng(const std::string& path) const {
+std::optional<std::vector<std::uint8_t>> Canvas::Png() const {
   cairo_surface_flush(surface_);
-  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  std::vector<std::uint8_t> bytes;
+  const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(surface_, append, &bytes) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+  return bytes;
 }
 
 void ReleaseFonts() {

@@ -8,8 +8,10 @@
 #include <cairo.h>
 
 #include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/Geometry.h"
 #include "ui/Wnd.h"
@@ -37,7 +39,8 @@ class Canvas {
   };
   void SetPageArea(const ui::CWnd& browser, PageArea area) { pageAreas_[&browser] = std::move(area); }
 
-  bool WritePng(const std::string& path) const;
+  // The canvas encoded as a PNG file's bytes; nothing when it cannot be encoded.
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> Png() const;
 
  private:
   void DrawTree(ui::CWnd& window);

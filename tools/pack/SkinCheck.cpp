@@ -24,31 +24,46 @@ namespace {
 // What every rule looks at: the skin folder, cg.txt with where each line stands, the package
 // object that read it as the client does, and the pictures decoded so far.
 struct Skin {
-  std::string dir, cgPath;
+  SkinSource* source = nullptr;
+  std::string cgPath;
   std::vector<std::uint8_t> cg;
   LineIndex lines;
   config::CSkinPackage package;
   bool configRead = false;  // ReadConfig succeeded: the lists are there
   std::map<std::string, std::optional<base::Bitmap>> pictures;
+  config::PixelBudget pixels;  // the client's budget for the package's pictures
   std::vector<Problem> problems;
 
   void Error(int line, const std::string& message) { problems.push_back({cgPath, line, message, false}); }
   void Warning(int line, const std::string& message) { problems.push_back({cgPath, line, message, true}); }
   void FileError(const std::string& file, const std::string& message) {
-    problems.push_back({dir + "/" + file, 0, message, false});
+    problems.push_back({source->Shown(file), 0, message, false});
   }
 
   // Decodes a picture once; `line` 0 reports a missing file as the file's own problem.
   const std::optional<base::Bitmap>& Picture(const std::string& name, int line, const std::string& why) {
     if (const auto known = pictures.find(name); known != pictures.end()) return known->second;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(dir + "/" + name);
+    const std::optional<std::vector<std::uint8_t>> bytes = source->Read(name);
     std::optional<base::Bitmap>& picture = pictures[name];
     if (!bytes) {
       if (line) Error(line, "missing picture " + name + " (" + why + ")");
       else FileError(name, "missing picture " + name + " (" + why + ")");
+      return picture;
+    }
+    const std::uint64_t allowance = pixels.Allowance(name);
+    picture = config::DecodePng(bytes->data(), bytes->size(), config::PixelFormatRule::PlatformBitmap, allowance);
+    if (picture) {
+      pixels.Charge(name, std::uint64_t(picture->Width()) * std::uint64_t(picture->Height()));
+      return picture;
+    }
+    const std::optional<config::PictureSize> size = config::PngHeaderSize(bytes->data(), bytes->size());
+    if (size && size->Pixels() > allowance && size->Pixels() <= config::kMaxPicturePixels) {
+      FileError(name, std::to_string(size->width) + "x" + std::to_string(size->height) + " (" + why +
+                          ") takes the skin's pictures past " + std::to_string(config::kMaxPackagePixels) +
+                          " pixels together, the most the client decodes from one package (" +
+                          std::to_string(pixels.Used()) + " before it): the client fails to show it");
     } else {
-      picture = config::DecodePng(bytes->data(), bytes->size());
-      if (!picture) FileError(name, "unreadable PNG (" + why + ")");
+      FileError(name, "unreadable PNG (" + why + ")");
     }
     return picture;
   }
@@ -175,6 +190,38 @@ void CheckUpdateKey(Skin& s) {
   } else if (!key || key->size() != sys::kEd25519PublicKeyBytes) {
     s.Error(line, "updateKey is not a public key made by tamsel-pack keygen (base64 of 32 bytes): the client "
                   "would refuse every update");
+  }
+}
+
+// The update server without a key: the client asks, and refuses every release it is offered.
+// gameSiteDomain empty: only the hosts of the configured addresses are the operator's.
+void CheckUpdateAndSiteSettings(Skin& s) {
+  const std::string server = s.package.GetText("global", "server", "");
+  if (!server.empty() && s.package.GetText("global", "updateKey", "").empty()) {
+    s.Warning(s.Line("global", "server"),
+              "server " + Quoted(server) + " is set but updateKey is empty: the client asks the server for updates "
+              "and refuses every release it offers (none verifies without the key), so it never updates itself");
+  }
+  if (s.package.GetText("global", "gameSiteDomain", "").empty()) {
+    s.Warning(s.Line("global", "gameSiteDomain"),
+              "gameSiteDomain is empty: only the hosts of urlplatform, firstUrl, the launcher's start address and the "
+              "addresses the login and the platform hand over get window.external, and the game page is the one on "
+              "the game address's host; a game server on another host cannot call the client");
+  }
+}
+
+// The Windows page engine and the WebBrowser control's modes.
+void CheckPageEngine(Skin& s) {
+  const std::string engine = s.package.GetText("global", "pageEngine", "");
+  if (!engine.empty() && engine != "control" && engine != "webview2") {
+    s.Error(s.Line("global", "pageEngine"),
+            "pageEngine " + Quoted(engine) + " is not control or webview2 (the engine of the Windows client's pages; "
+            "without the key, control)");
+  }
+  const std::string gpu = s.package.GetText("global", "controlGpuRendering", "0");
+  if (IsPlainInteger(gpu) && gpu != "0" && gpu != "1") {
+    s.Warning(s.Line("global", "controlGpuRendering"),
+              "controlGpuRendering = " + Quoted(gpu) + " is neither 0 nor 1 (off or on): the client reads it as on");
   }
 }
 
@@ -351,14 +398,40 @@ void CheckGamePictures(Skin& s) {
   }
 }
 
+// "name@2x.png" for a picture "name.png" the skin uses, or empty.
+std::string OneTimesPictureOf(const std::string& name) {
+  const std::string suffix = "@2x.png";
+  if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
+  return name.substr(0, name.size() - suffix.size()) + ".png";
+}
+
+// A picture's @2x version, drawn at 150 % and more, must be exactly twice its size: the windows
+// are laid out from the 1x picture.
+void CheckDoublePictures(Skin& s) {
+  if (!s.configRead) return;
+  std::vector<Problem> ignored;  // the files rule reports the listing
+  for (const std::string& name : s.source->Names(ignored)) {
+    const std::string single = OneTimesPictureOf(name);
+    if (single.empty() || !s.pictures.count(single)) continue;
+    const std::optional<base::Bitmap> one = s.pictures[single];
+    const std::optional<base::Bitmap>& two = s.Picture(name, 0, "the @2x picture of " + single);
+    if (!one || !two) continue;
+    if (std::int64_t{two->Width()} != 2 * std::int64_t{one->Width()} ||
+        std::int64_t{two->Height()} != 2 * std::int64_t{one->Height()}) {
+      s.FileError(name, name + " is " + Size(two->Width(), two->Height()) + " but " + single + " is " +
+                            Size(one->Width(), one->Height()) + ": an @2x picture must be exactly twice its 1x picture (" +
+                            Size(2 * one->Width(), 2 * one->Height()) + ")");
+    }
+  }
+}
+
 // Files of the folder: what may not be packed, and what the client never reads.
 void CheckFiles(Skin& s) {
-  for (const SkinFile& file : ListSkinFiles(s.dir, s.problems)) {
-    const std::string name = file.member.substr(7);  // without "config/"
+  for (const std::string& name : s.source->Names(s.problems)) {
     // Without the configuration read, which link pictures it names is unknown.
     if (name == "cg.txt" || s.pictures.count(name) || !s.configRead) continue;
     s.problems.push_back(
-        {file.path.string(), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
+        {s.source->Shown(name), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
   }
 }
 
@@ -375,7 +448,8 @@ constexpr Rule kRules[] = {
     {"update-key", CheckUpdateKey},       {"addresses", CheckAddresses},
     {"pictures", CheckPictures},          {"look-sizes", CheckLookSizes},
     {"links-on-background", CheckLinksOnBackground}, {"game-pictures", CheckGamePictures},
-    {"files", CheckFiles},
+    {"update-and-site", CheckUpdateAndSiteSettings}, {"page-engine", CheckPageEngine},
+    {"double-pictures", CheckDoublePictures},       {"files", CheckFiles},
 };
 
 // cg.txt first, by line, then the other files by name, each in the order found.
@@ -397,11 +471,36 @@ std::vector<std::string> SkinRuleIds() {
   return ids;
 }
 
+namespace {
+
+// A skin folder, as build packs it.
+class FolderSource : public SkinSource {
+ public:
+  explicit FolderSource(std::string dir) : dir_(std::move(dir)) {}
+  std::string Shown(const std::string& name) const override { return dir_ + "/" + name; }
+  std::optional<std::vector<std::uint8_t>> Read(const std::string& name) override { return ReadWholeFile(Shown(name)); }
+  std::vector<std::string> Names(std::vector<Problem>& problems) override {
+    std::vector<std::string> names;
+    for (const SkinFile& file : ListSkinFiles(dir_, problems)) names.push_back(file.member.substr(7));  // no "config/"
+    return names;
+  }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace
+
 std::vector<Problem> CheckSkin(const std::string& skinDir) {
+  FolderSource source(skinDir);
+  return CheckSkin(source);
+}
+
+std::vector<Problem> CheckSkin(SkinSource& source) {
   Skin s;
-  s.dir = skinDir;
-  s.cgPath = skinDir + "/cg.txt";
-  std::optional<std::vector<std::uint8_t>> cg = ReadWholeFile(s.cgPath);
+  s.source = &source;
+  s.cgPath = source.Shown("cg.txt");
+  std::optional<std::vector<std::uint8_t>> cg = source.Read("cg.txt");
   if (!cg || !s.package.LoadIniData(reinterpret_cast<const char*>(cg->data()), cg->size())) {
     s.problems.push_back({s.cgPath, 0, "unreadable configuration: the client would not start", false});
     return s.problems;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "config/MemoryZip.h"
+
 namespace fs = std::filesystem;
 
 namespace pack {
@@ -59,6 +61,19 @@ std::vector<SkinFile> ListSkinFiles(const std::string& skinDir, std::vector<Prob
   if (files.size() > kMaxMembers) {
     problems.push_back({skinDir, 0,
                         std::to_string(files.size()) + " files: a package holds at most " + std::to_string(kMaxMembers),
+                        false});
+  } else if (files.size() > config::kMaxPackageMembers) {
+    problems.push_back({skinDir, 0,
+                        std::to_string(files.size()) + " files: the client refuses a package of more than " +
+                            std::to_string(config::kMaxPackageMembers) + " members",
+                        false});
+  }
+  std::uint64_t bytes = 0;
+  for (const SkinFile& file : files) bytes += file.size;
+  if (bytes > config::kMaxPackageBytes) {
+    problems.push_back({skinDir, 0,
+                        std::to_string(bytes) + " bytes in all: the client refuses a package of more than " +
+                            std::to_string(config::kMaxPackageBytes) + " bytes (uncompressed)",
                         false});
   }
   return files;

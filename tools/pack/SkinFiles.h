@@ -22,7 +22,8 @@ struct SkinFile {
 // Every regular file of the folder in member-name order, except documentation (*.md) and
 // hidden files and folders (a name starting with "."; .git/ among them). A symbolic link is
 // followed only when it stays inside the folder. Links that leave it, files too large for a
-// member and more files than a package holds are errors in `problems`.
+// member, more files than a package holds and more bytes or files than the client's package
+// budgets take (config::kMaxPackageBytes, config::kMaxPackageMembers) are errors in `problems`.
 std::vector<SkinFile> ListSkinFiles(const std::string& skinDir, std::vector<Problem>& problems);
 
 }  // namespace pack

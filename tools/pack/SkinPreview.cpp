@@ -1,7 +1,5 @@
 #include "tools/pack/SkinPreview.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,7 +18,9 @@
 #include "sys/CodePage.h"
 #include "sys/ExecutableFile.h"
 #include "sys/Process.h"
+#include "tools/pack/OutputFiles.h"
 #include "tools/pack/PackCommands.h"
+#include "tools/pack/PackageCheck.h"
 #include "tools/pack/PreviewCanvas.h"
 #include "ui/headless/HeadlessMessageBox.h"
 #include "ui/headless/HeadlessUi.h"
@@ -54,34 +54,11 @@ int Usage(std::ostream& err) {
   return 2;
 }
 
-// A packed copy of this program made from a skin folder, removed with this object.
-class PackedSkin {
- public:
-  PackedSkin() : dir_(fs::temp_directory_path() / ("tamsel-preview-" + std::to_string(::getpid()))) {}
-  ~PackedSkin() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  PackedSkin(const PackedSkin&) = delete;
-  PackedSkin& operator=(const PackedSkin&) = delete;
-
-  std::optional<std::string> Build(const std::string& skinDir, std::ostream& err) {
-    std::error_code error;
-    fs::create_directories(dir_, error);
-    const std::string out = (dir_ / "client").string();
-    std::ostringstream log;
-    if (error || BuildCommand(skinDir, sys::ExecutablePath(), out, true, log, err) != 0) return std::nullopt;
-    return out;
-  }
-
- private:
-  fs::path dir_;
-};
-
-// The package the windows read, opened as the client's start-up opens it; false (with the
-// message box the client would show) when it would not start.
-bool OpenPackage(const std::string& exe, config::CSkinPackage& package, std::shared_ptr<const base::Bitmap>& background,
-                 std::ostream& err) {
+// The package the windows read, opened as the client's start-up opens it (from `packed` when
+// the skin was packed in memory, else from the executable `exe`); false (with the message box
+// the client would show) when it would not start.
+bool OpenPackage(const std::string& exe, const std::vector<std::uint8_t>* packed, config::CSkinPackage& package,
+                 std::shared_ptr<const base::Bitmap>& background, std::ostream& err) {
   const auto starts = [&](const config::PackageResult& result) {
     if (const char* text = config::FailureText(result.failure)) {
       err << "message box \"" << sys::Cp936ToUtf8(res::kStartupFailedCaption) << "\": " << sys::Cp936ToUtf8(text)
@@ -89,7 +66,23 @@ bool OpenPackage(const std::string& exe, config::CSkinPackage& package, std::sha
     }
     return static_cast<bool>(result);
   };
-  if (starts(package.OpenPackageAt(exe)) && starts(package.LoadIni("config/cg.txt")) && starts(package.ReadConfig()) &&
+  const config::PackageResult opened =
+      packed ? package.OpenPackageBytes(packed->data(), packed->size()) : package.OpenPackageAt(exe);
+  if (!starts(opened)) {
+    err << exe << ": the client would not start: " << WhyNotStarting(opened, package) << "\n";
+    return false;
+  }
+  // The packed skin's rules first, in memory and within the package's budgets: a package the
+  // client cannot show is refused before any window decodes its pictures.
+  const std::vector<Problem> problems = CheckPackedSkin(package);
+  for (const Problem& p : problems) {
+    if (!p.warning) err << FormatProblem(p) << "\n";
+  }
+  if (HasErrors(problems)) {
+    err << exe << ": the package has errors (above); nothing drawn\n";
+    return false;
+  }
+  if (starts(package.LoadIni("config/cg.txt")) && starts(package.ReadConfig()) &&
       starts(package.LoadBackgroundImage("config/main1.png", background))) {
     return true;
   }
@@ -151,10 +144,12 @@ class Shots {
     canvas.DrawScreen();
     extra(canvas);
     const std::string path = (fs::path(options_.outDir) / (name + ".png")).string();
-    if (canvas.WritePng(path)) {
+    const std::optional<std::vector<std::uint8_t>> png = canvas.Png();
+    const std::string why = png ? WriteNewFile(path, {{png->data(), png->size()}}, 0644) : path + ": cannot encode";
+    if (why.empty()) {
       log_ << path << "\n";
     } else {
-      log_ << path << ": cannot write\n";
+      log_ << why << "\n";
       failed_ = true;
     }
   }
@@ -266,16 +261,16 @@ int PreviewCommand(const std::vector<std::string>& args, std::ostream& log, std:
 
   std::error_code error;
   const bool isFolder = fs::is_directory(options.source, error);
-  PackedSkin packed;
-  std::string exe = options.source;
+  // A skin folder is packed onto this program in memory, never through a file: the bytes stay
+  // here, under the package that reads them, until the windows are gone.
+  std::optional<PackedImage> packed;
   if (isFolder) {
-    std::optional<std::string> built = packed.Build(options.source, err);
-    if (!built) return 1;
-    exe = *built;
+    packed = PackSkin(options.source, sys::ExecutablePath(), true, err);
+    if (!packed) return 1;
   }
   std::shared_ptr<const base::Bitmap> background;
   auto package = std::make_unique<config::CSkinPackage>();
-  if (!OpenPackage(exe, *package, background, err)) return 1;
+  if (!OpenPackage(options.source, packed ? &packed->bytes : nullptr, *package, background, err)) return 1;
   fs::create_directories(options.outDir, error);
   if (error) {
     err << options.outDir << ": cannot create\n";
