@@ -106,7 +106,9 @@ TEST_F(PlainHttpSkin, TheCheckWarnsAtEachHttpAddressLine) {
 
 TEST_F(PlainHttpSkin, TheCheckKnowsRequireHttps) {
   EditConfig("(urlplatform=[^\r\n]*)", "$1\nrequireHttps=1");
-  EXPECT_EQ(Report(), "") << "a known key, and loopback addresses warn of nothing";
+  // The sample's update server without a key has a warning of its own; nothing else is said.
+  const std::string report = Report();
+  EXPECT_FALSE(std::regex_search(report, std::regex("plain http|unknown key"))) << "a known key, and loopback addresses warn of nothing:\n" << report;
   EditConfig("requireHttps=1", "requireHttp=1");
   EXPECT_TRUE(std::regex_search(Report(), std::regex("unknown key requireHttp in \\[global\\].*did you mean "
                                                      "requireHttps\\?")))
