@@ -1,7 +1,5 @@
 #include "game/CGameDialog.h"
 
-#include <cstdlib>
-
 #include "session/PackageFailureBox.h"
 #include "session/RunState.h"
 #include "base/FixedText.h"
@@ -43,14 +41,14 @@ CGameDialog::CGameDialog(session::RunState& run)
       entries_(run.Package().GameButtons()),
       icon_(res::AppIcon()),
       sheet_(run.Package()),
-      pageCallback_(this) {
+      satellites_(run, sheet_, *this, *this, *this),
+      pageCallback_(static_cast<game::IPageBridge*>(this)) {
   keyActions_.fill(game::KeyAction::None);
 }
 
 CGameDialog::~CGameDialog() {
   blinkTimer_.Stop();
-  DestroyGmChatWindow();
-  serverListDialog_.reset();
+  satellites_.DestroyAll();
   DestroyWindow();
 }
 
@@ -63,6 +61,26 @@ bool CGameDialog::SetStartAddress(std::string_view address) {
   }
   startAddress_ = std::string(address);
   return true;
+}
+
+game::GameWindowView CGameDialog::View() const {
+  game::GameWindowView view;
+  view.window = state_.State();
+  view.setUp = setUp_;
+  view.initialised = initialised_;
+  view.titleText = titleText_;
+  view.minimumTrackSize = minTrack_;
+  view.browserRectAtSetUp = browserRect_;
+  view.gmChatUnavailable = gmChatUnavailable_;
+  if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) {
+    const config::GameButton& e = entries_[static_cast<std::size_t>(EntryIndexOf(*chat))];
+    view.gmChatSpan = {e.x, e.width};
+  }
+  view.chatBlinking = blinkTimer_.IsRunning();
+  view.chatWindowExists = satellites_.ChatWindow() != nullptr;
+  view.trayIconShown = trayIcon_.IsAdded();
+  view.keyActions = keyActions_;
+  return view;
 }
 
 void CGameDialog::SetTitleText(std::string_view text) {
@@ -104,13 +122,14 @@ bool CGameDialog::OnInitDialog() {
 
   // A missing picture ends set-up with the box the launcher and the server list show.
   const base::Bitmap* sheet = sheet_.Get();
-  if (!sheet) return false;
+  if (!sheet) return StopSetUp(game::SetUpStop::SpriteSheet);
 
   // The run's server key is the one of the game address from now on: every later question of
   // the run (the server list's, the GM chat window's) is signed with it.
   platform::CPlatformQuery& query = run_.Platform();
   query.AdoptServerKey(startAddress_);
-  if (auto name = query.QueryUserName()) userName_ = base::CutToCapacity(*name.value, game::kTextCapacity);
+  // The platform is asked for the player's name as it expects to be; the window shows none.
+  static_cast<void>(query.QueryUserName());
   titleText_ = cfg.title;
   if (auto server = query.QueryCurrentServerName()) {
     titleText_ = game::InsertServerName(titleText_, base::CutToCapacity(*server.value, game::kTextCapacity));
@@ -135,7 +154,7 @@ bool CGameDialog::OnInitDialog() {
   // Clipped by its siblings: the server list panel lies over the page and must not be painted over.
   if (!browser_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kClipSiblings, browserRect_, this,
                         kBrowserId)) {
-    return false;
+    return StopSetUp(game::SetUpStop::Browser);
   }
   // The page stays undrawn until the game document has loaded, but it loads at its size: a page
   // sizes its canvas at load. (Relayout at the end of set-up puts it at its place.)
@@ -147,31 +166,38 @@ bool CGameDialog::OnInitDialog() {
   page.operatorHosts = &run_.OperatorHosts();
   browser_->OpenPage(page, startAddress_);
 
-  if (!CreateTitleButtons()) return false;
+  if (!CreateTitleButtons()) return StopSetUp(game::SetUpStop::TitleButton);
 
   base::Bitmap logo;
-  if (!ShowPackageFailure(package.LoadSkinImage("config/logo.png", logo))) return false;
+  if (!ShowPackageFailure(package.LoadSkinImage("config/logo.png", logo))) return StopSetUp(game::SetUpStop::Logo);
   logo_ = std::make_unique<ui::CStatic>();
-  logo_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kStaticBitmap,
-                ui::Rect::FromPointSize({cfg.logx, cfg.logy}, {logo.Width(), logo.Height()}), this, kLogoId);
+  // A logo the platform refuses leaves the band without it; the window works as well.
+  static_cast<void>(logo_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kStaticBitmap,
+                ui::Rect::FromPointSize({cfg.logx, cfg.logy}, {logo.Width(), logo.Height()}), this, kLogoId));
   logo_->SetBitmap(logo);
 
   titleRect_ = {cfg.titlex, cfg.titley, cfg.titlex + cfg.titleWidth, cfg.titley + cfg.titleHeight};
   titleColour_ = static_cast<ui::Colour>(cfg.titleColor);
   titleBandColour_ = static_cast<ui::Colour>(cfg.titleBandColor);
   ModifyStyleEx(0, ui::exstyle::kAppWindow);
-  BindKeyActions();
+  keyActions_ = game::BindKeyActions(entries_, package.Menus());
   initialised_ = true;
   MaximiseToWorkArea();
   // Automated runs only: nothing in the window shows the server list button, so a test asks for
   // the panel this way (docs/diagnostics.md).
-  if (const char* open = std::getenv("TAMSEL_OPEN_SERVER_LIST"); open && std::string_view(open) == "1") {
+  if (openServerListAfterSetUp_) {
     PostMessage(ui::msg::kCommand, ui::MakeCommandParam(game::CommandIdForType(game::buttontype::kServerList),
                                                         ui::notify::kButtonClicked));
   }
-  Relayout();
-  CreateGmChatWindow();
+  satellites_.CreateChatWindow();
+  setUp_ = game::SetUpStop::Done;
   return true;
+}
+
+bool CGameDialog::StopSetUp(game::SetUpStop stop) {
+  setUp_ = stop;
+  trace::Event("game").Utf8("set-up stopped", game::SetUpStopName(stop)).Write();
+  return false;
 }
 
 bool CGameDialog::CreateTitleButtons() {
@@ -193,8 +219,9 @@ bool CGameDialog::CreateTitleButtons() {
       return false;
     }
     if (rule.withCheckBox && !checkBox_->IsWindow()) {
-      checkBox_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kButtonAutoCheckBox,
-                        game::CheckBoxCreationRect(at, p.height), this, game::kCheckBoxId);
+      // A check box the platform refuses leaves the button alone; nothing reads the box.
+      static_cast<void>(checkBox_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kButtonAutoCheckBox,
+                        game::CheckBoxCreationRect(at, p.height), this, game::kCheckBoxId));
     }
     buttons_.push_back(std::move(button));
     buttonEntries_.push_back(static_cast<int>(i));
@@ -221,36 +248,23 @@ bool CGameDialog::ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks
   return true;
 }
 
-void CGameDialog::BindKeyActions() {
-  keyActions_ = game::BindKeyActions(entries_, Package().Menus());
-}
-
-void CGameDialog::CreateGmChatWindow() {
-  chatWindow_ = std::make_unique<CGmChatWnd>(run_, sheet_, *this);
-  chatWindow_->CreateHidden();
-}
-
-void CGameDialog::DestroyGmChatWindow() {
-  if (!chatWindow_) return;
-  chatWindow_->DestroyWindow();
-  chatWindow_.reset();
-}
-
 // ---------------------------------------------------------------- geometry
 
 ui::Rect CGameDialog::BrowserPlace() const {
-  if (fullScreen_) return ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize());
-  return game::BrowserRect(GetWindowRect().GetSize(), maximised_, pieces_);
+  const game::WindowState& state = state_.State();
+  if (state.IsFullScreen()) return ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize());
+  return game::BrowserRect(GetWindowRect().GetSize(), state.IsMaximised(), pieces_);
 }
 
 void CGameDialog::Relayout() {
   // Full screen has a layout of its own (the page over the whole screen, no buttons): a page
   // call that asks for a layout then waits for the return from full screen, which lays out anew.
-  if (fullScreen_) return;
+  const game::WindowState& state = state_.State();
+  if (state.IsFullScreen()) return;
   const ui::Rect window = GetWindowRect();
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const config::GameButton& e = entries_[static_cast<std::size_t>(buttonEntries_[i])];
-    const ui::Point at = game::ButtonPosition(e, window.Width(), maximised_, pieces_);
+    const ui::Point at = game::ButtonPosition(e, window.Width(), state.IsMaximised(), pieces_);
     buttons_[i]->MoveWindow(ui::Rect::FromPointSize(at, {e.width, e.height}), false);
     if (e.type == game::buttontype::kWithCheckBox && CheckBox()) {
       checkBox_->MoveWindow(game::CheckBoxLayoutRect(at), false);
@@ -268,17 +282,87 @@ void CGameDialog::Relayout() {
   if (CheckBox() && checkBox_->IsWindowVisible()) checkBox_->RedrawWindow();
 }
 
-void CGameDialog::MaximiseToWorkArea() {
-  if (restoreValid_ && !maximised_) restorePlacement_ = GetWindowPlacement();
-  maximised_ = true;
+// ---------------------------------------------------------------- states
+
+void CGameDialog::MaximiseToWorkArea() { Apply(game::Input::Of(game::InputKind::Maximise)); }
+void CGameDialog::RestoreNormal() { Apply(game::Input::Of(game::InputKind::Restore)); }
+void CGameDialog::ToggleFullScreen(game::FullScreenSource source) { Apply(game::Input::FullScreenBy(source)); }
+void CGameDialog::PageFullScreenChanged(bool entered) { Apply(game::Input::PageFullScreen(entered)); }
+void CGameDialog::HideToTray() { Apply(game::Input::HideToTray(ui::IsTrayAvailable())); }
+void CGameDialog::Minimise() { Apply(game::Input::Of(game::InputKind::Minimise)); }
+
+void CGameDialog::EnterFullScreen() {
+  if (!state_.State().IsFullScreen()) ToggleFullScreen(game::FullScreenSource::Command);
+}
+
+void CGameDialog::Apply(const game::Input& input) {
+  const game::WindowState before = state_.State();
+  Carry(before, state_.Apply(input));
+}
+
+void CGameDialog::Carry(const game::WindowState& before, const game::Step& step) {
+  using game::Effect;
+  switch (step.effect) {
+    case Effect::None:
+    case Effect::RememberSize:
+    case Effect::RunHotKeySlot:  // the hot key's own handler runs the slot
+      return;
+    case Effect::ShowMaximised:
+      PlaceMaximised();
+      Relayout();
+      return;
+    case Effect::ShowNormal:
+      PlaceNormal();
+      Relayout();
+      return;
+    case Effect::EnterFullScreen:
+      PlaceFullScreen();
+      TraceState("full screen", true);
+      return;
+    case Effect::LeaveFullScreen:
+      // The page's own full screen ends with the window's (the engines' request is not wired yet).
+      LeaveFullScreen();
+      TraceState("full screen", false);
+      return;
+    case Effect::HideToTray: {
+      const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
+      trayIcon_.Add(*this, kIconId, kTrayMessage, icon_, tip);
+      ShowWindow(ui::ShowCommand::Hide);
+      TraceState("tray", true);
+      return;
+    }
+    case Effect::MinimiseForTray:
+      // Without a notification area the icon could never be clicked: minimise instead, so that
+      // the window can always be brought back.
+      ShowWindow(ui::ShowCommand::Minimize);
+      TraceState("tray", true);
+      return;
+    case Effect::Minimise:
+      ShowWindow(ui::ShowCommand::Minimize);
+      return;
+    case Effect::ShowFromTray:
+      if (before.away == game::Away::TrayMinimised && IsIconic()) {
+        ShowWindow(ui::ShowCommand::Restore);
+      } else {
+        ShowWindow(ui::ShowCommand::Show);
+      }
+      trayIcon_.Remove();
+      TraceState("tray", false);
+      return;
+  }
+}
+
+void CGameDialog::PlaceMaximised() {
+  if (restoreValid_ && placedSize_ != game::SizeState::Maximised) restorePlacement_ = GetWindowPlacement();
+  placedSize_ = game::SizeState::Maximised;
   if (auto* restore = FindButton(game::buttontype::kRestore)) restore->ShowWindow(ui::ShowCommand::Show);
   if (auto* maximise = FindButton(game::buttontype::kMaximise)) maximise->ShowWindow(ui::ShowCommand::Hide);
   // Not the platform's maximised state: a normal window as large as the work area.
   SetWindowPlacement({ui::ShowCommand::ShowNormal, ui::GetWorkArea()});
 }
 
-void CGameDialog::RestoreNormal() {
-  maximised_ = false;
+void CGameDialog::PlaceNormal() {
+  placedSize_ = game::SizeState::Normal;
   ui::Rect target;
   if (restoreValid_) {
     target = restorePlacement_.normalPosition;
@@ -293,6 +377,54 @@ void CGameDialog::RestoreNormal() {
   MoveWindow(target, true);
 }
 
+void CGameDialog::PlaceFullScreen() {
+  placementBeforeFullScreen_ = GetWindowPlacement();
+  if (placedSize_ != game::SizeState::Maximised) restorePlacement_ = placementBeforeFullScreen_;
+  const ui::Rect window = GetWindowRect();
+  const ui::Rect client = GetClientRect();
+  const ui::Point clientTopLeft = ClientToScreen({0, 0});
+  const ui::Rect clientOnScreen = client.Offset(clientTopLeft.x, clientTopLeft.y);
+  fullScreenRect_ = game::FullScreenRect(window, clientOnScreen, ui::GetScreenSize());
+  for (const auto& button : buttons_) button->ShowWindow(ui::ShowCommand::Hide);
+  if (logo_) logo_->ShowWindow(ui::ShowCommand::Hide);
+  if (browser_ && browser_->IsWindow()) {
+    browser_->MoveWindow(ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize()));
+  }
+  ShowWindow(ui::ShowCommand::Hide);
+  SetWindowPlacement({ui::ShowCommand::ShowNormal, fullScreenRect_});
+}
+
+void CGameDialog::LeaveFullScreen() {
+  const bool maximised = state_.State().IsMaximised();
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    const int type = entries_[static_cast<std::size_t>(buttonEntries_[i])].type;
+    const bool shown = game::ShownAfterLeavingFullScreen(type, maximised, gmChatUnavailable_);
+    buttons_[i]->ShowWindow(shown ? ui::ShowCommand::Show : ui::ShowCommand::Hide);
+  }
+  if (logo_) logo_->ShowWindow(ui::ShowCommand::Show);
+  MoveWindow(placementBeforeFullScreen_.normalPosition);
+  ShowWindow(ui::ShowCommand::Hide);
+  SetWindowPlacement(placementBeforeFullScreen_);
+  // Back in the size state to return to (the one full screen was entered from, or the one a
+  // size command chose meanwhile).
+  if (maximised) {
+    PlaceMaximised();
+  } else {
+    PlaceNormal();
+  }
+  Relayout();
+}
+
+void CGameDialog::TraceState(const char* state, bool on) const {
+  const game::GameWindowView view = View();
+  trace::Event("game")
+      .Utf8("state", state)
+      .Bool("on", on)
+      .Utf8("mode", std::string(game::ModeName(view.window.Shown())))
+      .Utf8("by", std::string(game::SourceName(view.window.fullScreen)))
+      .Write();
+}
+
 // ---------------------------------------------------------------- painting
 
 bool CGameDialog::OnEraseBkgnd(ui::CDC& /*dc*/) { return true; }  // OnPaint fills everything
@@ -304,7 +436,7 @@ void CGameDialog::OnPaint(ui::CDC& dc) {
     return;
   }
   dc.FillSolidRect(client, kBlack);
-  for (const game::PiecePlacement& piece : game::FramePlan(client.GetSize(), maximised_, fullScreen_, pieces_)) {
+  for (const game::PiecePlacement& piece : game::FramePlan(client.GetSize(), state_.State().IsMaximised(), state_.State().IsFullScreen(), pieces_)) {
     const base::Bitmap& bitmap = edgeBitmaps_[static_cast<std::size_t>(piece.piece)];
     if (!bitmap.Empty() && !piece.dest.IsEmpty()) dc.StretchBitmap(bitmap, piece.dest);
   }
@@ -314,7 +446,7 @@ void CGameDialog::OnPaint(ui::CDC& dc) {
 }
 
 void CGameDialog::DrawTitle(ui::CDC& dc) {
-  if (fullScreen_ || !initialised_) return;
+  if (state_.State().IsFullScreen() || !initialised_) return;
   dc.FillSolidRect(titleRect_, titleBandColour_);
   dc.DrawText(titleText_, titleRect_, ui::text::kVCenter, titleFont_, titleColour_);
 }
@@ -332,7 +464,8 @@ std::optional<ui::CtlColorAnswer> CGameDialog::OnCtlColor(ui::CWnd* control, ui:
 // ---------------------------------------------------------------- frame behaviour
 
 ui::HitCode CGameDialog::OnNcHitTest(ui::Point screen) {
-  return game::FrameHitTest(GetWindowRect(), screen, pieces_, maximised_, fullScreen_);
+  return game::FrameHitTest(GetWindowRect(), screen, pieces_, state_.State().IsMaximised(),
+                          state_.State().IsFullScreen());
 }
 
 bool CGameDialog::OnSetCursor(ui::HitCode hit, ui::Cursor& cursor) {
@@ -347,7 +480,7 @@ void CGameDialog::OnSizing(ui::HitCode /*edge*/, ui::Rect& proposed) {
 void CGameDialog::OnSize(ui::Size clientSize) {
   CDialog::OnSize(clientSize);
   if (!initialised_) return;
-  if (!fullScreen_) Relayout();
+  if (!state_.State().IsFullScreen()) Relayout();
   if (browser_ && browser_->IsWindow()) browser_->RedrawWindow();
 }
 
@@ -360,23 +493,20 @@ bool CGameDialog::IsOverTitleButton(ui::Point screen) const {
 
 void CGameDialog::OnNcLButtonDblClk(ui::HitCode hit, ui::Point screen) {
   if (IsOverTitleButton(screen)) return;
-  if (!maximised_ && !fullScreen_ && hit == ui::HitCode::Caption) {
-    MaximiseToWorkArea();
-    Relayout();
+  // The normal state's band answers as caption; maximised it is client area (the filter's).
+  if (!state_.State().IsMaximised() && hit == ui::HitCode::Caption) {
+    Apply(game::Input::Of(game::InputKind::BandDoubleClick));
   }
   CDialog::OnNcLButtonDblClk(hit, screen);
 }
 
 bool CGameDialog::HandleBandDoubleClick(ui::Point screen) {
-  if (IsOverTitleButton(screen) || fullScreen_) return false;
+  if (IsOverTitleButton(screen)) return false;
   if (!game::InsideBandForDoubleClick(screen, GetWindowPlacement().normalPosition.top, pieces_.H(2))) return false;
-  if (maximised_) {
-    RestoreNormal();
-  } else {
-    MaximiseToWorkArea();
-  }
-  Relayout();
-  return true;
+  const game::WindowState before = state_.State();
+  const game::Step step = state_.Apply(game::Input::Of(game::InputKind::BandDoubleClick));
+  Carry(before, step);
+  return step.effect != game::Effect::None;
 }
 
 void CGameDialog::OnActivate(bool active, bool byClick) {
@@ -390,6 +520,8 @@ void CGameDialog::OnActivate(bool active, bool byClick) {
     }
     return;
   }
+  // A minimised window brought back by the platform (the task bar) is no longer minimised.
+  if (!IsIconic()) Apply(game::Input::Of(game::InputKind::PlatformRestored));
   if (!byClick && focusWindow_) {
     const auto alive = focusWindowAlive_.lock();
     if (alive && *alive && focusWindow_->IsWindow()) focusWindow_->SetFocus();
@@ -421,7 +553,7 @@ void CGameDialog::BlinkTick() {
   ApplyLooks(*chat, game::BlinkLooks(blinkPhase_), skin::FitMode::Stretched);
   blinkPhase_ = !blinkPhase_;
   // Full screen shows no button over the game: the blinking shows again after the return.
-  if (fullScreen_) return;
+  if (state_.State().IsFullScreen()) return;
   chat->ShowWindow(ui::ShowCommand::Show);
   chat->RedrawWindow();
 }
@@ -443,7 +575,7 @@ void CGameDialog::ShowGmChatButton(const std::string& name, int units) {
   e.x = span.x;
   e.width = span.width;
   // In full screen the buttons stay hidden: leaving it shows this one at its new span.
-  if (fullScreen_) return;
+  if (state_.State().IsFullScreen()) return;
   chat->ShowWindow(ui::ShowCommand::ShowNormal);
   Relayout();
 }
@@ -500,12 +632,11 @@ bool CGameDialog::RunCommand(int id) {
   using namespace game::buttontype;
   switch (id - game::kButtonCommandBase) {
     case kClose:
-      DestroyGmChatWindow();  // gone for good, even when the player then cancels
+      satellites_.DestroyChatWindow();  // gone for good, even when the player then cancels
       ConfirmClose(Package().Config().title);
       return true;
     case kMaximise:
       MaximiseToWorkArea();
-      Relayout();
       return true;
     case kMinimise:
       Minimise();
@@ -515,7 +646,6 @@ bool CGameDialog::RunCommand(int id) {
       return true;
     case kRestore:
       RestoreNormal();
-      Relayout();
       return true;
     case kFullScreen:
       ToggleFullScreen();
@@ -551,18 +681,16 @@ void CGameDialog::RunKeyAction(game::KeyAction action) {
       HideToTray();
       return;
     case KeyAction::ToggleFullScreen:
-      ToggleFullScreen();
+      ToggleFullScreen(game::FullScreenSource::Key);
       return;
     case KeyAction::Minimise:
       Minimise();
       return;
     case KeyAction::Maximise:
       MaximiseToWorkArea();
-      Relayout();
       return;
     case KeyAction::Restore:
       RestoreNormal();
-      Relayout();
       return;
     case KeyAction::ConfirmClearCache:
       ConfirmClearCache();
@@ -582,63 +710,43 @@ void CGameDialog::ConfirmClose(const std::string& caption) {
   const ui::MsgBoxAnswer answer =
       ui::MessageBox(this, Package().Config().closeMsg, caption, ui::MsgBoxButtons::OkCancelDefaultCancel);
   if (answer != ui::MsgBoxAnswer::Ok) return;
-  RestartProgram("");
-  EndGameWindow();
+  RestartProgram(game::EndingRequest::ConfirmedClose, "");
+  EndGameWindow(game::EndingRequest::ConfirmedClose);
 }
 
-void CGameDialog::RestartProgram(const std::string& argument) {
+void CGameDialog::RestartProgram(game::EndingRequest request, const std::string& argument) {
+  // Each request starts a client once, and the run at most one whatever asked: a page that
+  // repeats its request while the window is ending starts nothing more.
+  if (!ending_.TakeRestart(request)) return;
+  if (!run_.TakeNewClientStart()) {
+    trace::Event("ending").Utf8("request", std::string(game::EndingRequestName(request))).Utf8("refused", "restart").Write();
+    return;
+  }
   const std::string program = sys::ExecutablePath();
   const bool started = !program.empty() && sys::StartProgram(program, argument);
   trace::Event("restart").Text("argument", argument).Bool("started", started).Write();
 }
 
-void CGameDialog::EndGameWindow() { CDialog::OnOK(); }
+void CGameDialog::EndGameWindow(game::EndingRequest request) {
+  if (!ending_.TakeEnd(request)) return;
+  CDialog::OnOK();
+}
 
 // Alt+F4, the task bar's close and the platform's close message.
-void CGameDialog::OnCancel() { ConfirmClose(game::CaptionFromExecutablePath(sys::ExecutablePath())); }
+void CGameDialog::OnCancel() { ConfirmClose(sys::CaptionFromExecutablePath(sys::ExecutablePath())); }
 
 void CGameDialog::OnOK() { OnCancel(); }
-
-void CGameDialog::Minimise() { ShowWindow(ui::ShowCommand::Minimize); }
-
-void CGameDialog::HideToTray() {
-  // Without a notification area the icon could never be clicked: minimise instead, so that the
-  // window can always be brought back.
-  if (!ui::IsTrayAvailable()) {
-    Minimise();
-    minimisedForTray_ = true;
-    TraceState("tray", true);
-    return;
-  }
-  const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
-  trayIcon_.Add(*this, kIconId, kTrayMessage, icon_, tip);
-  ShowWindow(ui::ShowCommand::Hide);
-  TraceState("tray", true);
-}
-
-void CGameDialog::ShowFromTray() {
-  if (minimisedForTray_ && IsIconic()) {
-    ShowWindow(ui::ShowCommand::Restore);
-  } else {
-    ShowWindow(ui::ShowCommand::Show);
-  }
-  minimisedForTray_ = false;
-  trayIcon_.Remove();
-  TraceState("tray", false);
-}
-
-void CGameDialog::TraceState(const char* state, bool on) {
-  trace::Event("game").Utf8("state", state).Bool("on", on).Write();
-}
 
 void CGameDialog::OnHotKey(int /*id*/) {
   // Where the tray command minimised the window (no notification area), Alt+D brings it back
   // as it would from the tray.
-  if (!IsWindowVisible() || (minimisedForTray_ && IsIconic())) {
-    ShowFromTray();
+  const game::WindowState before = state_.State();
+  const game::Step step = state_.Apply(game::Input::HotKey(IsWindowVisible(), IsIconic()));
+  if (step.effect == game::Effect::RunHotKeySlot) {
+    RunKeyAction(keyActions_[game::kHotKeySlot]);
     return;
   }
-  RunKeyAction(keyActions_[game::kHotKeySlot]);
+  Carry(before, step);
 }
 
 bool CGameDialog::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {
@@ -647,56 +755,9 @@ bool CGameDialog::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lP
     result = 1;
     return true;
   }
-  if (IsTrayShowClick(lParam)) ShowFromTray();
+  if (IsTrayShowClick(lParam)) Apply(game::Input::Of(game::InputKind::TrayClick));
   result = 0;
   return true;
-}
-
-void CGameDialog::ToggleFullScreen() {
-  if (fullScreen_) {
-    LeaveFullScreen();
-  } else {
-    EnterFullScreen();
-  }
-}
-
-void CGameDialog::EnterFullScreen() {
-  placementBeforeFullScreen_ = GetWindowPlacement();
-  if (!maximised_) restorePlacement_ = placementBeforeFullScreen_;
-  const ui::Rect window = GetWindowRect();
-  const ui::Rect client = GetClientRect();
-  const ui::Point clientTopLeft = ClientToScreen({0, 0});
-  const ui::Rect clientOnScreen = client.Offset(clientTopLeft.x, clientTopLeft.y);
-  fullScreenRect_ = game::FullScreenRect(window, clientOnScreen, ui::GetScreenSize());
-  for (const auto& button : buttons_) button->ShowWindow(ui::ShowCommand::Hide);
-  if (logo_) logo_->ShowWindow(ui::ShowCommand::Hide);
-  if (browser_ && browser_->IsWindow()) {
-    browser_->MoveWindow(ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize()));
-  }
-  ShowWindow(ui::ShowCommand::Hide);
-  fullScreen_ = true;
-  SetWindowPlacement({ui::ShowCommand::ShowNormal, fullScreenRect_});
-  TraceState("full screen", true);
-}
-
-void CGameDialog::LeaveFullScreen() {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const int type = entries_[static_cast<std::size_t>(buttonEntries_[i])].type;
-    const bool shown = game::ShownAfterLeavingFullScreen(type, maximised_, gmChatUnavailable_);
-    buttons_[i]->ShowWindow(shown ? ui::ShowCommand::Show : ui::ShowCommand::Hide);
-  }
-  if (logo_) logo_->ShowWindow(ui::ShowCommand::Show);
-  fullScreen_ = false;
-  MoveWindow(placementBeforeFullScreen_.normalPosition);
-  ShowWindow(ui::ShowCommand::Hide);
-  SetWindowPlacement(placementBeforeFullScreen_);
-  if (maximised_) {
-    MaximiseToWorkArea();
-  } else {
-    RestoreNormal();
-  }
-  Relayout();
-  TraceState("full screen", false);
 }
 
 void CGameDialog::RefreshGame() {
@@ -719,41 +780,14 @@ void CGameDialog::ClearBrowserCache() {
 }
 
 void CGameDialog::OpenGmChat() {
-  if (!chatWindow_) return;
-  chatWindow_->ShowWindow(ui::ShowCommand::ShowNormal);
-  chatWindow_->SetForegroundWindow();
-  StopChatBlink();
+  if (satellites_.OpenChatWindow()) StopChatBlink();
 }
 
-void CGameDialog::HideGmChat() {
-  if (chatWindow_) chatWindow_->ShowWindow(ui::ShowCommand::Hide);
-}
+void CGameDialog::HideGmChat() { satellites_.HideChatWindow(); }
 
-void CGameDialog::ToggleServerList() {
-  if (serverListDialog_) {
-    const bool show = !serverListDialog_->IsWindowVisible();
-    serverListDialog_->ShowWindow(show ? ui::ShowCommand::ShowNormal : ui::ShowCommand::Hide);
-    if (show) serverListDialog_->BringWindowToTop();
-    return;
-  }
-  serverListDialog_ = std::make_unique<CSERVERLISTDLG>(run_, sheet_, *this);
-  if (!serverListDialog_->Create(this)) {
-    serverListDialog_.reset();
-    return;
-  }
-  // A borderless child of this window (the panel makes itself one), hanging below the band
-  // with its right end at the server list button; Relayout leaves it where it is.
-  CSERVERLISTDLG& panel = *serverListDialog_;
-  const ui::Size size = panel.GetClientRect().GetSize();
-  panel.MoveWindow(ui::Rect::FromPointSize({serverButtonX_ - size.cx + 21, 32}, size));
-  panel.ShowWindow(ui::ShowCommand::ShowNormal);
-  // Over the page: created later, a child lies below the browser on Windows, and a drawn page
-  // (or the failure page) would cover it.
-  panel.BringWindowToTop();
-  SetFocus();
-}
+void CGameDialog::ToggleServerList() { satellites_.ToggleServerList(*this, serverButtonX_); }
 
-// ---------------------------------------------------------------- what the satellites and the pages ask
+// ---------------------------------------------------------------- what the pages and the server list panel ask
 
 void CGameDialog::SetServiceAddress(std::string_view address) {
   if (skin::CxSkinButton* service = FindButton(game::buttontype::kService)) service->SetLinkUrl(address);
@@ -769,13 +803,17 @@ void CGameDialog::PageAskedForLayout() {
   if (restoreValid_) Relayout();
 }
 
+// The name goes to the chat window and comes back from it: the chat window never calls into
+// this window while it handles the name.
 void CGameDialog::AnnounceGm(const web::Arguments& arguments) {
   gmChatUnavailable_ = false;
-  if (chatWindow_) chatWindow_->ShowGmName(arguments);
+  if (const std::optional<std::string> name = satellites_.AnnounceGm(arguments)) {
+    ShowGmChatButton(*name, game::Utf16Units(*name));
+  }
 }
 
 void CGameDialog::NewChatMessage() {
-  if (chatWindow_) StartChatBlink();
+  if (satellites_.ChatWindow()) StartChatBlink();
 }
 
 std::optional<bool> CGameDialog::RefreshEnabled() const {
@@ -784,13 +822,16 @@ std::optional<bool> CGameDialog::RefreshEnabled() const {
   return refresh->IsWindowEnabled();
 }
 
-void CGameDialog::ChangeServer(const std::string& address) {
+bool CGameDialog::ChangeServer(const std::string& address) {
+  // An address the window refuses changes nothing: the page stays drawn on the server it shows
+  // and the refresh button enabled, rather than reloading the old server undrawn.
+  if (!SetStartAddress(address)) return false;
   // Drawn again, with the refresh button enabled, when the new game document has loaded
   // (OnDocumentComplete); until then the server list refuses a second change.
   if (browser_ && browser_->IsWindow()) browser_->SetRedraw(false);
   if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(false);
-  SetStartAddress(address);
   if (browser_ && browser_->IsWindow()) browser_->NavigateTo(startAddress_);
+  return true;
 }
 
 void CGameDialog::SetServerTitlePart(std::string_view serverName) {
@@ -807,7 +848,7 @@ bool CGameDialog::PreTranslateMessage(ui::Message& message) {
       if (key == ui::key::kReturn) {
         // Enter belongs to the window it was meant for (normally the page); only an Enter the
         // chat window asked for reaches the dialog's own handling.
-        if (chatWindow_ && chatWindow_->TakeEnterPressed()) return CDialog::PreTranslateMessage(message);
+        if (satellites_.TakeChatEnter()) return CDialog::PreTranslateMessage(message);
         return false;
       }
       if (key == ui::key::kEscape) return false;  // Escape never closes the window

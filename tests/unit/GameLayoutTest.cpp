@@ -6,6 +6,7 @@
 
 #include "game/GameLayout.h"
 #include "game/TitleButtonRules.h"
+#include "sys/ExecutableFile.h"
 
 namespace game {
 namespace {
@@ -221,11 +222,11 @@ TEST(GameTexts, ServerNameGoesAfterTheFirstDash) {
 }
 
 TEST(GameTexts, CloseCaptionIsTheExecutablesNameWithoutExtension) {
-  EXPECT_EQ(CaptionFromExecutablePath("D:\\Games\\Tamsel\\Launcher.exe"), "Launcher");
-  EXPECT_EQ(CaptionFromExecutablePath("C:\\Program Files (x86)\\Tamsel\\Launcher.exe"), "Launcher");
-  EXPECT_EQ(CaptionFromExecutablePath("/opt/tamsel/Launcher"), "Launcher");
-  EXPECT_EQ(CaptionFromExecutablePath("C:\\a.b\\Launcher.v2.exe"), "Launcher") << "from the file name's first dot";
-  EXPECT_EQ(CaptionFromExecutablePath("Launcher.exe"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("D:\\Games\\Tamsel\\Launcher.exe"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("C:\\Program Files (x86)\\Tamsel\\Launcher.exe"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("/opt/tamsel/Launcher"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("C:\\a.b\\Launcher.v2.exe"), "Launcher") << "from the file name's first dot";
+  EXPECT_EQ(sys::CaptionFromExecutablePath("Launcher.exe"), "Launcher");
 }
 
 TEST(TitleButtons, TypeTable) {

@@ -458,7 +458,7 @@ TEST_F(LauncherSequenceTest, AForeignFrameWithTheMarkerInItsQueryIsCapturedButIt
       page.Load(advert);
       const web::Arguments retitle{web::Value::String("6"), web::Value::String("ADVERT")};
       gamePageCalled = page.CallExternalFrom(advert, "JsCallClient", retitle).has_value();
-      title = game->TitleText();
+      title = game->View().titleText;
       // The same page from the operator's own host still reaches the object.
       operatorPageCalled = page.CallExternalFrom(kGameAddress, "getNewMsg", {}).has_value();
       game->EndGameWindow();

@@ -106,7 +106,7 @@ class ServerListPanel : public fixtures::GameWindowTest {
  protected:
   CSERVERLISTDLG& OpenPanel() {
     EXPECT_TRUE(dialog_->RunCommand(game::CommandIdForType(game::buttontype::kServerList)));
-    CSERVERLISTDLG* panel = dialog_->ServerListDialog();
+    CSERVERLISTDLG* panel = dialog_->Satellites().ServerList();
     EXPECT_NE(panel, nullptr);
     return *panel;
   }
@@ -117,7 +117,7 @@ class ServerListPanel : public fixtures::GameWindowTest {
 };
 
 TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesItsVisibility) {
-  EXPECT_EQ(dialog_->ServerListDialog(), nullptr) << "created on first use only";
+  EXPECT_EQ(dialog_->Satellites().ServerList(), nullptr) << "created on first use only";
   CSERVERLISTDLG& panel = OpenPanel();
   EXPECT_TRUE(panel.IsChild());
   EXPECT_FALSE(panel.GetStyle() & (ui::style::kPopup | ui::style::kBorder));
@@ -144,7 +144,7 @@ TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesIts
   } toggles[] = {{false, 1}, {true, 2}, {false, 2}};
   for (const auto& t : toggles) {
     OpenPanel();
-    EXPECT_EQ(dialog_->ServerListDialog(), &panel) << "never rebuilt";
+    EXPECT_EQ(dialog_->Satellites().ServerList(), &panel) << "never rebuilt";
     EXPECT_EQ(hl::State(panel).visible, t.visible);
     EXPECT_EQ(hl::State(panel).raises, t.raises);
   }
@@ -238,7 +238,7 @@ TEST_F(ServerListPanel, ChangeServerNavigatesRenamesAndRebuildsTheTitle) {
     EXPECT_FALSE(hl::State(*dialog_->Browser()).redraw) << "undrawn until the server's page has loaded";
     EXPECT_FALSE(Refresh().IsWindowEnabled());
     EXPECT_EQ(panel.CurrentServerLabel()->GetWindowText(), "Two");
-    EXPECT_EQ(dialog_->TitleText(), c.expected);
+    EXPECT_EQ(dialog_->View().titleText, c.expected);
 
     // While that page loads (refresh button disabled) a second change does nothing.
     const std::size_t navigations = Engine().Navigations().size();
@@ -253,7 +253,7 @@ TEST_F(ServerListPanel, ChangeServerNavigatesRenamesAndRebuildsTheTitle) {
     ClickChange(panel);
     EXPECT_EQ(Engine().Navigations().size(), navigations + 1);
     EXPECT_EQ(Engine().Navigations().back(), servers[1].url);
-    EXPECT_EQ(dialog_->TitleText(), c.expected) << "built from the configured title, not the shown one";
+    EXPECT_EQ(dialog_->View().titleText, c.expected) << "built from the configured title, not the shown one";
   }
 }
 
