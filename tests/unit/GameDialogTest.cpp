@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "config/SkinImage.h"
 #include "game/CGmChatWnd.h"
@@ -340,6 +341,54 @@ TEST_F(GameDialogTest, FullScreenFromNormalReturnsToTheSameRectangle) {
   EXPECT_FALSE(Visible(Button(10)));
   EXPECT_TRUE(Visible(Button(14))) << "announced GM: shown again";
   EXPECT_EQ(ChildRect(*D().Browser()), (Rect{3, 27, 1097, 647}));
+}
+
+// Full screen lies over the size state: a size key pressed meanwhile changes only the state full
+// screen returns to, and the window stays over the whole screen until the player leaves it.
+TEST_F(GameDialogTest, ASizeKeyInFullScreenOnlyChangesWhatFullScreenReturnsTo) {
+  Command(11);
+  D().RunKeyAction(game::KeyAction::Restore);
+  EXPECT_TRUE(D().View().window.IsFullScreen());
+  EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
+  EXPECT_EQ(ChildRect(*D().Browser()), (Rect{0, 0, 1366, 768}));
+  for (const auto& button : D().Buttons()) EXPECT_FALSE(Visible(*button));
+  Command(11);
+  EXPECT_FALSE(D().View().window.IsMaximised());
+  EXPECT_EQ(D().GetWindowRect(), kFirstRestore) << "the first restore: centred";
+  EXPECT_TRUE(Visible(Button(6)));
+  EXPECT_FALSE(Visible(Button(10)));
+  EXPECT_EQ(ChildRect(*D().Browser()), (Rect{3, 27, 1097, 647}));
+}
+
+// The page's own full screen goes through the same states as the command; the trace names who
+// entered it, from the window's view.
+TEST_F(GameDialogTest, ThePagesOwnFullScreenEntersAndLeavesAsTheCommandDoes) {
+  fixtures::TempDir dir;
+  const std::string path = dir.Path("trace.jsonl").string();
+  {
+    fixtures::ScopedEnv trace("TAMSEL_TRACE", path.c_str());
+    trace::ReloadSettingForTests();
+    D().PageFullScreenChanged(true);
+    EXPECT_EQ(D().View().window.fullScreen, game::FullScreenSource::Page);
+    EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
+    D().PageFullScreenChanged(false);
+    EXPECT_FALSE(D().View().window.IsFullScreen());
+    EXPECT_EQ(D().GetWindowRect(), kWorkArea);
+    EXPECT_TRUE(Visible(Button(10)));
+    // The player's key ends the page's full screen too; the page's leaving then changes nothing.
+    D().PageFullScreenChanged(true);
+    hl::PressKey(ui::key::F(8), 0, D().Browser());
+    EXPECT_EQ(D().View().window.Shown(), game::Mode::Maximised);
+    D().PageFullScreenChanged(false);
+    EXPECT_EQ(D().View().window.Shown(), game::Mode::Maximised);
+  }
+  trace::ReloadSettingForTests();
+  const auto bytes = fixtures::ReadFile(path);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find(R"("state":"full screen","on":true,"mode":"full screen","by":"page")"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("state":"full screen","on":false,"mode":"maximised","by":"none")"), std::string::npos)
+      << text;
 }
 
 TEST_F(GameDialogTest, TrayKeepsFullScreenAndAltDTogglesTheWindow) {

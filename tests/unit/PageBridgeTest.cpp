@@ -216,6 +216,21 @@ TEST_F(PageBridge, CodeOneEndsTheWindowAndCodeTwoRestartsFirst) {
   EXPECT_TRUE(hl::MessageBoxCalls().empty());
 }
 
+// The window stays live until it is destroyed, so a page can repeat its request while the window
+// ends: each request acts once, and the process starts one new client whatever asked.
+TEST_F(PageBridge, RequestsRepeatedWhileTheWindowEndsStartOneClient) {
+  for (int i = 0; i < 10; ++i) Call("JsCallClient", {Value::String("2")});
+  ASSERT_EQ(starts_.size(), 1u) << "ten calls in one turn";
+  EXPECT_EQ(starts_[0].second, "");
+  EXPECT_FALSE(Visible(D()));
+  EXPECT_TRUE(D().IsLive()) << "ending, not yet destroyed";
+  // Another request while it ends: it ends nothing twice and starts no second client.
+  Call("JsCallClient", {Value::String("1")});
+  D().RestartProgram(game::EndingRequest::Logout, "http://127.0.0.1:9/login?logout=1");
+  D().RestartProgram(game::EndingRequest::ConfirmedClose, "");
+  EXPECT_EQ(starts_.size(), 1u);
+}
+
 TEST_F(PageBridge, GetGsNameRenamesTheChatWindowAndShowsTheButtonRightAligned) {
   CGmChatWnd* chat = D().Satellites().ChatWindow();
   ASSERT_NE(chat, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WebAddress.h"
 #include "game/CServerListDlg.h"
 #include "game/ServerListLogic.h"
 #include "game/CGameDialog.h"
@@ -308,6 +309,20 @@ TEST_F(ServerListPanel, LongSignedAddressesTravelWholeAndAServerWithoutOneIsNotG
   hl::ClickControl(*panel.GetDlgItem(CSERVERLISTDLG::kLogoutId));
   ASSERT_EQ(starts_.size(), 1u);
   EXPECT_EQ(starts_[0].second, logout) << "the new instance's one argument, whole";
+}
+
+// A change to an address the window refuses (past the address limit) changes nothing: the shown
+// server's page is not reloaded undrawn, and the refresh button stays enabled.
+TEST_F(ServerListPanel, AChangeTheWindowRefusesLeavesThePageAsItWas) {
+  Engine().Load(fixtures::kGameStartAddress);
+  ASSERT_TRUE(hl::State(*dialog_->Browser()).redraw);
+  const std::size_t navigations = Engine().Navigations().size();
+  const std::string tooLong = ServerUrl(0) + "&t=" + std::string(base::kMaxAddressBytes, 't');
+  EXPECT_FALSE(dialog_->ChangeServer(tooLong));
+  EXPECT_EQ(Engine().Navigations().size(), navigations) << "nothing loaded, the old address neither";
+  EXPECT_EQ(dialog_->StartAddress(), fixtures::kGameStartAddress);
+  EXPECT_TRUE(hl::State(*dialog_->Browser()).redraw);
+  EXPECT_TRUE(Refresh().IsWindowEnabled()) << "a later change is not refused for good";
 }
 
 TEST_F(ServerListPanel, LogoutEndsTheWindowAndRestartsWithTheAddressAsOneArgument) {
