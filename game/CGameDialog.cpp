@@ -110,7 +110,10 @@ bool CGameDialog::OnInitDialog() {
   const config::CSkinPackage& package = Package();
   const config::SkinConfig& cfg = package.Config();
 
-  ui::RegisterHotKey(*this, kHotKeyId, ui::modifier::kAlt, 'D');
+  // Taken by another program, Alt+D does nothing for this window; the trace says why.
+  if (!ui::RegisterHotKey(*this, kHotKeyId, ui::modifier::kAlt, 'D')) {
+    trace::Event("game").Utf8("refused", "hot key").Write();
+  }
   SetIcon(icon_);
   titleFont_ = ui::DefaultGuiFont();
   titleFont_.weight = 700;
@@ -185,9 +188,10 @@ bool CGameDialog::OnInitDialog() {
   MaximiseToWorkArea();
   // Automated runs only: nothing in the window shows the server list button, so a test asks for
   // the panel this way (docs/diagnostics.md).
-  if (openServerListAfterSetUp_) {
-    PostMessage(ui::msg::kCommand, ui::MakeCommandParam(game::CommandIdForType(game::buttontype::kServerList),
-                                                        ui::notify::kButtonClicked));
+  if (openServerListAfterSetUp_ &&
+      !PostMessage(ui::msg::kCommand, ui::MakeCommandParam(game::CommandIdForType(game::buttontype::kServerList),
+                                                          ui::notify::kButtonClicked))) {
+    trace::Event("game").Utf8("refused", "open server list").Write();
   }
   satellites_.CreateChatWindow();
   setUp_ = game::SetUpStop::Done;
@@ -236,16 +240,15 @@ bool CGameDialog::CreateTitleButtons() {
   return true;
 }
 
-bool CGameDialog::ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit) {
+void CGameDialog::ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit) {
   const int entry = EntryIndexOf(button);
   const auto& pictures = Package().GamePictures();
   const base::Bitmap* sheet = sheet_.Get();
-  if (!sheet || entry < 0 || static_cast<std::size_t>(entry) >= entries_.size()) return false;
+  if (!sheet || entry < 0 || static_cast<std::size_t>(entry) >= entries_.size()) return;
   const int k = game::PictureIndex(entries_[static_cast<std::size_t>(entry)].image, pictures.size());
-  if (k < 0) return false;
+  if (k < 0) return;
   const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
   button.SetPictures(skin::CutButtonPictures(*sheet, p, looks.normal, looks.pressed, looks.hover), fit);
-  return true;
 }
 
 // ---------------------------------------------------------------- geometry
@@ -326,7 +329,12 @@ void CGameDialog::Carry(const game::WindowState& before, const game::Step& step)
       return;
     case Effect::HideToTray: {
       const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
-      trayIcon_.Add(*this, kIconId, kTrayMessage, icon_, tip);
+      // An icon the notification area refuses could never be clicked: the window would be
+      // stranded hidden. It is minimised in the tray's place instead.
+      if (!trayIcon_.Add(*this, kIconId, kTrayMessage, icon_, tip)) {
+        Apply(game::Input::Of(game::InputKind::TrayRefused));
+        return;
+      }
       ShowWindow(ui::ShowCommand::Hide);
       TraceState("tray", true);
       return;
@@ -541,7 +549,9 @@ void CGameDialog::OnDestroy() {
 void CGameDialog::StartChatBlink() {
   blinkTimer_.Stop();
   blinkPhase_ = true;
-  blinkTimer_.Start(game::kBlinkPeriodMs, [this] { BlinkTick(); });
+  if (!blinkTimer_.Start(game::kBlinkPeriodMs, [this] { BlinkTick(); })) {
+    trace::Event("game").Utf8("refused", "blink timer").Write();
+  }
 }
 
 void CGameDialog::BlinkTick() {
@@ -632,8 +642,7 @@ bool CGameDialog::RunCommand(int id) {
   using namespace game::buttontype;
   switch (id - game::kButtonCommandBase) {
     case kClose:
-      satellites_.DestroyChatWindow();  // gone for good, even when the player then cancels
-      ConfirmClose(Package().Config().title);
+      CloseCommand();
       return true;
     case kMaximise:
       MaximiseToWorkArea();
@@ -675,7 +684,7 @@ void CGameDialog::RunKeyAction(game::KeyAction action) {
     case KeyAction::None:
       return;
     case KeyAction::CloseButton:
-      RunCommand(game::CommandIdForType(game::buttontype::kClose));
+      CloseCommand();
       return;
     case KeyAction::HideToTray:
       HideToTray();
@@ -704,6 +713,11 @@ void CGameDialog::RunKeyAction(game::KeyAction action) {
 bool CGameDialog::OnCommand(int id, int code) {
   if (code == ui::notify::kButtonClicked && RunCommand(id)) return true;
   return CDialog::OnCommand(id, code);
+}
+
+void CGameDialog::CloseCommand() {
+  satellites_.DestroyChatWindow();  // gone for good, even when the player then cancels
+  ConfirmClose(Package().Config().title);
 }
 
 void CGameDialog::ConfirmClose(const std::string& caption) {

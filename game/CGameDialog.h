@@ -115,7 +115,7 @@ class CGameDialog : public ui::CDialog,
 
   // ---- commands
   // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
-  bool RunCommand(int id);
+  [[nodiscard]] bool RunCommand(int id);
   void ConfirmClose(const std::string& caption);
   // Ends the window for whoever runs it (the preview tool, tests): game::EndingRequest::Host.
   void EndGameWindow() { EndGameWindow(game::EndingRequest::Host); }
@@ -162,7 +162,7 @@ class CGameDialog : public ui::CDialog,
  private:
   // The GM chat window's close button (game::IChatHost).
   void HideGmChat() override;
-  bool CreateTitleButtons();
+  [[nodiscard]] bool CreateTitleButtons();
   // Set-up stops at `stop`: recorded for the view and the trace; false for OnInitDialog.
   bool StopSetUp(game::SetUpStop stop);
   // What an input to the state machine makes the window do.
@@ -178,8 +178,11 @@ class CGameDialog : public ui::CDialog,
   int EntryIndexOf(const skin::CxSkinButton& button) const;
   // The check box beside a type 18 button, once its window exists.
   ui::CButton* CheckBox() const { return checkBox_ && checkBox_->IsWindow() ? checkBox_.get() : nullptr; }
-  // The three looks of a button's picture cut from the sprite sheet; false without a picture.
-  bool ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit);
+  // The three looks of a button's picture cut from the sprite sheet; a button without a picture
+  // keeps the looks it has.
+  void ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit);
+  // The close button's command (and its key): the GM chat window goes, then the close question.
+  void CloseCommand();
   // A document of the browser or of one of its frames has completed: the game site's reveals
   // the page (sized and drawn) and becomes `page`.
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;

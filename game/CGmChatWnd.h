@@ -59,7 +59,7 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   // The page announced its GM (getGsName): the name, cut to its field, becomes this window's
   // title and is returned for the GM chat button's caption. A missing or non-text name changes
   // nothing (no value).
-  std::optional<std::string> ShowGmName(const web::Arguments& arguments);
+  [[nodiscard]] std::optional<std::string> ShowGmName(const web::Arguments& arguments);
   // Whether Enter was pressed inside the chat page since the last call (which clears it): the
   // game window's key filter then lets the dialog's own keyboard handling see that one Enter.
   bool TakeEnterPressed();

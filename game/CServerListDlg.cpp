@@ -1,6 +1,7 @@
 #include "game/CServerListDlg.h"
 
 #include "base/FixedText.h"
+#include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "game/IServerListHost.h"
@@ -49,7 +50,10 @@ bool CSERVERLISTDLG::OnInitDialog() {
   if (ui::CWnd* game = GetParent(); game && game->IsWindow()) game->SetFocus();
 
   changeButton_.SetCaptionColour(kActionColour);
-  changeButton_.SubclassDlgItem(kChangeButtonId, this);
+  // A template without the change button still lists the servers and logs out.
+  if (!changeButton_.SubclassDlgItem(kChangeButtonId, this)) {
+    trace::Event("server-list").Utf8("refused", "change button").Write();
+  }
 
   // Without the sheet the panel keeps the template's texts and asks the platform nothing.
   const base::Bitmap* sheet = sheet_.Get();

@@ -27,7 +27,9 @@ void GameSatellites::DestroyChatWindow() {
 bool GameSatellites::OpenChatWindow() {
   if (!chatWindow_) return false;
   chatWindow_->ShowWindow(ui::ShowCommand::ShowNormal);
-  chatWindow_->SetForegroundWindow();
+  // The platform may keep another program in front (its foreground lock): the window is shown
+  // either way, and the player's click brings it forward.
+  static_cast<void>(chatWindow_->SetForegroundWindow());
   return true;
 }
 

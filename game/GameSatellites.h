@@ -44,11 +44,11 @@ class GameSatellites {
   void DestroyChatWindow();
   CGmChatWnd* ChatWindow() const { return chatWindow_.get(); }
   // Shows it in front; false when there is none.
-  bool OpenChatWindow();
+  [[nodiscard]] bool OpenChatWindow();
   void HideChatWindow();
   // The page named its GM: the chat window takes the name as its title and gives it back for
   // the GM chat button; nothing without a chat window or without a text name.
-  std::optional<std::string> AnnounceGm(const web::Arguments& arguments);
+  [[nodiscard]] std::optional<std::string> AnnounceGm(const web::Arguments& arguments);
   // Whether Enter was pressed inside the chat page since the last call (which clears it).
   bool TakeChatEnter();
 

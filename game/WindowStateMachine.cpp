@@ -77,6 +77,10 @@ Step Next(const WindowState& state, const Input& input) {
       if (s.away == Away::Tray || s.away == Away::TrayMinimised) return {s};
       s.away = input.on ? Away::Tray : Away::TrayMinimised;
       return {s, input.on ? Effect::HideToTray : Effect::MinimiseForTray};
+    case InputKind::TrayRefused:
+      if (s.away != Away::Tray) return {s};
+      s.away = Away::TrayMinimised;
+      return {s, Effect::MinimiseForTray};
     case InputKind::TrayClick:
       return ShowFromTray(s);
     case InputKind::HotKey:

@@ -50,6 +50,7 @@ enum class InputKind : std::uint8_t {
   PageFullScreen,    // the page entered (`on`) or left its own full screen
   HideToTray,        // the tray command; `on`: the system has a notification area
   TrayClick,         // a show click on the tray icon
+  TrayRefused,       // the notification area refused the icon the tray command added
   HotKey,            // Alt+D; `on`: the window is visible, `iconic`: it is minimised
   Minimise,          // the minimise command
   PlatformRestored,  // the platform brought a minimised window back (the task bar)

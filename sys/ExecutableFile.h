@@ -26,7 +26,7 @@ class MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
-  MapResult Open(const std::string& path);
+  [[nodiscard]] MapResult Open(const std::string& path);
   const std::uint8_t* Data() const;
   std::size_t Size() const;
 

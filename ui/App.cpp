@@ -56,7 +56,12 @@ CWinApp* CWinApp::Current() { return g_app; }
 
 int CWinApp::Main() {
   g_app = this;
-  EstablishUiThread();
+  // Without a window system (no display for GTK) no window, message box included, can be shown:
+  // the program says so where it can and ends.
+  if (!EstablishUiThread()) {
+    std::fprintf(stderr, "tamsel: the window system could not be started\n");
+    return 1;
+  }
   if (InitInstance()) Run();
   return ExitInstance();
 }
@@ -64,8 +69,10 @@ int CWinApp::Main() {
 bool CWinApp::InitInstance() { return true; }
 int CWinApp::ExitInstance() { return g_exitCode; }
 
+// The loops below make their caller's thread the UI thread when nothing has yet (tests, tools
+// that never go through Main); a backend that cannot start was reported by whoever asked first.
 int CWinApp::Run() {
-  EstablishUiThread();
+  static_cast<void>(EstablishUiThread());
   g_quit = false;
   while (!g_quit) backend::PumpMessages(true);
   return g_exitCode;
@@ -82,12 +89,12 @@ void PostQuitMessage(int exitCode) {
 }
 
 void RunModalLoop(const std::function<bool()>& done) {
-  EstablishUiThread();
+  static_cast<void>(EstablishUiThread());
   while (!done() && !g_quit) backend::PumpMessages(true);
 }
 
 void PumpPendingMessages() {
-  EstablishUiThread();
+  static_cast<void>(EstablishUiThread());
   // Bounded: work that keeps posting more work must not hold the caller for ever.
   for (int i = 0; i < 10000 && backend::PumpMessages(false); ++i) {
   }
