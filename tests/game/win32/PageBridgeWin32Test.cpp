@@ -7,6 +7,7 @@
 #include "game/CGameDialog.h"
 #include "game/GameDialogCallback.h"
 #include "game/TitleButtonRules.h"
+#include "sys/Process.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/App.h"
@@ -174,6 +175,22 @@ TEST_F(PageBridgeWin32, GmAnnouncementsAndNoGameWindow) {
   EXPECT_EQ(Invoke(orphanPage, 100, {Arg::Text(L"1")}), S_OK);
   EXPECT_TRUE(dialog_->IsWindow()) << "nothing ended";
   orphanPage->Detach();  // the engine's reference: the object goes with it
+}
+
+// Ten code 2 calls through IDispatch::Invoke in one turn, as a page's loop makes them while the
+// window is ending (it stays live until destroyed): one new client, and the window ends once.
+TEST_F(PageBridgeWin32, RepeatedRestartCallsStartOneClient) {
+  std::vector<std::string> starts;
+  sys::SetProgramStarterForTests([&starts](const std::string&, const std::string& argument) {
+    starts.push_back(argument);
+    return true;
+  });
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"2")}), S_OK) << i;
+  EXPECT_EQ(starts, std::vector<std::string>{""});
+  EXPECT_TRUE(dialog_->IsLive()) << "ending, not yet destroyed";
+  EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"1")}), S_OK);
+  EXPECT_EQ(starts.size(), 1u);
+  sys::SetProgramStarterForTests(nullptr);
 }
 
 // The chat window's pixels from the screen, bottom-up rows turned into an RGB picture.
