@@ -38,16 +38,16 @@ bool IsTrayShowClick(std::intptr_t mouseMessage) {
 CGameDialog::CGameDialog(session::RunState& run)
     : ui::CDialog(res::FindDialogTemplate(kTemplateId)),
       run_(run),
-      entries_(run.Package().GameButtons()),
       icon_(res::AppIcon()),
       sheet_(run.Package()),
+      titleBar_(run.Package(), sheet_),
       satellites_(run, sheet_, *this, *this, *this),
       pageCallback_(static_cast<game::IPageBridge*>(this)) {
   keyActions_.fill(game::KeyAction::None);
 }
 
 CGameDialog::~CGameDialog() {
-  blinkTimer_.Stop();
+  titleBar_.StopTimer();
   satellites_.DestroyAll();
   DestroyWindow();
 }
@@ -72,11 +72,8 @@ game::GameWindowView CGameDialog::View() const {
   view.minimumTrackSize = minTrack_;
   view.browserRectAtSetUp = browserRect_;
   view.gmChatUnavailable = gmChatUnavailable_;
-  if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) {
-    const config::GameButton& e = entries_[static_cast<std::size_t>(EntryIndexOf(*chat))];
-    view.gmChatSpan = {e.x, e.width};
-  }
-  view.chatBlinking = blinkTimer_.IsRunning();
+  view.gmChatSpan = titleBar_.GmChatSpan();
+  view.chatBlinking = titleBar_.IsChatBlinking();
   view.chatWindowExists = satellites_.ChatWindow() != nullptr;
   view.trayIconShown = trayIcon_.IsAdded();
   view.keyActions = keyActions_;
@@ -88,20 +85,7 @@ void CGameDialog::SetTitleText(std::string_view text) {
   if (IsWindow()) Invalidate(true);
 }
 
-int CGameDialog::EntryIndexOf(const skin::CxSkinButton& button) const {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    if (buttons_[i].get() == &button) return buttonEntries_[i];
-  }
-  return -1;
-}
-
-skin::CxSkinButton* CGameDialog::FindButton(int type) const {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const auto index = static_cast<std::size_t>(buttonEntries_[i]);
-    if (index < entries_.size() && entries_[index].type == type) return buttons_[i].get();
-  }
-  return nullptr;
-}
+skin::CxSkinButton* CGameDialog::FindButton(int type) const { return titleBar_.Find(type); }
 
 // ---------------------------------------------------------------- set-up
 
@@ -169,7 +153,7 @@ bool CGameDialog::OnInitDialog() {
   page.operatorHosts = &run_.OperatorHosts();
   browser_->OpenPage(page, startAddress_);
 
-  if (!CreateTitleButtons()) return StopSetUp(game::SetUpStop::TitleButton);
+  if (!titleBar_.Create(*this, workArea)) return StopSetUp(game::SetUpStop::TitleButton);
 
   base::Bitmap logo;
   if (!ShowPackageFailure(package.LoadSkinImage("config/logo.png", logo))) return StopSetUp(game::SetUpStop::Logo);
@@ -183,7 +167,7 @@ bool CGameDialog::OnInitDialog() {
   titleColour_ = static_cast<ui::Colour>(cfg.titleColor);
   titleBandColour_ = static_cast<ui::Colour>(cfg.titleBandColor);
   ModifyStyleEx(0, ui::exstyle::kAppWindow);
-  keyActions_ = game::BindKeyActions(entries_, package.Menus());
+  keyActions_ = game::BindKeyActions(titleBar_.Entries(), package.Menus());
   initialised_ = true;
   MaximiseToWorkArea();
   // Automated runs only: nothing in the window shows the server list button, so a test asks for
@@ -204,53 +188,6 @@ bool CGameDialog::StopSetUp(game::SetUpStop stop) {
   return false;
 }
 
-bool CGameDialog::CreateTitleButtons() {
-  const auto& pictures = Package().GamePictures();
-  const ui::Rect workArea = ui::GetWorkArea();
-  checkBox_ = std::make_unique<ui::CButton>();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const config::GameButton& e = entries_[i];
-    const int k = game::PictureIndex(e.image, pictures.size());
-    if (k < 0) continue;  // no picture, no button (its key binding still happens)
-    const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
-    const game::ButtonTypeRule rule = game::RuleForType(e.type);
-    const ui::Point at = game::ButtonCreationPosition(e, workArea);
-    if (e.type == game::buttontype::kServerList) serverButtonX_ = at.x;
-
-    auto button = std::make_unique<skin::CxSkinButton>();
-    if (!button->Create(e.title, ui::style::kChild | ui::style::kVisible,
-                        ui::Rect::FromPointSize(at, {p.width, p.height}), this, game::CommandIdForType(e.type))) {
-      return false;
-    }
-    if (rule.withCheckBox && !checkBox_->IsWindow()) {
-      // A check box the platform refuses leaves the button alone; nothing reads the box.
-      static_cast<void>(checkBox_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kButtonAutoCheckBox,
-                        game::CheckBoxCreationRect(at, p.height), this, game::kCheckBoxId));
-    }
-    buttons_.push_back(std::move(button));
-    buttonEntries_.push_back(static_cast<int>(i));
-    skin::CxSkinButton& b = *buttons_.back();
-    ApplyLooks(b, game::kRestingLooks, static_cast<skin::FitMode>(rule.drawMode));
-    if (rule.hiddenAtCreation) b.ShowWindow(ui::ShowCommand::Hide);
-    if (rule.takesAddress) b.SetLinkUrl(e.url);
-    if (!e.tips.empty()) b.SetTipText(e.tips);
-    b.SetCaptionColour(static_cast<ui::Colour>(e.color));
-    b.SetTag(static_cast<std::uint8_t>(e.type));
-  }
-  return true;
-}
-
-void CGameDialog::ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit) {
-  const int entry = EntryIndexOf(button);
-  const auto& pictures = Package().GamePictures();
-  const base::Bitmap* sheet = sheet_.Get();
-  if (!sheet || entry < 0 || static_cast<std::size_t>(entry) >= entries_.size()) return;
-  const int k = game::PictureIndex(entries_[static_cast<std::size_t>(entry)].image, pictures.size());
-  if (k < 0) return;
-  const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
-  button.SetPictures(skin::CutButtonPictures(*sheet, p, looks.normal, looks.pressed, looks.hover), fit);
-}
-
 // ---------------------------------------------------------------- geometry
 
 ui::Rect CGameDialog::BrowserPlace() const {
@@ -264,25 +201,12 @@ void CGameDialog::Relayout() {
   // call that asks for a layout then waits for the return from full screen, which lays out anew.
   const game::WindowState& state = state_.State();
   if (state.IsFullScreen()) return;
-  const ui::Rect window = GetWindowRect();
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const config::GameButton& e = entries_[static_cast<std::size_t>(buttonEntries_[i])];
-    const ui::Point at = game::ButtonPosition(e, window.Width(), state.IsMaximised(), pieces_);
-    buttons_[i]->MoveWindow(ui::Rect::FromPointSize(at, {e.width, e.height}), false);
-    if (e.type == game::buttontype::kWithCheckBox && CheckBox()) {
-      checkBox_->MoveWindow(game::CheckBoxLayoutRect(at), false);
-    }
-  }
+  titleBar_.Place(GetWindowRect().Width(), state.IsMaximised(), pieces_);
   if (browser_ && browser_->IsWindow()) {
     browser_->MoveWindow(BrowserPlace(), true);
   }
   RedrawWindow();
-  // The buttons were moved without repainting and the window clips its children: each is drawn
-  // at its new place now, or its old pixels would stay where the window's size moved it.
-  for (const auto& button : buttons_) {
-    if (button->IsWindowVisible()) button->RedrawWindow();
-  }
-  if (CheckBox() && checkBox_->IsWindowVisible()) checkBox_->RedrawWindow();
+  titleBar_.RedrawShown();
 }
 
 // ---------------------------------------------------------------- states
@@ -363,8 +287,7 @@ void CGameDialog::Carry(const game::WindowState& before, const game::Step& step)
 void CGameDialog::PlaceMaximised() {
   if (restoreValid_ && placedSize_ != game::SizeState::Maximised) restorePlacement_ = GetWindowPlacement();
   placedSize_ = game::SizeState::Maximised;
-  if (auto* restore = FindButton(game::buttontype::kRestore)) restore->ShowWindow(ui::ShowCommand::Show);
-  if (auto* maximise = FindButton(game::buttontype::kMaximise)) maximise->ShowWindow(ui::ShowCommand::Hide);
+  titleBar_.ShowSizeButtons(true);
   // Not the platform's maximised state: a normal window as large as the work area.
   SetWindowPlacement({ui::ShowCommand::ShowNormal, ui::GetWorkArea()});
 }
@@ -380,8 +303,7 @@ void CGameDialog::PlaceNormal() {
     restorePlacement_ = {ui::ShowCommand::ShowNormal, target};
     restoreValid_ = true;
   }
-  if (auto* restore = FindButton(game::buttontype::kRestore)) restore->ShowWindow(ui::ShowCommand::Hide);
-  if (auto* maximise = FindButton(game::buttontype::kMaximise)) maximise->ShowWindow(ui::ShowCommand::Show);
+  titleBar_.ShowSizeButtons(false);
   MoveWindow(target, true);
 }
 
@@ -393,7 +315,7 @@ void CGameDialog::PlaceFullScreen() {
   const ui::Point clientTopLeft = ClientToScreen({0, 0});
   const ui::Rect clientOnScreen = client.Offset(clientTopLeft.x, clientTopLeft.y);
   fullScreenRect_ = game::FullScreenRect(window, clientOnScreen, ui::GetScreenSize());
-  for (const auto& button : buttons_) button->ShowWindow(ui::ShowCommand::Hide);
+  titleBar_.HideAll();
   if (logo_) logo_->ShowWindow(ui::ShowCommand::Hide);
   if (browser_ && browser_->IsWindow()) {
     browser_->MoveWindow(ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize()));
@@ -404,11 +326,7 @@ void CGameDialog::PlaceFullScreen() {
 
 void CGameDialog::LeaveFullScreen() {
   const bool maximised = state_.State().IsMaximised();
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const int type = entries_[static_cast<std::size_t>(buttonEntries_[i])].type;
-    const bool shown = game::ShownAfterLeavingFullScreen(type, maximised, gmChatUnavailable_);
-    buttons_[i]->ShowWindow(shown ? ui::ShowCommand::Show : ui::ShowCommand::Hide);
-  }
+  titleBar_.ShowAfterFullScreen(maximised, gmChatUnavailable_);
   if (logo_) logo_->ShowWindow(ui::ShowCommand::Show);
   MoveWindow(placementBeforeFullScreen_.normalPosition);
   ShowWindow(ui::ShowCommand::Hide);
@@ -492,15 +410,9 @@ void CGameDialog::OnSize(ui::Size clientSize) {
   if (browser_ && browser_->IsWindow()) browser_->RedrawWindow();
 }
 
-bool CGameDialog::IsOverTitleButton(ui::Point screen) const {
-  for (const auto& button : buttons_) {
-    if (button->IsWindow() && button->GetWindowRect().Contains(screen)) return true;
-  }
-  return false;
-}
 
 void CGameDialog::OnNcLButtonDblClk(ui::HitCode hit, ui::Point screen) {
-  if (IsOverTitleButton(screen)) return;
+  if (titleBar_.IsOver(screen)) return;
   // The normal state's band answers as caption; maximised it is client area (the filter's).
   if (!state_.State().IsMaximised() && hit == ui::HitCode::Caption) {
     Apply(game::Input::Of(game::InputKind::BandDoubleClick));
@@ -509,7 +421,7 @@ void CGameDialog::OnNcLButtonDblClk(ui::HitCode hit, ui::Point screen) {
 }
 
 bool CGameDialog::HandleBandDoubleClick(ui::Point screen) {
-  if (IsOverTitleButton(screen)) return false;
+  if (titleBar_.IsOver(screen)) return false;
   if (!game::InsideBandForDoubleClick(screen, GetWindowPlacement().normalPosition.top, pieces_.H(2))) return false;
   const game::WindowState before = state_.State();
   const game::Step step = state_.Apply(game::Input::Of(game::InputKind::BandDoubleClick));
@@ -538,7 +450,7 @@ void CGameDialog::OnActivate(bool active, bool byClick) {
 
 void CGameDialog::OnDestroy() {
   // No blink tick may arrive for a window that is gone.
-  blinkTimer_.Stop();
+  titleBar_.StopTimer();
   trayIcon_.Remove();
   ui::UnregisterHotKey(*this, kHotKeyId);
   CDialog::OnDestroy();
@@ -547,56 +459,18 @@ void CGameDialog::OnDestroy() {
 // ---------------------------------------------------------------- blinking
 
 void CGameDialog::StartChatBlink() {
-  blinkTimer_.Stop();
-  blinkPhase_ = true;
-  if (!blinkTimer_.Start(game::kBlinkPeriodMs, [this] { BlinkTick(); })) {
-    trace::Event("game").Utf8("refused", "blink timer").Write();
-  }
+  // Full screen shows no button over the game: the blinking shows again after the return.
+  titleBar_.StartChatBlink([this] { return !state_.State().IsFullScreen(); });
 }
 
-void CGameDialog::BlinkTick() {
-  if (!IsWindow()) return;
-  skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat);
-  if (!chat) return;
-  // The frames are cut from the sheet decoded at set-up: decoding it again every 500 ms would
-  // cost more than the blink itself.
-  ApplyLooks(*chat, game::BlinkLooks(blinkPhase_), skin::FitMode::Stretched);
-  blinkPhase_ = !blinkPhase_;
-  // Full screen shows no button over the game: the blinking shows again after the return.
-  if (state_.State().IsFullScreen()) return;
-  chat->ShowWindow(ui::ShowCommand::Show);
-  chat->RedrawWindow();
-}
+void CGameDialog::StopChatBlink() { titleBar_.StopChatBlink(); }
 
 void CGameDialog::ShowGmChatButton(const std::string& name, int units) {
-  skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat);
-  if (!chat) return;
-  chat->SetWindowText(name);
-  const int index = EntryIndexOf(*chat);
-  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
-  config::GameButton& e = entries_[static_cast<std::size_t>(index)];
-  const int k = game::PictureIndex(e.image, Package().GamePictures().size());
-  if (k < 0) return;
-  const int pictureWidth = Package().GamePictures()[static_cast<std::size_t>(k)].width;
-  // The entry's right end never moves (the configuration gives the picture's width), so the
-  // configured x is found again from it however often the name was announced.
-  const int configuredX = e.x + e.width - pictureWidth;
-  const game::ButtonSpan span = game::GmChatButtonSpan(configuredX, pictureWidth, units);
-  e.x = span.x;
-  e.width = span.width;
+  if (!titleBar_.NameGmChatButton(name, units)) return;
   // In full screen the buttons stay hidden: leaving it shows this one at its new span.
   if (state_.State().IsFullScreen()) return;
-  chat->ShowWindow(ui::ShowCommand::ShowNormal);
+  if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) chat->ShowWindow(ui::ShowCommand::ShowNormal);
   Relayout();
-}
-
-void CGameDialog::StopChatBlink() {
-  if (!blinkTimer_.IsRunning()) return;
-  if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) {
-    ApplyLooks(*chat, game::kRestingLooks, skin::FitMode::Stretched);
-    chat->RedrawWindow();
-  }
-  blinkTimer_.Stop();
 }
 
 // ---------------------------------------------------------------- the page
@@ -799,7 +673,7 @@ void CGameDialog::OpenGmChat() {
 
 void CGameDialog::HideGmChat() { satellites_.HideChatWindow(); }
 
-void CGameDialog::ToggleServerList() { satellites_.ToggleServerList(*this, serverButtonX_); }
+void CGameDialog::ToggleServerList() { satellites_.ToggleServerList(*this, titleBar_.ServerButtonX()); }
 
 // ---------------------------------------------------------------- what the pages and the server list panel ask
 
@@ -873,7 +747,7 @@ bool CGameDialog::PreTranslateMessage(ui::Message& message) {
       break;
     }
     case ui::msg::kLButtonDown:
-      if (IsOverTitleButton(message.screenPoint)) {
+      if (titleBar_.IsOver(message.screenPoint)) {
         if (CWnd* focus = CWnd::GetFocus()) {
           focusWindow_ = focus;
           focusWindowAlive_ = focus->AliveToken();

@@ -26,6 +26,7 @@
 #include "game/IPageBridge.h"
 #include "game/IServerListHost.h"
 #include "game/SpriteSheet.h"
+#include "game/TitleBar.h"
 #include "game/TitleButtonRules.h"
 #include "game/WindowStateMachine.h"
 #include "skin/CxSkinButton.h"
@@ -80,7 +81,7 @@ class CGameDialog : public ui::CDialog,
 
   // ---- its parts (the skin preview shoots them; the tests find them)
   web::CWebBrowserEx* Browser() const { return browser_.get(); }
-  const std::vector<std::unique_ptr<skin::CxSkinButton>>& Buttons() const { return buttons_; }
+  const std::vector<std::unique_ptr<skin::CxSkinButton>>& Buttons() const { return titleBar_.Buttons(); }
   // The first button of the given type, in creation order; null when there is none.
   skin::CxSkinButton* FindButton(int type) const;
   // The game page's window.external object, and the game document the window holds (through
@@ -162,7 +163,6 @@ class CGameDialog : public ui::CDialog,
  private:
   // The GM chat window's close button (game::IChatHost).
   void HideGmChat() override;
-  [[nodiscard]] bool CreateTitleButtons();
   // Set-up stops at `stop`: recorded for the view and the trace; false for OnInitDialog.
   bool StopSetUp(game::SetUpStop stop);
   // What an input to the state machine makes the window do.
@@ -175,12 +175,6 @@ class CGameDialog : public ui::CDialog,
   // The GM chat button takes `name` (`units` UTF-16 units) as caption, becomes as wide as the
   // name with its right end kept, shows, and the window lays out again.
   void ShowGmChatButton(const std::string& name, int units);
-  int EntryIndexOf(const skin::CxSkinButton& button) const;
-  // The check box beside a type 18 button, once its window exists.
-  ui::CButton* CheckBox() const { return checkBox_ && checkBox_->IsWindow() ? checkBox_.get() : nullptr; }
-  // The three looks of a button's picture cut from the sprite sheet; a button without a picture
-  // keeps the looks it has.
-  void ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit);
   // The close button's command (and its key): the GM chat window goes, then the close question.
   void CloseCommand();
   // A document of the browser or of one of its frames has completed: the game site's reveals
@@ -188,15 +182,12 @@ class CGameDialog : public ui::CDialog,
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   // The game page could not be loaded: the client's failure page shows in its place.
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
-  void BlinkTick();
   // The trace's record of the states a player sees (full screen, hidden to the tray), from View.
   void TraceState(const char* state, bool on) const;
-  bool IsOverTitleButton(ui::Point screen) const;
   // The band double-click of the maximised state; true when it toggled the size state.
   bool HandleBandDoubleClick(ui::Point screen);
 
   session::RunState& run_;
-  std::vector<config::GameButton> entries_;
   std::string startAddress_;
   ui::Icon icon_;  // the program's icon (resource kIconId)
   ui::FontSpec titleFont_;
@@ -205,14 +196,12 @@ class CGameDialog : public ui::CDialog,
   ui::Colour titleColour_ = 0;
   ui::Colour titleBandColour_ = 0;
   game::SpriteSheet sheet_;
+  game::TitleBar titleBar_;
   std::array<base::Bitmap, 9> edgeBitmaps_;
   game::FramePieces pieces_;
   std::unique_ptr<web::CWebBrowserEx> browser_;
   ui::Rect browserRect_;
   std::unique_ptr<ui::CStatic> logo_;
-  std::vector<std::unique_ptr<skin::CxSkinButton>> buttons_;
-  std::vector<int> buttonEntries_;  // entry index of each button, in the same order
-  std::unique_ptr<ui::CButton> checkBox_;
   game::GameSatellites satellites_;
   GameDialogCallback pageCallback_;
   web::CWebPage page_;
@@ -232,9 +221,6 @@ class CGameDialog : public ui::CDialog,
   CWnd* focusWindow_ = nullptr;
   std::weak_ptr<CWnd*> focusWindowAlive_;
   bool gmChatUnavailable_ = true;
-  int serverButtonX_ = 0;
   game::KeyActionTable keyActions_{};
-  ui::PeriodicTimer blinkTimer_;
-  bool blinkPhase_ = false;
   ui::TrayIcon trayIcon_;
 };
