@@ -531,7 +531,7 @@ bool CGameDialog::RunCommand(int id) {
       RestoreNormal();
       return true;
     case kFullScreen:
-      ToggleFullScreen();
+      ToggleFullScreen(game::FullScreenSource::Command);
       return true;
     case kServerList:
       ToggleServerList();

@@ -97,36 +97,22 @@ class CGameDialog : public ui::CDialog,
   void Relayout();
   // Where the browser belongs in the window's current state, in client coordinates.
   ui::Rect BrowserPlace() const;
-  void DrawTitle(ui::CDC& dc);
 
   // ---- states: each goes through the state machine, which says what the window does
-  void MaximiseToWorkArea();
   void RestoreNormal();
-  void ToggleFullScreen(game::FullScreenSource source = game::FullScreenSource::Command);
+  void EnterFullScreen();
   // The page entered or left its own full screen. (The engines' signal is not wired yet.)
   void PageFullScreenChanged(bool entered);
-  void EnterFullScreen();
-  void HideToTray();
-  void Minimise();
 
-  // ---- buttons and keys
+  // ---- buttons, keys and commands
+  // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
+  [[nodiscard]] bool RunCommand(int id);
   void RunKeyAction(game::KeyAction action);
   void StartChatBlink();
   void StopChatBlink();
-
-  // ---- commands
-  // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
-  [[nodiscard]] bool RunCommand(int id);
-  void ConfirmClose(const std::string& caption);
+  void OpenGmChat();
   // Ends the window for whoever runs it (the preview tool, tests): game::EndingRequest::Host.
   void EndGameWindow() { EndGameWindow(game::EndingRequest::Host); }
-  void RefreshGame();
-  void ConfirmClearCache();
-  void ClearBrowserCache();
-  void OpenGmChat();
-  // Creates the server list panel on first use (a child of this window, anchored at the server
-  // list button's x) and afterwards shows or hides it.
-  void ToggleServerList();
 
   // ---- what the pages ask (game::IPageBridge) and the server list panel (game::IServerListHost)
   bool IsLive() const override { return IsWindow(); }
@@ -161,6 +147,18 @@ class CGameDialog : public ui::CDialog,
   bool OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
 
  private:
+  void DrawTitle(ui::CDC& dc);
+  void MaximiseToWorkArea();
+  void ToggleFullScreen(game::FullScreenSource source);
+  void HideToTray();
+  void Minimise();
+  void ConfirmClose(const std::string& caption);
+  void RefreshGame();
+  void ConfirmClearCache();
+  void ClearBrowserCache();
+  // Creates the server list panel on first use (a child of this window, anchored at the server
+  // list button's x) and afterwards shows or hides it.
+  void ToggleServerList();
   // The GM chat window's close button (game::IChatHost).
   void HideGmChat() override;
   // Set-up stops at `stop`: recorded for the view and the trace; false for OnInitDialog.

@@ -56,12 +56,10 @@ CWinApp* CWinApp::Current() { return g_app; }
 
 int CWinApp::Main() {
   g_app = this;
-  // Without a window system (no display for GTK) no window, message box included, can be shown:
-  // the program says so where it can and ends.
-  if (!EstablishUiThread()) {
-    std::fprintf(stderr, "tamsel: the window system could not be started\n");
-    return 1;
-  }
+  // Without a window system (no display for GTK) no window can be shown, but the start still
+  // runs: its failures before the first window are message boxes, which an automated run
+  // answers without a display (TAMSEL_MSGBOX_ANSWER). The cause is said where it can be.
+  if (!EstablishUiThread()) std::fprintf(stderr, "tamsel: the window system could not be started\n");
   if (InitInstance()) Run();
   return ExitInstance();
 }
