@@ -513,73 +513,55 @@ void CGameDialog::OnNavigateError(web::CWebBrowser& browser, const web::Navigate
 // ---------------------------------------------------------------- commands
 
 bool CGameDialog::RunCommand(int id) {
-  using namespace game::buttontype;
-  switch (id - game::kButtonCommandBase) {
-    case kClose:
-      CloseCommand();
-      return true;
-    case kMaximise:
-      MaximiseToWorkArea();
-      return true;
-    case kMinimise:
-      Minimise();
-      return true;
-    case kTray:
-      HideToTray();
-      return true;
-    case kRestore:
-      RestoreNormal();
-      return true;
-    case kFullScreen:
-      ToggleFullScreen(game::FullScreenSource::Command);
-      return true;
-    case kServerList:
-      ToggleServerList();
-      return true;
-    case kGmChat:
-      OpenGmChat();
-      return true;
-    case kRefresh:
-      RefreshGame();
-      return true;
-    case kClearCache:
-      ConfirmClearCache();
-      return true;
-    case kInert:
-      return true;
-    default:
-      return false;
-  }
+  const game::WindowCommand command = game::CommandForId(id);
+  if (command == game::WindowCommand::None) return false;
+  Run(command, game::FullScreenSource::Command);
+  return true;
 }
 
 void CGameDialog::RunKeyAction(game::KeyAction action) {
-  using game::KeyAction;
-  switch (action) {
-    case KeyAction::None:
+  Run(game::CommandForKeyAction(action), game::FullScreenSource::Key);
+}
+
+void CGameDialog::Run(game::WindowCommand command, game::FullScreenSource source) {
+  using game::WindowCommand;
+  switch (command) {
+    case WindowCommand::None:
+    case WindowCommand::Inert:
       return;
-    case KeyAction::CloseButton:
-      CloseCommand();
+    case WindowCommand::CloseButton:
+      satellites_.DestroyChatWindow();  // gone for good, even when the player then cancels
+      ConfirmClose(Package().Config().title);
       return;
-    case KeyAction::HideToTray:
-      HideToTray();
+    case WindowCommand::ConfirmClose:
+      ConfirmClose(Package().Config().title);
       return;
-    case KeyAction::ToggleFullScreen:
-      ToggleFullScreen(game::FullScreenSource::Key);
-      return;
-    case KeyAction::Minimise:
-      Minimise();
-      return;
-    case KeyAction::Maximise:
+    case WindowCommand::Maximise:
       MaximiseToWorkArea();
       return;
-    case KeyAction::Restore:
+    case WindowCommand::Minimise:
+      Minimise();
+      return;
+    case WindowCommand::HideToTray:
+      HideToTray();
+      return;
+    case WindowCommand::Restore:
       RestoreNormal();
       return;
-    case KeyAction::ConfirmClearCache:
-      ConfirmClearCache();
+    case WindowCommand::ToggleFullScreen:
+      ToggleFullScreen(source);
       return;
-    case KeyAction::ConfirmClose:
-      ConfirmClose(Package().Config().title);
+    case WindowCommand::ToggleServerList:
+      ToggleServerList();
+      return;
+    case WindowCommand::OpenGmChat:
+      OpenGmChat();
+      return;
+    case WindowCommand::RefreshGame:
+      RefreshGame();
+      return;
+    case WindowCommand::ConfirmClearCache:
+      ConfirmClearCache();
       return;
   }
 }
@@ -587,11 +569,6 @@ void CGameDialog::RunKeyAction(game::KeyAction action) {
 bool CGameDialog::OnCommand(int id, int code) {
   if (code == ui::notify::kButtonClicked && RunCommand(id)) return true;
   return CDialog::OnCommand(id, code);
-}
-
-void CGameDialog::CloseCommand() {
-  satellites_.DestroyChatWindow();  // gone for good, even when the player then cancels
-  ConfirmClose(Package().Config().title);
 }
 
 void CGameDialog::ConfirmClose(const std::string& caption) {

@@ -173,8 +173,8 @@ class CGameDialog : public ui::CDialog,
   // The GM chat button takes `name` (`units` UTF-16 units) as caption, becomes as wide as the
   // name with its right end kept, shows, and the window lays out again.
   void ShowGmChatButton(const std::string& name, int units);
-  // The close button's command (and its key): the GM chat window goes, then the close question.
-  void CloseCommand();
+  // What a button's command or a key's action does; `source` names who asked for full screen.
+  void Run(game::WindowCommand command, game::FullScreenSource source);
   // A document of the browser or of one of its frames has completed: the game site's reveals
   // the page (sized and drawn) and becomes `page`.
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
