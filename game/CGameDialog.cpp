@@ -7,8 +7,6 @@
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
-#include "game/CGmChatWnd.h"
-#include "game/CServerListDlg.h"
 #include "game/PageBridgeRules.h"
 #include "game/ServerListLogic.h"
 #include "res/Resources.h"

@@ -42,8 +42,6 @@
 namespace session {
 class RunState;
 }
-class CGmChatWnd;
-class CSERVERLISTDLG;
 
 class CGameDialog : public ui::CDialog,
                     public game::IPageBridge,
