@@ -220,7 +220,15 @@ void CGameDialog::EnterFullScreen() {
   if (!state_.State().IsFullScreen()) ToggleFullScreen(game::FullScreenSource::Command);
 }
 
+void CGameDialog::NoticePlatformRestore() {
+  const game::Away away = state_.State().away;
+  if ((away == game::Away::Minimised || away == game::Away::TrayMinimised) && !IsIconic()) {
+    state_.Apply(game::Input::Of(game::InputKind::PlatformRestored));
+  }
+}
+
 void CGameDialog::Apply(const game::Input& input) {
+  NoticePlatformRestore();
   const game::WindowState before = state_.State();
   Carry(before, state_.Apply(input));
 }
@@ -421,6 +429,7 @@ void CGameDialog::OnNcLButtonDblClk(ui::HitCode hit, ui::Point screen) {
 bool CGameDialog::HandleBandDoubleClick(ui::Point screen) {
   if (titleBar_.IsOver(screen)) return false;
   if (!game::InsideBandForDoubleClick(screen, GetWindowPlacement().normalPosition.top, pieces_.H(2))) return false;
+  NoticePlatformRestore();
   const game::WindowState before = state_.State();
   const game::Step step = state_.Apply(game::Input::Of(game::InputKind::BandDoubleClick));
   Carry(before, step);
@@ -438,8 +447,7 @@ void CGameDialog::OnActivate(bool active, bool byClick) {
     }
     return;
   }
-  // A minimised window brought back by the platform (the task bar) is no longer minimised.
-  if (!IsIconic()) Apply(game::Input::Of(game::InputKind::PlatformRestored));
+  NoticePlatformRestore();
   if (!byClick && focusWindow_) {
     const auto alive = focusWindowAlive_.lock();
     if (alive && *alive && focusWindow_->IsWindow()) focusWindow_->SetFocus();
@@ -603,6 +611,7 @@ void CGameDialog::OnOK() { OnCancel(); }
 void CGameDialog::OnHotKey(int /*id*/) {
   // Where the tray command minimised the window (no notification area), Alt+D brings it back
   // as it would from the tray.
+  NoticePlatformRestore();
   const game::WindowState before = state_.State();
   const game::Step step = state_.Apply(game::Input::HotKey(IsWindowVisible(), IsIconic()));
   if (step.effect == game::Effect::RunHotKeySlot) {

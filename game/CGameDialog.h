@@ -161,6 +161,10 @@ class CGameDialog : public ui::CDialog,
   void HideGmChat() override;
   // Set-up stops at `stop`: recorded for the view and the trace; false for OnInitDialog.
   bool StopSetUp(game::SetUpStop stop);
+  // A minimised window the platform brought back (the task bar, a restore the window never saw
+  // as a message) is no longer minimised: asked before each input, so that no command is held
+  // back for a window that is on screen.
+  void NoticePlatformRestore();
   // What an input to the state machine makes the window do.
   void Apply(const game::Input& input);
   void Carry(const game::WindowState& before, const game::Step& step);

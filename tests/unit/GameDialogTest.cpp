@@ -510,6 +510,17 @@ TEST_F(GameDialogTest, ClearCacheAsksFirst) {
   EXPECT_EQ(hlweb::BrowserCacheClears(), 1);
 }
 
+// Minimised by the player and brought back by the platform (the task bar), the window takes its
+// commands again, whether or not an activation told it so.
+TEST_F(GameDialogTest, AfterThePlatformRestoresAMinimisedWindowItsKeysWorkAgain) {
+  Command(7);
+  ASSERT_EQ(D().View().window.Shown(), game::Mode::Minimised);
+  D().ShowWindow(ShowCommand::Restore);
+  hl::PressKey(ui::key::F(8), 0, D().Browser());
+  EXPECT_EQ(D().View().window.Shown(), game::Mode::FullScreen);
+  EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
+}
+
 TEST_F(GameDialogTest, MinimiseAndTheInertCommands) {
   Command(17);
   EXPECT_FALSE(D().RunCommand(182)) << "types without a handler do nothing";
