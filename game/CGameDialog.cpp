@@ -291,31 +291,20 @@ void CGameDialog::Carry(const game::WindowState& before, const game::Step& step)
 }
 
 void CGameDialog::PlaceMaximised() {
-  if (restoreValid_ && placedSize_ != game::SizeState::Maximised) restorePlacement_ = GetWindowPlacement();
-  placedSize_ = game::SizeState::Maximised;
+  const ui::Rect target = placement_.Maximise(GetWindowPlacement(), ui::GetWorkArea());
   titleBar_.ShowSizeButtons(true);
-  // Not the platform's maximised state: a normal window as large as the work area.
-  SetWindowPlacement({ui::ShowCommand::ShowNormal, ui::GetWorkArea()});
+  SetWindowPlacement({ui::ShowCommand::ShowNormal, target});
 }
 
 void CGameDialog::PlaceNormal() {
-  placedSize_ = game::SizeState::Normal;
-  ui::Rect target;
-  if (restoreValid_) {
-    target = restorePlacement_.normalPosition;
-  } else {
-    const auto& cfg = Package().Config();
-    target = game::CentredRestoreRect(ui::GetWorkArea(), cfg.minGameWidth, cfg.minGameHeight);
-    restorePlacement_ = {ui::ShowCommand::ShowNormal, target};
-    restoreValid_ = true;
-  }
+  const auto& cfg = Package().Config();
+  const ui::Rect target = placement_.Restore(ui::GetWorkArea(), cfg.minGameWidth, cfg.minGameHeight);
   titleBar_.ShowSizeButtons(false);
   MoveWindow(target, true);
 }
 
 void CGameDialog::PlaceFullScreen() {
-  placementBeforeFullScreen_ = GetWindowPlacement();
-  if (placedSize_ != game::SizeState::Maximised) restorePlacement_ = placementBeforeFullScreen_;
+  placement_.EnterFullScreen(GetWindowPlacement());
   const ui::Rect window = GetWindowRect();
   const ui::Rect client = GetClientRect();
   const ui::Point clientTopLeft = ClientToScreen({0, 0});
@@ -334,9 +323,10 @@ void CGameDialog::LeaveFullScreen() {
   const bool maximised = state_.State().IsMaximised();
   titleBar_.ShowAfterFullScreen(maximised, gmChatUnavailable_);
   if (logo_) logo_->ShowWindow(ui::ShowCommand::Show);
-  MoveWindow(placementBeforeFullScreen_.normalPosition);
+  const ui::WindowPlacement before = placement_.BeforeFullScreen();
+  MoveWindow(before.normalPosition);
   ShowWindow(ui::ShowCommand::Hide);
-  SetWindowPlacement(placementBeforeFullScreen_);
+  SetWindowPlacement(before);
   // Back in the size state to return to (the one full screen was entered from, or the one a
   // size command chose meanwhile).
   if (maximised) {
@@ -672,7 +662,7 @@ void CGameDialog::SetPageTitlePart(std::string_view part) {
 }
 
 void CGameDialog::PageAskedForLayout() {
-  if (restoreValid_) Relayout();
+  if (placement_.RestoreKnown()) Relayout();
 }
 
 // The name goes to the chat window and comes back from it: the chat window never calls into

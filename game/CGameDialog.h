@@ -25,6 +25,7 @@
 #include "game/IChatHost.h"
 #include "game/IPageBridge.h"
 #include "game/IServerListHost.h"
+#include "game/PlacementMemory.h"
 #include "game/SpriteSheet.h"
 #include "game/TitleBar.h"
 #include "game/TitleButtonRules.h"
@@ -206,14 +207,10 @@ class CGameDialog : public ui::CDialog,
   GameDialogCallback pageCallback_;
   web::CWebPage page_;
   game::WindowStateMachine state_;
-  // The size state the platform's placement shows (full screen and the tray leave it as it was).
-  game::SizeState placedSize_ = game::SizeState::Normal;
+  game::PlacementMemory placement_;
   game::SetUpStop setUp_ = game::SetUpStop::NotRun;
   game::EndingLatch ending_;
   bool openServerListAfterSetUp_ = false;
-  ui::WindowPlacement restorePlacement_;
-  bool restoreValid_ = false;
-  ui::WindowPlacement placementBeforeFullScreen_;
   ui::Rect fullScreenRect_;
   ui::Size minTrack_;
   bool initialised_ = false;

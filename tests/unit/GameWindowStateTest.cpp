@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/PlacementMemory.h"
 #include "game/WindowStateMachine.h"
 
 namespace game {
@@ -123,6 +124,37 @@ TEST(GameWindowState, EachStateReturnsToTheOneItWasEnteredFrom) {
     machine.Apply(step.input);
     EXPECT_EQ(machine.State().Shown(), step.shown) << ModeName(step.shown);
   }
+}
+
+// Where the window goes back to, with the sample's minimum (1100 x 650) on a 1366 x 728 work area.
+TEST(GamePlacementMemory, TheFirstRestoreCentresAndLaterOnesReturnWhereTheWindowWas) {
+  const ui::Rect workArea{0, 0, 1366, 728};
+  const ui::Rect centred{133, 39, 1233, 689};
+  const ui::Rect moved{150, 60, 1250, 710};
+  auto at = [](const ui::Rect& r) { return ui::WindowPlacement{ui::ShowCommand::ShowNormal, r}; };
+
+  PlacementMemory memory;
+  EXPECT_FALSE(memory.RestoreKnown());
+  EXPECT_EQ(memory.Maximise(at(workArea), workArea), workArea);
+  EXPECT_EQ(memory.Restore(workArea, 1100, 650), centred) << "the first restore: centred";
+  EXPECT_TRUE(memory.RestoreKnown());
+  EXPECT_EQ(memory.Maximise(at(moved), workArea), workArea);
+  EXPECT_EQ(memory.Maximise(at(workArea), workArea), workArea) << "maximised again: nothing new to remember";
+  EXPECT_EQ(memory.Restore(workArea, 1100, 650), moved) << "where it was when it was last maximised";
+
+  // Full screen from the normal state remembers the place; from maximised the restore stays.
+  const ui::Rect dragged = moved.Offset(5, 5);
+  memory.EnterFullScreen(at(dragged));
+  EXPECT_EQ(memory.BeforeFullScreen().normalPosition, dragged);
+  EXPECT_EQ(memory.Restore(workArea, 1100, 650), dragged);
+  memory.Maximise(at(dragged), workArea);
+  memory.EnterFullScreen(at(workArea));
+  EXPECT_EQ(memory.BeforeFullScreen().normalPosition, workArea);
+  EXPECT_EQ(memory.Restore(workArea, 1100, 650), dragged);
+
+  // A minimum larger than the work area centres at 0, 0.
+  PlacementMemory small;
+  EXPECT_EQ(small.Restore({0, 0, 1024, 600}, 1100, 650), (ui::Rect{0, 0, 1100, 650}));
 }
 
 }  // namespace
