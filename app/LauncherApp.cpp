@@ -1,5 +1,7 @@
 #include "app/LauncherApp.h"
 
+#include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -75,6 +77,11 @@ int LauncherApp::ExitInstance() {
 
 session::RunState& LauncherApp::StartRun(std::unique_ptr<config::CSkinPackage> package) {
   run_ = std::make_unique<session::RunState>(std::move(package), arguments_);
+  // The run's switches, read once here and handed to the windows that act on them
+  // (docs/diagnostics.md). TAMSEL_MSGBOX_ANSWER is read at each box and TAMSEL_TRACE by the
+  // trace itself, on purpose.
+  const char* open = std::getenv("TAMSEL_OPEN_SERVER_LIST");
+  openServerList_ = open && std::string_view(open) == "1";
   return *run_;
 }
 
@@ -124,7 +131,13 @@ int LauncherApp::RunGameWindow(const std::string& address) {
   // The address grants nothing by itself: firstUrl is noted with the configuration, and a
   // captured address may come from any frame of the login page.
   if (!gameDialog_) gameDialog_ = std::make_unique<CGameDialog>(*run_);
-  gameDialog_->SetStartAddress(address);
+  // An address past the limit would open the window on nothing (or on the previous address):
+  // the window does not open.
+  if (!gameDialog_->SetStartAddress(address)) {
+    trace::Event("startup").Utf8("step", "game window").Utf8("refused", "start address").Write();
+    return ui::kIdCancel;
+  }
+  gameDialog_->OpenServerListAfterSetUp(openServerList_);
   SetMainWindow(gameDialog_.get());
   const int result = gameDialog_->DoModal();
   SetMainWindow(nullptr);

@@ -38,7 +38,8 @@ class LauncherApp : public ui::CWinApp {
   int ExitInstance() override;
 
   // Makes the run's state of a package opened and read (InitInstance reads the client's own;
-  // tests and tools hand in theirs) with the command line set so far.
+  // tests and tools hand in theirs) with the command line set so far, and reads the run's
+  // switches from the environment.
   session::RunState& StartRun(std::unique_ptr<config::CSkinPackage> package);
   // Null until a run has started.
   session::RunState* State() const { return run_.get(); }
@@ -76,4 +77,5 @@ class LauncherApp : public ui::CWinApp {
   std::unique_ptr<CGameDialog> gameDialog_;
   std::unique_ptr<CLauncherTranslucentDlg> launcherDialog_;
   bool platformPrepared_ = false;  // networking started: the framework's exit runs
+  bool openServerList_ = false;    // TAMSEL_OPEN_SERVER_LIST=1: the game window opens its panel
 };

@@ -95,7 +95,8 @@ void Event::Write() {
   // append per line, so that clients tracing to the same file never interleave their lines. The
   // file holds the server key, so it is created for its owner alone.
   sys::OutputFile file;
-  if (file.OpenAppend(sink.path)) file.Write(line_.data(), line_.size());
+  // A line that cannot be written is lost: the trace is where a failure would be reported.
+  if (file.OpenAppend(sink.path)) static_cast<void>(file.Write(line_.data(), line_.size()));
   enabled_ = false;
 }
 

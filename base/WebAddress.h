@@ -17,7 +17,7 @@ struct WebAddress {
 // Splits "scheme://[user@]host[:port][/path][?query][#fragment]". No value when the text does
 // not start with a scheme and "//", names no host, or holds a byte at or above 0x80 in its
 // authority (everything between "//" and the first "/", "?", "#" or "\").
-std::optional<WebAddress> ParseWebAddress(std::string_view url);
+[[nodiscard]] std::optional<WebAddress> ParseWebAddress(std::string_view url);
 
 // An absolute http or https address with a host.
 bool IsHttpAddress(std::string_view url);

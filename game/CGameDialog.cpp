@@ -1,7 +1,5 @@
 #include "game/CGameDialog.h"
 
-#include <cstdlib>
-
 #include "session/PackageFailureBox.h"
 #include "session/RunState.h"
 #include "base/FixedText.h"
@@ -9,8 +7,6 @@
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
 #include "config/SkinImage.h"
-#include "game/CGmChatWnd.h"
-#include "game/CServerListDlg.h"
 #include "game/PageBridgeRules.h"
 #include "game/ServerListLogic.h"
 #include "res/Resources.h"
@@ -40,17 +36,17 @@ bool IsTrayShowClick(std::intptr_t mouseMessage) {
 CGameDialog::CGameDialog(session::RunState& run)
     : ui::CDialog(res::FindDialogTemplate(kTemplateId)),
       run_(run),
-      entries_(run.Package().GameButtons()),
       icon_(res::AppIcon()),
       sheet_(run.Package()),
-      pageCallback_(this) {
+      titleBar_(run.Package(), sheet_),
+      satellites_(run, sheet_, *this, *this, *this),
+      pageCallback_(static_cast<game::IPageBridge*>(this)) {
   keyActions_.fill(game::KeyAction::None);
 }
 
 CGameDialog::~CGameDialog() {
-  blinkTimer_.Stop();
-  DestroyGmChatWindow();
-  serverListDialog_.reset();
+  titleBar_.StopTimer();
+  satellites_.DestroyAll();
   DestroyWindow();
 }
 
@@ -65,25 +61,29 @@ bool CGameDialog::SetStartAddress(std::string_view address) {
   return true;
 }
 
+game::GameWindowView CGameDialog::View() const {
+  game::GameWindowView view;
+  view.window = state_.State();
+  view.setUp = setUp_;
+  view.initialised = initialised_;
+  view.titleText = titleText_;
+  view.minimumTrackSize = minTrack_;
+  view.browserRectAtSetUp = browserRect_;
+  view.gmChatUnavailable = gmChatUnavailable_;
+  view.gmChatSpan = titleBar_.GmChatSpan();
+  view.chatBlinking = titleBar_.IsChatBlinking();
+  view.chatWindowExists = satellites_.ChatWindow() != nullptr;
+  view.trayIconShown = trayIcon_.IsAdded();
+  view.keyActions = keyActions_;
+  return view;
+}
+
 void CGameDialog::SetTitleText(std::string_view text) {
   titleText_ = base::CutToCapacity(text, game::kTextCapacity);
   if (IsWindow()) Invalidate(true);
 }
 
-int CGameDialog::EntryIndexOf(const skin::CxSkinButton& button) const {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    if (buttons_[i].get() == &button) return buttonEntries_[i];
-  }
-  return -1;
-}
-
-skin::CxSkinButton* CGameDialog::FindButton(int type) const {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const auto index = static_cast<std::size_t>(buttonEntries_[i]);
-    if (index < entries_.size() && entries_[index].type == type) return buttons_[i].get();
-  }
-  return nullptr;
-}
+skin::CxSkinButton* CGameDialog::FindButton(int type) const { return titleBar_.Find(type); }
 
 // ---------------------------------------------------------------- set-up
 
@@ -92,7 +92,10 @@ bool CGameDialog::OnInitDialog() {
   const config::CSkinPackage& package = Package();
   const config::SkinConfig& cfg = package.Config();
 
-  ui::RegisterHotKey(*this, kHotKeyId, ui::modifier::kAlt, 'D');
+  // Taken by another program, Alt+D does nothing for this window; the trace says why.
+  if (!ui::RegisterHotKey(*this, kHotKeyId, ui::modifier::kAlt, 'D')) {
+    trace::Event("game").Utf8("refused", "hot key").Write();
+  }
   SetIcon(icon_);
   titleFont_ = ui::DefaultGuiFont();
   titleFont_.weight = 700;
@@ -104,13 +107,14 @@ bool CGameDialog::OnInitDialog() {
 
   // A missing picture ends set-up with the box the launcher and the server list show.
   const base::Bitmap* sheet = sheet_.Get();
-  if (!sheet) return false;
+  if (!sheet) return StopSetUp(game::SetUpStop::SpriteSheet);
 
   // The run's server key is the one of the game address from now on: every later question of
   // the run (the server list's, the GM chat window's) is signed with it.
   platform::CPlatformQuery& query = run_.Platform();
   query.AdoptServerKey(startAddress_);
-  if (auto name = query.QueryUserName()) userName_ = base::CutToCapacity(*name.value, game::kTextCapacity);
+  // The platform is asked for the player's name as it expects to be; the window shows none.
+  static_cast<void>(query.QueryUserName());
   titleText_ = cfg.title;
   if (auto server = query.QueryCurrentServerName()) {
     titleText_ = game::InsertServerName(titleText_, base::CutToCapacity(*server.value, game::kTextCapacity));
@@ -135,7 +139,7 @@ bool CGameDialog::OnInitDialog() {
   // Clipped by its siblings: the server list panel lies over the page and must not be painted over.
   if (!browser_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kClipSiblings, browserRect_, this,
                         kBrowserId)) {
-    return false;
+    return StopSetUp(game::SetUpStop::Browser);
   }
   // The page stays undrawn until the game document has loaded, but it loads at its size: a page
   // sizes its canvas at load. (Relayout at the end of set-up puts it at its place.)
@@ -147,150 +151,200 @@ bool CGameDialog::OnInitDialog() {
   page.operatorHosts = &run_.OperatorHosts();
   browser_->OpenPage(page, startAddress_);
 
-  if (!CreateTitleButtons()) return false;
+  if (!titleBar_.Create(*this, workArea)) return StopSetUp(game::SetUpStop::TitleButton);
 
   base::Bitmap logo;
-  if (!ShowPackageFailure(package.LoadSkinImage("config/logo.png", logo))) return false;
+  if (!ShowPackageFailure(package.LoadSkinImage("config/logo.png", logo))) return StopSetUp(game::SetUpStop::Logo);
   logo_ = std::make_unique<ui::CStatic>();
-  logo_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kStaticBitmap,
-                ui::Rect::FromPointSize({cfg.logx, cfg.logy}, {logo.Width(), logo.Height()}), this, kLogoId);
+  // A logo the platform refuses leaves the band without it; the window works as well.
+  static_cast<void>(logo_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kStaticBitmap,
+                ui::Rect::FromPointSize({cfg.logx, cfg.logy}, {logo.Width(), logo.Height()}), this, kLogoId));
   logo_->SetBitmap(logo);
 
   titleRect_ = {cfg.titlex, cfg.titley, cfg.titlex + cfg.titleWidth, cfg.titley + cfg.titleHeight};
   titleColour_ = static_cast<ui::Colour>(cfg.titleColor);
   titleBandColour_ = static_cast<ui::Colour>(cfg.titleBandColor);
   ModifyStyleEx(0, ui::exstyle::kAppWindow);
-  BindKeyActions();
+  keyActions_ = game::BindKeyActions(titleBar_.Entries(), package.Menus());
   initialised_ = true;
   MaximiseToWorkArea();
   // Automated runs only: nothing in the window shows the server list button, so a test asks for
   // the panel this way (docs/diagnostics.md).
-  if (const char* open = std::getenv("TAMSEL_OPEN_SERVER_LIST"); open && std::string_view(open) == "1") {
-    PostMessage(ui::msg::kCommand, ui::MakeCommandParam(game::CommandIdForType(game::buttontype::kServerList),
-                                                        ui::notify::kButtonClicked));
+  if (openServerListAfterSetUp_ &&
+      !PostMessage(ui::msg::kCommand, ui::MakeCommandParam(game::CommandIdForType(game::buttontype::kServerList),
+                                                          ui::notify::kButtonClicked))) {
+    trace::Event("game").Utf8("refused", "open server list").Write();
   }
-  Relayout();
-  CreateGmChatWindow();
+  satellites_.CreateChatWindow();
+  setUp_ = game::SetUpStop::Done;
   return true;
 }
 
-bool CGameDialog::CreateTitleButtons() {
-  const auto& pictures = Package().GamePictures();
-  const ui::Rect workArea = ui::GetWorkArea();
-  checkBox_ = std::make_unique<ui::CButton>();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const config::GameButton& e = entries_[i];
-    const int k = game::PictureIndex(e.image, pictures.size());
-    if (k < 0) continue;  // no picture, no button (its key binding still happens)
-    const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
-    const game::ButtonTypeRule rule = game::RuleForType(e.type);
-    const ui::Point at = game::ButtonCreationPosition(e, workArea);
-    if (e.type == game::buttontype::kServerList) serverButtonX_ = at.x;
-
-    auto button = std::make_unique<skin::CxSkinButton>();
-    if (!button->Create(e.title, ui::style::kChild | ui::style::kVisible,
-                        ui::Rect::FromPointSize(at, {p.width, p.height}), this, game::CommandIdForType(e.type))) {
-      return false;
-    }
-    if (rule.withCheckBox && !checkBox_->IsWindow()) {
-      checkBox_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kButtonAutoCheckBox,
-                        game::CheckBoxCreationRect(at, p.height), this, game::kCheckBoxId);
-    }
-    buttons_.push_back(std::move(button));
-    buttonEntries_.push_back(static_cast<int>(i));
-    skin::CxSkinButton& b = *buttons_.back();
-    ApplyLooks(b, game::kRestingLooks, static_cast<skin::FitMode>(rule.drawMode));
-    if (rule.hiddenAtCreation) b.ShowWindow(ui::ShowCommand::Hide);
-    if (rule.takesAddress) b.SetLinkUrl(e.url);
-    if (!e.tips.empty()) b.SetTipText(e.tips);
-    b.SetCaptionColour(static_cast<ui::Colour>(e.color));
-    b.SetTag(static_cast<std::uint8_t>(e.type));
-  }
-  return true;
-}
-
-bool CGameDialog::ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit) {
-  const int entry = EntryIndexOf(button);
-  const auto& pictures = Package().GamePictures();
-  const base::Bitmap* sheet = sheet_.Get();
-  if (!sheet || entry < 0 || static_cast<std::size_t>(entry) >= entries_.size()) return false;
-  const int k = game::PictureIndex(entries_[static_cast<std::size_t>(entry)].image, pictures.size());
-  if (k < 0) return false;
-  const config::GamePicture& p = pictures[static_cast<std::size_t>(k)];
-  button.SetPictures(skin::CutButtonPictures(*sheet, p, looks.normal, looks.pressed, looks.hover), fit);
-  return true;
-}
-
-void CGameDialog::BindKeyActions() {
-  keyActions_ = game::BindKeyActions(entries_, Package().Menus());
-}
-
-void CGameDialog::CreateGmChatWindow() {
-  chatWindow_ = std::make_unique<CGmChatWnd>(run_, sheet_, *this);
-  chatWindow_->CreateHidden();
-}
-
-void CGameDialog::DestroyGmChatWindow() {
-  if (!chatWindow_) return;
-  chatWindow_->DestroyWindow();
-  chatWindow_.reset();
+bool CGameDialog::StopSetUp(game::SetUpStop stop) {
+  setUp_ = stop;
+  trace::Event("game").Utf8("set-up stopped", game::SetUpStopName(stop)).Write();
+  return false;
 }
 
 // ---------------------------------------------------------------- geometry
 
 ui::Rect CGameDialog::BrowserPlace() const {
-  if (fullScreen_) return ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize());
-  return game::BrowserRect(GetWindowRect().GetSize(), maximised_, pieces_);
+  const game::WindowState& state = state_.State();
+  if (state.IsFullScreen()) return ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize());
+  return game::BrowserRect(GetWindowRect().GetSize(), state.IsMaximised(), pieces_);
 }
 
 void CGameDialog::Relayout() {
   // Full screen has a layout of its own (the page over the whole screen, no buttons): a page
   // call that asks for a layout then waits for the return from full screen, which lays out anew.
-  if (fullScreen_) return;
-  const ui::Rect window = GetWindowRect();
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const config::GameButton& e = entries_[static_cast<std::size_t>(buttonEntries_[i])];
-    const ui::Point at = game::ButtonPosition(e, window.Width(), maximised_, pieces_);
-    buttons_[i]->MoveWindow(ui::Rect::FromPointSize(at, {e.width, e.height}), false);
-    if (e.type == game::buttontype::kWithCheckBox && CheckBox()) {
-      checkBox_->MoveWindow(game::CheckBoxLayoutRect(at), false);
-    }
-  }
+  const game::WindowState& state = state_.State();
+  if (state.IsFullScreen()) return;
+  titleBar_.Place(GetWindowRect().Width(), state.IsMaximised(), pieces_);
   if (browser_ && browser_->IsWindow()) {
     browser_->MoveWindow(BrowserPlace(), true);
   }
   RedrawWindow();
-  // The buttons were moved without repainting and the window clips its children: each is drawn
-  // at its new place now, or its old pixels would stay where the window's size moved it.
-  for (const auto& button : buttons_) {
-    if (button->IsWindowVisible()) button->RedrawWindow();
-  }
-  if (CheckBox() && checkBox_->IsWindowVisible()) checkBox_->RedrawWindow();
+  titleBar_.RedrawShown();
 }
 
-void CGameDialog::MaximiseToWorkArea() {
-  if (restoreValid_ && !maximised_) restorePlacement_ = GetWindowPlacement();
-  maximised_ = true;
-  if (auto* restore = FindButton(game::buttontype::kRestore)) restore->ShowWindow(ui::ShowCommand::Show);
-  if (auto* maximise = FindButton(game::buttontype::kMaximise)) maximise->ShowWindow(ui::ShowCommand::Hide);
-  // Not the platform's maximised state: a normal window as large as the work area.
-  SetWindowPlacement({ui::ShowCommand::ShowNormal, ui::GetWorkArea()});
+// ---------------------------------------------------------------- states
+
+void CGameDialog::MaximiseToWorkArea() { Apply(game::Input::Of(game::InputKind::Maximise)); }
+void CGameDialog::RestoreNormal() { Apply(game::Input::Of(game::InputKind::Restore)); }
+void CGameDialog::ToggleFullScreen(game::FullScreenSource source) { Apply(game::Input::FullScreenBy(source)); }
+void CGameDialog::PageFullScreenChanged(bool entered) { Apply(game::Input::PageFullScreen(entered)); }
+void CGameDialog::HideToTray() { Apply(game::Input::HideToTray(ui::IsTrayAvailable())); }
+void CGameDialog::Minimise() { Apply(game::Input::Of(game::InputKind::Minimise)); }
+
+void CGameDialog::EnterFullScreen() {
+  if (!state_.State().IsFullScreen()) ToggleFullScreen(game::FullScreenSource::Command);
 }
 
-void CGameDialog::RestoreNormal() {
-  maximised_ = false;
-  ui::Rect target;
-  if (restoreValid_) {
-    target = restorePlacement_.normalPosition;
-  } else {
-    const auto& cfg = Package().Config();
-    target = game::CentredRestoreRect(ui::GetWorkArea(), cfg.minGameWidth, cfg.minGameHeight);
-    restorePlacement_ = {ui::ShowCommand::ShowNormal, target};
-    restoreValid_ = true;
+void CGameDialog::NoticePlatformRestore() {
+  const game::Away away = state_.State().away;
+  if ((away == game::Away::Minimised || away == game::Away::TrayMinimised) && !IsIconic()) {
+    state_.Apply(game::Input::Of(game::InputKind::PlatformRestored));
   }
-  if (auto* restore = FindButton(game::buttontype::kRestore)) restore->ShowWindow(ui::ShowCommand::Hide);
-  if (auto* maximise = FindButton(game::buttontype::kMaximise)) maximise->ShowWindow(ui::ShowCommand::Show);
+}
+
+void CGameDialog::Apply(const game::Input& input) {
+  NoticePlatformRestore();
+  const game::WindowState before = state_.State();
+  Carry(before, state_.Apply(input));
+}
+
+void CGameDialog::Carry(const game::WindowState& before, const game::Step& step) {
+  using game::Effect;
+  switch (step.effect) {
+    case Effect::None:
+    case Effect::RememberSize:
+    case Effect::RunHotKeySlot:  // the hot key's own handler runs the slot
+      return;
+    case Effect::ShowMaximised:
+      PlaceMaximised();
+      Relayout();
+      return;
+    case Effect::ShowNormal:
+      PlaceNormal();
+      Relayout();
+      return;
+    case Effect::EnterFullScreen:
+      PlaceFullScreen();
+      TraceState("full screen", true);
+      return;
+    case Effect::LeaveFullScreen:
+      // The page's own full screen ends with the window's (the engines' request is not wired yet).
+      LeaveFullScreen();
+      TraceState("full screen", false);
+      return;
+    case Effect::HideToTray: {
+      const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
+      // An icon the notification area refuses could never be clicked: the window would be
+      // stranded hidden. It is minimised in the tray's place instead.
+      if (!trayIcon_.Add(*this, kIconId, kTrayMessage, icon_, tip)) {
+        Apply(game::Input::Of(game::InputKind::TrayRefused));
+        return;
+      }
+      ShowWindow(ui::ShowCommand::Hide);
+      TraceState("tray", true);
+      return;
+    }
+    case Effect::MinimiseForTray:
+      // Without a notification area the icon could never be clicked: minimise instead, so that
+      // the window can always be brought back.
+      ShowWindow(ui::ShowCommand::Minimize);
+      TraceState("tray", true);
+      return;
+    case Effect::Minimise:
+      ShowWindow(ui::ShowCommand::Minimize);
+      return;
+    case Effect::ShowFromTray:
+      if (before.away == game::Away::TrayMinimised && IsIconic()) {
+        ShowWindow(ui::ShowCommand::Restore);
+      } else {
+        ShowWindow(ui::ShowCommand::Show);
+      }
+      trayIcon_.Remove();
+      TraceState("tray", false);
+      return;
+  }
+}
+
+void CGameDialog::PlaceMaximised() {
+  const ui::Rect target = placement_.Maximise(GetWindowPlacement(), ui::GetWorkArea());
+  titleBar_.ShowSizeButtons(true);
+  SetWindowPlacement({ui::ShowCommand::ShowNormal, target});
+}
+
+void CGameDialog::PlaceNormal() {
+  const auto& cfg = Package().Config();
+  const ui::Rect target = placement_.Restore(ui::GetWorkArea(), cfg.minGameWidth, cfg.minGameHeight);
+  titleBar_.ShowSizeButtons(false);
   MoveWindow(target, true);
+}
+
+void CGameDialog::PlaceFullScreen() {
+  placement_.EnterFullScreen(GetWindowPlacement());
+  const ui::Rect window = GetWindowRect();
+  const ui::Rect client = GetClientRect();
+  const ui::Point clientTopLeft = ClientToScreen({0, 0});
+  const ui::Rect clientOnScreen = client.Offset(clientTopLeft.x, clientTopLeft.y);
+  fullScreenRect_ = game::FullScreenRect(window, clientOnScreen, ui::GetScreenSize());
+  titleBar_.HideAll();
+  if (logo_) logo_->ShowWindow(ui::ShowCommand::Hide);
+  if (browser_ && browser_->IsWindow()) {
+    browser_->MoveWindow(ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize()));
+  }
+  ShowWindow(ui::ShowCommand::Hide);
+  SetWindowPlacement({ui::ShowCommand::ShowNormal, fullScreenRect_});
+}
+
+void CGameDialog::LeaveFullScreen() {
+  const bool maximised = state_.State().IsMaximised();
+  titleBar_.ShowAfterFullScreen(maximised, gmChatUnavailable_);
+  if (logo_) logo_->ShowWindow(ui::ShowCommand::Show);
+  const ui::WindowPlacement before = placement_.BeforeFullScreen();
+  MoveWindow(before.normalPosition);
+  ShowWindow(ui::ShowCommand::Hide);
+  SetWindowPlacement(before);
+  // Back in the size state to return to (the one full screen was entered from, or the one a
+  // size command chose meanwhile).
+  if (maximised) {
+    PlaceMaximised();
+  } else {
+    PlaceNormal();
+  }
+  Relayout();
+}
+
+void CGameDialog::TraceState(const char* state, bool on) const {
+  const game::GameWindowView view = View();
+  trace::Event("game")
+      .Utf8("state", state)
+      .Bool("on", on)
+      .Utf8("mode", std::string(game::ModeName(view.window.Shown())))
+      .Utf8("by", std::string(game::SourceName(view.window.fullScreen)))
+      .Write();
 }
 
 // ---------------------------------------------------------------- painting
@@ -304,7 +358,7 @@ void CGameDialog::OnPaint(ui::CDC& dc) {
     return;
   }
   dc.FillSolidRect(client, kBlack);
-  for (const game::PiecePlacement& piece : game::FramePlan(client.GetSize(), maximised_, fullScreen_, pieces_)) {
+  for (const game::PiecePlacement& piece : game::FramePlan(client.GetSize(), state_.State().IsMaximised(), state_.State().IsFullScreen(), pieces_)) {
     const base::Bitmap& bitmap = edgeBitmaps_[static_cast<std::size_t>(piece.piece)];
     if (!bitmap.Empty() && !piece.dest.IsEmpty()) dc.StretchBitmap(bitmap, piece.dest);
   }
@@ -314,7 +368,7 @@ void CGameDialog::OnPaint(ui::CDC& dc) {
 }
 
 void CGameDialog::DrawTitle(ui::CDC& dc) {
-  if (fullScreen_ || !initialised_) return;
+  if (state_.State().IsFullScreen() || !initialised_) return;
   dc.FillSolidRect(titleRect_, titleBandColour_);
   dc.DrawText(titleText_, titleRect_, ui::text::kVCenter, titleFont_, titleColour_);
 }
@@ -332,7 +386,8 @@ std::optional<ui::CtlColorAnswer> CGameDialog::OnCtlColor(ui::CWnd* control, ui:
 // ---------------------------------------------------------------- frame behaviour
 
 ui::HitCode CGameDialog::OnNcHitTest(ui::Point screen) {
-  return game::FrameHitTest(GetWindowRect(), screen, pieces_, maximised_, fullScreen_);
+  return game::FrameHitTest(GetWindowRect(), screen, pieces_, state_.State().IsMaximised(),
+                          state_.State().IsFullScreen());
 }
 
 bool CGameDialog::OnSetCursor(ui::HitCode hit, ui::Cursor& cursor) {
@@ -347,36 +402,28 @@ void CGameDialog::OnSizing(ui::HitCode /*edge*/, ui::Rect& proposed) {
 void CGameDialog::OnSize(ui::Size clientSize) {
   CDialog::OnSize(clientSize);
   if (!initialised_) return;
-  if (!fullScreen_) Relayout();
+  if (!state_.State().IsFullScreen()) Relayout();
   if (browser_ && browser_->IsWindow()) browser_->RedrawWindow();
 }
 
-bool CGameDialog::IsOverTitleButton(ui::Point screen) const {
-  for (const auto& button : buttons_) {
-    if (button->IsWindow() && button->GetWindowRect().Contains(screen)) return true;
-  }
-  return false;
-}
 
 void CGameDialog::OnNcLButtonDblClk(ui::HitCode hit, ui::Point screen) {
-  if (IsOverTitleButton(screen)) return;
-  if (!maximised_ && !fullScreen_ && hit == ui::HitCode::Caption) {
-    MaximiseToWorkArea();
-    Relayout();
+  if (titleBar_.IsOver(screen)) return;
+  // The normal state's band answers as caption; maximised it is client area (the filter's).
+  if (!state_.State().IsMaximised() && hit == ui::HitCode::Caption) {
+    Apply(game::Input::Of(game::InputKind::BandDoubleClick));
   }
   CDialog::OnNcLButtonDblClk(hit, screen);
 }
 
 bool CGameDialog::HandleBandDoubleClick(ui::Point screen) {
-  if (IsOverTitleButton(screen) || fullScreen_) return false;
+  if (titleBar_.IsOver(screen)) return false;
   if (!game::InsideBandForDoubleClick(screen, GetWindowPlacement().normalPosition.top, pieces_.H(2))) return false;
-  if (maximised_) {
-    RestoreNormal();
-  } else {
-    MaximiseToWorkArea();
-  }
-  Relayout();
-  return true;
+  NoticePlatformRestore();
+  const game::WindowState before = state_.State();
+  const game::Step step = state_.Apply(game::Input::Of(game::InputKind::BandDoubleClick));
+  Carry(before, step);
+  return step.effect != game::Effect::None;
 }
 
 void CGameDialog::OnActivate(bool active, bool byClick) {
@@ -390,6 +437,7 @@ void CGameDialog::OnActivate(bool active, bool byClick) {
     }
     return;
   }
+  NoticePlatformRestore();
   if (!byClick && focusWindow_) {
     const auto alive = focusWindowAlive_.lock();
     if (alive && *alive && focusWindow_->IsWindow()) focusWindow_->SetFocus();
@@ -398,7 +446,7 @@ void CGameDialog::OnActivate(bool active, bool byClick) {
 
 void CGameDialog::OnDestroy() {
   // No blink tick may arrive for a window that is gone.
-  blinkTimer_.Stop();
+  titleBar_.StopTimer();
   trayIcon_.Remove();
   ui::UnregisterHotKey(*this, kHotKeyId);
   CDialog::OnDestroy();
@@ -407,54 +455,18 @@ void CGameDialog::OnDestroy() {
 // ---------------------------------------------------------------- blinking
 
 void CGameDialog::StartChatBlink() {
-  blinkTimer_.Stop();
-  blinkPhase_ = true;
-  blinkTimer_.Start(game::kBlinkPeriodMs, [this] { BlinkTick(); });
+  // Full screen shows no button over the game: the blinking shows again after the return.
+  titleBar_.StartChatBlink([this] { return !state_.State().IsFullScreen(); });
 }
 
-void CGameDialog::BlinkTick() {
-  if (!IsWindow()) return;
-  skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat);
-  if (!chat) return;
-  // The frames are cut from the sheet decoded at set-up: decoding it again every 500 ms would
-  // cost more than the blink itself.
-  ApplyLooks(*chat, game::BlinkLooks(blinkPhase_), skin::FitMode::Stretched);
-  blinkPhase_ = !blinkPhase_;
-  // Full screen shows no button over the game: the blinking shows again after the return.
-  if (fullScreen_) return;
-  chat->ShowWindow(ui::ShowCommand::Show);
-  chat->RedrawWindow();
-}
+void CGameDialog::StopChatBlink() { titleBar_.StopChatBlink(); }
 
 void CGameDialog::ShowGmChatButton(const std::string& name, int units) {
-  skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat);
-  if (!chat) return;
-  chat->SetWindowText(name);
-  const int index = EntryIndexOf(*chat);
-  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
-  config::GameButton& e = entries_[static_cast<std::size_t>(index)];
-  const int k = game::PictureIndex(e.image, Package().GamePictures().size());
-  if (k < 0) return;
-  const int pictureWidth = Package().GamePictures()[static_cast<std::size_t>(k)].width;
-  // The entry's right end never moves (the configuration gives the picture's width), so the
-  // configured x is found again from it however often the name was announced.
-  const int configuredX = e.x + e.width - pictureWidth;
-  const game::ButtonSpan span = game::GmChatButtonSpan(configuredX, pictureWidth, units);
-  e.x = span.x;
-  e.width = span.width;
+  if (!titleBar_.NameGmChatButton(name, units)) return;
   // In full screen the buttons stay hidden: leaving it shows this one at its new span.
-  if (fullScreen_) return;
-  chat->ShowWindow(ui::ShowCommand::ShowNormal);
+  if (state_.State().IsFullScreen()) return;
+  if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) chat->ShowWindow(ui::ShowCommand::ShowNormal);
   Relayout();
-}
-
-void CGameDialog::StopChatBlink() {
-  if (!blinkTimer_.IsRunning()) return;
-  if (skin::CxSkinButton* chat = FindButton(game::buttontype::kGmChat)) {
-    ApplyLooks(*chat, game::kRestingLooks, skin::FitMode::Stretched);
-    chat->RedrawWindow();
-  }
-  blinkTimer_.Stop();
 }
 
 // ---------------------------------------------------------------- the page
@@ -497,78 +509,55 @@ void CGameDialog::OnNavigateError(web::CWebBrowser& browser, const web::Navigate
 // ---------------------------------------------------------------- commands
 
 bool CGameDialog::RunCommand(int id) {
-  using namespace game::buttontype;
-  switch (id - game::kButtonCommandBase) {
-    case kClose:
-      DestroyGmChatWindow();  // gone for good, even when the player then cancels
-      ConfirmClose(Package().Config().title);
-      return true;
-    case kMaximise:
-      MaximiseToWorkArea();
-      Relayout();
-      return true;
-    case kMinimise:
-      Minimise();
-      return true;
-    case kTray:
-      HideToTray();
-      return true;
-    case kRestore:
-      RestoreNormal();
-      Relayout();
-      return true;
-    case kFullScreen:
-      ToggleFullScreen();
-      return true;
-    case kServerList:
-      ToggleServerList();
-      return true;
-    case kGmChat:
-      OpenGmChat();
-      return true;
-    case kRefresh:
-      RefreshGame();
-      return true;
-    case kClearCache:
-      ConfirmClearCache();
-      return true;
-    case kInert:
-      return true;
-    default:
-      return false;
-  }
+  const game::WindowCommand command = game::CommandForId(id);
+  if (command == game::WindowCommand::None) return false;
+  Run(command, game::FullScreenSource::Command);
+  return true;
 }
 
 void CGameDialog::RunKeyAction(game::KeyAction action) {
-  using game::KeyAction;
-  switch (action) {
-    case KeyAction::None:
+  Run(game::CommandForKeyAction(action), game::FullScreenSource::Key);
+}
+
+void CGameDialog::Run(game::WindowCommand command, game::FullScreenSource source) {
+  using game::WindowCommand;
+  switch (command) {
+    case WindowCommand::None:
+    case WindowCommand::Inert:
       return;
-    case KeyAction::CloseButton:
-      RunCommand(game::CommandIdForType(game::buttontype::kClose));
+    case WindowCommand::CloseButton:
+      satellites_.DestroyChatWindow();  // gone for good, even when the player then cancels
+      ConfirmClose(Package().Config().title);
       return;
-    case KeyAction::HideToTray:
-      HideToTray();
+    case WindowCommand::ConfirmClose:
+      ConfirmClose(Package().Config().title);
       return;
-    case KeyAction::ToggleFullScreen:
-      ToggleFullScreen();
+    case WindowCommand::Maximise:
+      MaximiseToWorkArea();
       return;
-    case KeyAction::Minimise:
+    case WindowCommand::Minimise:
       Minimise();
       return;
-    case KeyAction::Maximise:
-      MaximiseToWorkArea();
-      Relayout();
+    case WindowCommand::HideToTray:
+      HideToTray();
       return;
-    case KeyAction::Restore:
+    case WindowCommand::Restore:
       RestoreNormal();
-      Relayout();
       return;
-    case KeyAction::ConfirmClearCache:
+    case WindowCommand::ToggleFullScreen:
+      ToggleFullScreen(source);
+      return;
+    case WindowCommand::ToggleServerList:
+      ToggleServerList();
+      return;
+    case WindowCommand::OpenGmChat:
+      OpenGmChat();
+      return;
+    case WindowCommand::RefreshGame:
+      RefreshGame();
+      return;
+    case WindowCommand::ConfirmClearCache:
       ConfirmClearCache();
-      return;
-    case KeyAction::ConfirmClose:
-      ConfirmClose(Package().Config().title);
       return;
   }
 }
@@ -582,63 +571,44 @@ void CGameDialog::ConfirmClose(const std::string& caption) {
   const ui::MsgBoxAnswer answer =
       ui::MessageBox(this, Package().Config().closeMsg, caption, ui::MsgBoxButtons::OkCancelDefaultCancel);
   if (answer != ui::MsgBoxAnswer::Ok) return;
-  RestartProgram("");
-  EndGameWindow();
+  RestartProgram(game::EndingRequest::ConfirmedClose, "");
+  EndGameWindow(game::EndingRequest::ConfirmedClose);
 }
 
-void CGameDialog::RestartProgram(const std::string& argument) {
+void CGameDialog::RestartProgram(game::EndingRequest request, const std::string& argument) {
+  // Each request starts a client once, and the run at most one whatever asked: a page that
+  // repeats its request while the window is ending starts nothing more.
+  if (!ending_.TakeRestart(request)) return;
+  if (!run_.TakeNewClientStart()) {
+    trace::Event("ending").Utf8("request", std::string(game::EndingRequestName(request))).Utf8("refused", "restart").Write();
+    return;
+  }
   const std::string program = sys::ExecutablePath();
   const bool started = !program.empty() && sys::StartProgram(program, argument);
   trace::Event("restart").Text("argument", argument).Bool("started", started).Write();
 }
 
-void CGameDialog::EndGameWindow() { CDialog::OnOK(); }
+void CGameDialog::EndGameWindow(game::EndingRequest request) {
+  if (!ending_.TakeEnd(request)) return;
+  CDialog::OnOK();
+}
 
 // Alt+F4, the task bar's close and the platform's close message.
-void CGameDialog::OnCancel() { ConfirmClose(game::CaptionFromExecutablePath(sys::ExecutablePath())); }
+void CGameDialog::OnCancel() { ConfirmClose(sys::CaptionFromExecutablePath(sys::ExecutablePath())); }
 
 void CGameDialog::OnOK() { OnCancel(); }
-
-void CGameDialog::Minimise() { ShowWindow(ui::ShowCommand::Minimize); }
-
-void CGameDialog::HideToTray() {
-  // Without a notification area the icon could never be clicked: minimise instead, so that the
-  // window can always be brought back.
-  if (!ui::IsTrayAvailable()) {
-    Minimise();
-    minimisedForTray_ = true;
-    TraceState("tray", true);
-    return;
-  }
-  const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
-  trayIcon_.Add(*this, kIconId, kTrayMessage, icon_, tip);
-  ShowWindow(ui::ShowCommand::Hide);
-  TraceState("tray", true);
-}
-
-void CGameDialog::ShowFromTray() {
-  if (minimisedForTray_ && IsIconic()) {
-    ShowWindow(ui::ShowCommand::Restore);
-  } else {
-    ShowWindow(ui::ShowCommand::Show);
-  }
-  minimisedForTray_ = false;
-  trayIcon_.Remove();
-  TraceState("tray", false);
-}
-
-void CGameDialog::TraceState(const char* state, bool on) {
-  trace::Event("game").Utf8("state", state).Bool("on", on).Write();
-}
 
 void CGameDialog::OnHotKey(int /*id*/) {
   // Where the tray command minimised the window (no notification area), Alt+D brings it back
   // as it would from the tray.
-  if (!IsWindowVisible() || (minimisedForTray_ && IsIconic())) {
-    ShowFromTray();
+  NoticePlatformRestore();
+  const game::WindowState before = state_.State();
+  const game::Step step = state_.Apply(game::Input::HotKey(IsWindowVisible(), IsIconic()));
+  if (step.effect == game::Effect::RunHotKeySlot) {
+    RunKeyAction(keyActions_[game::kHotKeySlot]);
     return;
   }
-  RunKeyAction(keyActions_[game::kHotKeySlot]);
+  Carry(before, step);
 }
 
 bool CGameDialog::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {
@@ -647,56 +617,9 @@ bool CGameDialog::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lP
     result = 1;
     return true;
   }
-  if (IsTrayShowClick(lParam)) ShowFromTray();
+  if (IsTrayShowClick(lParam)) Apply(game::Input::Of(game::InputKind::TrayClick));
   result = 0;
   return true;
-}
-
-void CGameDialog::ToggleFullScreen() {
-  if (fullScreen_) {
-    LeaveFullScreen();
-  } else {
-    EnterFullScreen();
-  }
-}
-
-void CGameDialog::EnterFullScreen() {
-  placementBeforeFullScreen_ = GetWindowPlacement();
-  if (!maximised_) restorePlacement_ = placementBeforeFullScreen_;
-  const ui::Rect window = GetWindowRect();
-  const ui::Rect client = GetClientRect();
-  const ui::Point clientTopLeft = ClientToScreen({0, 0});
-  const ui::Rect clientOnScreen = client.Offset(clientTopLeft.x, clientTopLeft.y);
-  fullScreenRect_ = game::FullScreenRect(window, clientOnScreen, ui::GetScreenSize());
-  for (const auto& button : buttons_) button->ShowWindow(ui::ShowCommand::Hide);
-  if (logo_) logo_->ShowWindow(ui::ShowCommand::Hide);
-  if (browser_ && browser_->IsWindow()) {
-    browser_->MoveWindow(ui::Rect::FromPointSize({0, 0}, fullScreenRect_.GetSize()));
-  }
-  ShowWindow(ui::ShowCommand::Hide);
-  fullScreen_ = true;
-  SetWindowPlacement({ui::ShowCommand::ShowNormal, fullScreenRect_});
-  TraceState("full screen", true);
-}
-
-void CGameDialog::LeaveFullScreen() {
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const int type = entries_[static_cast<std::size_t>(buttonEntries_[i])].type;
-    const bool shown = game::ShownAfterLeavingFullScreen(type, maximised_, gmChatUnavailable_);
-    buttons_[i]->ShowWindow(shown ? ui::ShowCommand::Show : ui::ShowCommand::Hide);
-  }
-  if (logo_) logo_->ShowWindow(ui::ShowCommand::Show);
-  fullScreen_ = false;
-  MoveWindow(placementBeforeFullScreen_.normalPosition);
-  ShowWindow(ui::ShowCommand::Hide);
-  SetWindowPlacement(placementBeforeFullScreen_);
-  if (maximised_) {
-    MaximiseToWorkArea();
-  } else {
-    RestoreNormal();
-  }
-  Relayout();
-  TraceState("full screen", false);
 }
 
 void CGameDialog::RefreshGame() {
@@ -719,41 +642,14 @@ void CGameDialog::ClearBrowserCache() {
 }
 
 void CGameDialog::OpenGmChat() {
-  if (!chatWindow_) return;
-  chatWindow_->ShowWindow(ui::ShowCommand::ShowNormal);
-  chatWindow_->SetForegroundWindow();
-  StopChatBlink();
+  if (satellites_.OpenChatWindow()) StopChatBlink();
 }
 
-void CGameDialog::HideGmChat() {
-  if (chatWindow_) chatWindow_->ShowWindow(ui::ShowCommand::Hide);
-}
+void CGameDialog::HideGmChat() { satellites_.HideChatWindow(); }
 
-void CGameDialog::ToggleServerList() {
-  if (serverListDialog_) {
-    const bool show = !serverListDialog_->IsWindowVisible();
-    serverListDialog_->ShowWindow(show ? ui::ShowCommand::ShowNormal : ui::ShowCommand::Hide);
-    if (show) serverListDialog_->BringWindowToTop();
-    return;
-  }
-  serverListDialog_ = std::make_unique<CSERVERLISTDLG>(run_, sheet_, *this);
-  if (!serverListDialog_->Create(this)) {
-    serverListDialog_.reset();
-    return;
-  }
-  // A borderless child of this window (the panel makes itself one), hanging below the band
-  // with its right end at the server list button; Relayout leaves it where it is.
-  CSERVERLISTDLG& panel = *serverListDialog_;
-  const ui::Size size = panel.GetClientRect().GetSize();
-  panel.MoveWindow(ui::Rect::FromPointSize({serverButtonX_ - size.cx + 21, 32}, size));
-  panel.ShowWindow(ui::ShowCommand::ShowNormal);
-  // Over the page: created later, a child lies below the browser on Windows, and a drawn page
-  // (or the failure page) would cover it.
-  panel.BringWindowToTop();
-  SetFocus();
-}
+void CGameDialog::ToggleServerList() { satellites_.ToggleServerList(*this, titleBar_.ServerButtonX()); }
 
-// ---------------------------------------------------------------- what the satellites and the pages ask
+// ---------------------------------------------------------------- what the pages and the server list panel ask
 
 void CGameDialog::SetServiceAddress(std::string_view address) {
   if (skin::CxSkinButton* service = FindButton(game::buttontype::kService)) service->SetLinkUrl(address);
@@ -766,16 +662,20 @@ void CGameDialog::SetPageTitlePart(std::string_view part) {
 }
 
 void CGameDialog::PageAskedForLayout() {
-  if (restoreValid_) Relayout();
+  if (placement_.RestoreKnown()) Relayout();
 }
 
+// The name goes to the chat window and comes back from it: the chat window never calls into
+// this window while it handles the name.
 void CGameDialog::AnnounceGm(const web::Arguments& arguments) {
   gmChatUnavailable_ = false;
-  if (chatWindow_) chatWindow_->ShowGmName(arguments);
+  if (const std::optional<std::string> name = satellites_.AnnounceGm(arguments)) {
+    ShowGmChatButton(*name, game::Utf16Units(*name));
+  }
 }
 
 void CGameDialog::NewChatMessage() {
-  if (chatWindow_) StartChatBlink();
+  if (satellites_.ChatWindow()) StartChatBlink();
 }
 
 std::optional<bool> CGameDialog::RefreshEnabled() const {
@@ -784,13 +684,16 @@ std::optional<bool> CGameDialog::RefreshEnabled() const {
   return refresh->IsWindowEnabled();
 }
 
-void CGameDialog::ChangeServer(const std::string& address) {
+bool CGameDialog::ChangeServer(const std::string& address) {
+  // An address the window refuses changes nothing: the page stays drawn on the server it shows
+  // and the refresh button enabled, rather than reloading the old server undrawn.
+  if (!SetStartAddress(address)) return false;
   // Drawn again, with the refresh button enabled, when the new game document has loaded
   // (OnDocumentComplete); until then the server list refuses a second change.
   if (browser_ && browser_->IsWindow()) browser_->SetRedraw(false);
   if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(false);
-  SetStartAddress(address);
   if (browser_ && browser_->IsWindow()) browser_->NavigateTo(startAddress_);
+  return true;
 }
 
 void CGameDialog::SetServerTitlePart(std::string_view serverName) {
@@ -807,7 +710,7 @@ bool CGameDialog::PreTranslateMessage(ui::Message& message) {
       if (key == ui::key::kReturn) {
         // Enter belongs to the window it was meant for (normally the page); only an Enter the
         // chat window asked for reaches the dialog's own handling.
-        if (chatWindow_ && chatWindow_->TakeEnterPressed()) return CDialog::PreTranslateMessage(message);
+        if (satellites_.TakeChatEnter()) return CDialog::PreTranslateMessage(message);
         return false;
       }
       if (key == ui::key::kEscape) return false;  // Escape never closes the window
@@ -818,7 +721,7 @@ bool CGameDialog::PreTranslateMessage(ui::Message& message) {
       break;
     }
     case ui::msg::kLButtonDown:
-      if (IsOverTitleButton(message.screenPoint)) {
+      if (titleBar_.IsOver(message.screenPoint)) {
         if (CWnd* focus = CWnd::GetFocus()) {
           focusWindow_ = focus;
           focusWindowAlive_ = focus->AliveToken();

@@ -5,8 +5,11 @@
 // tray by itself. A confirmed close starts the client afresh and ends this window.
 //
 // The application object creates it on the heap with the run's state, sets the start address and
-// runs it modally. The windows it makes (the server list panel, the GM chat window) and the
-// pages' window.external objects are handed it as a game::IGameWindow.
+// runs it modally. The window wires its rules to the platform: its states and their moves are
+// game::WindowStateMachine's, its geometry game/GameLayout's, its buttons game/TitleButtonRules',
+// the page's documents game/PageBridgeRules', the windows beside it game::GameSatellites'. Each of
+// those windows and the pages' window.external objects are handed the one face of this window
+// they may use (game::IChatHost, game::IServerListHost, game::IPageBridge).
 // User-interface thread only.
 #include <array>
 #include <memory>
@@ -15,10 +18,18 @@
 
 #include "config/SkinConfig.h"
 #include "game/GameDialogCallback.h"
+#include "game/EndingLatch.h"
 #include "game/GameLayout.h"
-#include "game/IGameWindow.h"
+#include "game/GameSatellites.h"
+#include "game/GameWindowView.h"
+#include "game/IChatHost.h"
+#include "game/IPageBridge.h"
+#include "game/IServerListHost.h"
+#include "game/PlacementMemory.h"
 #include "game/SpriteSheet.h"
+#include "game/TitleBar.h"
 #include "game/TitleButtonRules.h"
+#include "game/WindowStateMachine.h"
 #include "skin/CxSkinButton.h"
 #include "ui/Bitmap.h"
 #include "ui/Button.h"
@@ -32,10 +43,12 @@
 namespace session {
 class RunState;
 }
-class CGmChatWnd;
-class CSERVERLISTDLG;
 
-class CGameDialog : public ui::CDialog, public game::IGameWindow, private web::IBrowserEventSink {
+class CGameDialog : public ui::CDialog,
+                    public game::IPageBridge,
+                    public game::IServerListHost,
+                    public game::IChatHost,
+                    private web::IBrowserEventSink {
  public:
   static constexpr int kTemplateId = 107;
   static constexpr int kBrowserId = 170;
@@ -54,86 +67,64 @@ class CGameDialog : public ui::CDialog, public game::IGameWindow, private web::I
   // The game page; also what the refresh command reloads and where the server key comes from.
   // Kept whole; an address past base::kMaxAddressBytes is refused (false) and the previous one
   // stays.
-  bool SetStartAddress(std::string_view address);
+  [[nodiscard]] bool SetStartAddress(std::string_view address);
   const std::string& StartAddress() const { return startAddress_; }
+  // Automated runs: the server list panel opens once set-up has finished (the panel has no
+  // visible trigger). The application reads the switch and hands it down.
+  void OpenServerListAfterSetUp(bool open) { openServerListAfterSetUp_ = open; }
+
+  // What the window's state is, as the trace and the tests see it.
+  game::GameWindowView View() const;
+  // The title text; drawn with the next paint.
+  void SetTitleText(std::string_view text);
+
+  // ---- its parts (the skin preview shoots them; the tests find them)
+  web::CWebBrowserEx* Browser() const { return browser_.get(); }
+  const std::vector<std::unique_ptr<skin::CxSkinButton>>& Buttons() const { return titleBar_.Buttons(); }
+  // The first button of the given type, in creation order; null when there is none.
+  skin::CxSkinButton* FindButton(int type) const;
+  // The game page's window.external object, and the game document the window holds (through
+  // which the client calls the page's script).
+  GameDialogCallback& PageCallback() { return pageCallback_; }
+  web::CWebPage& Page() { return page_; }
+  // The GM chat window and the server list panel.
+  const game::GameSatellites& Satellites() const { return satellites_; }
 
   // ---- geometry
   // Places the buttons and the browser for the window's size and state; nothing in full screen,
-  // whose layout stays until LeaveFullScreen lays out again.
+  // whose layout stays until full screen is left and lays out again.
   void Relayout();
   // Where the browser belongs in the window's current state, in client coordinates.
   ui::Rect BrowserPlace() const;
-  void MaximiseToWorkArea();
+
+  // ---- states: each goes through the state machine, which says what the window does
   void RestoreNormal();
-  // The first button of the given type, in creation order; null when there is none.
-  skin::CxSkinButton* FindButton(int type) const;
-  void DrawTitle(ui::CDC& dc);
-
-  // ---- buttons and keys
-  bool CreateTitleButtons();
-  void BindKeyActions();
-  void RunKeyAction(game::KeyAction action);
-  void StartChatBlink() override;
-  void StopChatBlink();
-  void ShowGmChatButton(const std::string& name, int units) override;
-
-  // ---- commands
-  // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
-  bool RunCommand(int id);
-  void ConfirmClose(const std::string& caption);
-  void RestartProgram(const std::string& argument) override;
-  void EndGameWindow() override;
-  void HideToTray();
-  void ToggleFullScreen();
   void EnterFullScreen();
-  void LeaveFullScreen();
-  void RefreshGame();
-  void ConfirmClearCache();
-  void ClearBrowserCache();
-  void OpenGmChat();
-  void HideGmChat() override;
-  // Creates the server list panel on first use (a child of this window, anchored at the server
-  // list button's x) and afterwards shows or hides it.
-  void ToggleServerList();
-  void Minimise();
+  // The page entered or left its own full screen. (The engines' signal is not wired yet.)
+  void PageFullScreenChanged(bool entered);
 
-  // ---- what the satellites and the pages ask (game::IGameWindow)
+  // ---- buttons, keys and commands
+  // Runs the command of a title-bar button id (180 + type). False for ids it does not know.
+  [[nodiscard]] bool RunCommand(int id);
+  void RunKeyAction(game::KeyAction action);
+  void StartChatBlink();
+  void StopChatBlink();
+  void OpenGmChat();
+  // Ends the window for whoever runs it (the preview tool, tests): game::EndingRequest::Host.
+  void EndGameWindow() { EndGameWindow(game::EndingRequest::Host); }
+
+  // ---- what the pages ask (game::IPageBridge) and the server list panel (game::IServerListHost)
   bool IsLive() const override { return IsWindow(); }
+  void EndGameWindow(game::EndingRequest request) override;
+  void RestartProgram(game::EndingRequest request, const std::string& argument) override;
   void SetServiceAddress(std::string_view address) override;
   void SetPageTitlePart(std::string_view part) override;
   void PageAskedForLayout() override;
   void AnnounceGm(const web::Arguments& arguments) override;
   void NewChatMessage() override;
   std::optional<bool> RefreshEnabled() const override;
-  void ChangeServer(const std::string& address) override;
+  [[nodiscard]] bool ChangeServer(const std::string& address) override;
   void SetServerTitlePart(std::string_view serverName) override;
-
-  // ---- state, for tests
-  bool IsMaximised() const { return maximised_; }
-  bool IsFullScreen() const { return fullScreen_; }
-  bool IsInitialised() const { return initialised_; }
-  const std::string& TitleText() const { return titleText_; }
-  void SetTitleText(std::string_view text);
-  const std::string& UserName() const { return userName_; }
-  ui::Size MinimumTrackSize() const { return minTrack_; }
-  const ui::Rect& BrowserRectAtSetUp() const { return browserRect_; }
-  const std::vector<std::unique_ptr<skin::CxSkinButton>>& Buttons() const { return buttons_; }
-  // The index of the configuration entry a button was made from.
-  int EntryIndexOf(const skin::CxSkinButton& button) const;
-  // The window's button entries: the configured ones, with the GM chat button's span as the
-  // page's GM name made it.
-  const std::vector<config::GameButton>& Entries() const { return entries_; }
-  const game::KeyActionTable& KeyActions() const { return keyActions_; }
-  web::CWebBrowserEx* Browser() const { return browser_.get(); }
-  ui::CStatic* Logo() const { return logo_.get(); }
-  ui::CButton* CheckBox() const { return checkBox_ && checkBox_->IsWindow() ? checkBox_.get() : nullptr; }
-  CGmChatWnd* ChatWindow() const { return chatWindow_.get(); }
-  CSERVERLISTDLG* ServerListDialog() const { return serverListDialog_.get(); }
-  GameDialogCallback& PageCallback() { return pageCallback_; }
-  web::CWebPage& Page() { return page_; }
-  bool GmChatUnavailable() const { return gmChatUnavailable_; }
-  bool IsChatBlinking() const { return blinkTimer_.IsRunning(); }
-  bool IsTrayIconShown() const { return trayIcon_.IsAdded(); }
 
   // ---- handlers
   bool OnInitDialog() override;
@@ -155,25 +146,49 @@ class CGameDialog : public ui::CDialog, public game::IGameWindow, private web::I
   bool OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
 
  private:
-  void CreateGmChatWindow();
-  void DestroyGmChatWindow();
-  // The three looks of a button's picture cut from the sprite sheet; false without a picture.
-  bool ApplyLooks(skin::CxSkinButton& button, game::ButtonLooks looks, skin::FitMode fit);
+  void DrawTitle(ui::CDC& dc);
+  void MaximiseToWorkArea();
+  void ToggleFullScreen(game::FullScreenSource source);
+  void HideToTray();
+  void Minimise();
+  void ConfirmClose(const std::string& caption);
+  void RefreshGame();
+  void ConfirmClearCache();
+  void ClearBrowserCache();
+  // Creates the server list panel on first use (a child of this window, anchored at the server
+  // list button's x) and afterwards shows or hides it.
+  void ToggleServerList();
+  // The GM chat window's close button (game::IChatHost).
+  void HideGmChat() override;
+  // Set-up stops at `stop`: recorded for the view and the trace; false for OnInitDialog.
+  bool StopSetUp(game::SetUpStop stop);
+  // A minimised window the platform brought back (the task bar, a restore the window never saw
+  // as a message) is no longer minimised: asked before each input, so that no command is held
+  // back for a window that is on screen.
+  void NoticePlatformRestore();
+  // What an input to the state machine makes the window do.
+  void Apply(const game::Input& input);
+  void Carry(const game::WindowState& before, const game::Step& step);
+  void PlaceMaximised();
+  void PlaceNormal();
+  void PlaceFullScreen();
+  void LeaveFullScreen();
+  // The GM chat button takes `name` (`units` UTF-16 units) as caption, becomes as wide as the
+  // name with its right end kept, shows, and the window lays out again.
+  void ShowGmChatButton(const std::string& name, int units);
+  // What a button's command or a key's action does; `source` names who asked for full screen.
+  void Run(game::WindowCommand command, game::FullScreenSource source);
   // A document of the browser or of one of its frames has completed: the game site's reveals
   // the page (sized and drawn) and becomes `page`.
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   // The game page could not be loaded: the client's failure page shows in its place.
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
-  void BlinkTick();
-  void ShowFromTray();
-  // The trace's record of the states a player sees (full screen, hidden to the tray).
-  static void TraceState(const char* state, bool on);
-  bool IsOverTitleButton(ui::Point screen) const;
+  // The trace's record of the states a player sees (full screen, hidden to the tray), from View.
+  void TraceState(const char* state, bool on) const;
   // The band double-click of the maximised state; true when it toggled the size state.
   bool HandleBandDoubleClick(ui::Point screen);
 
   session::RunState& run_;
-  std::vector<config::GameButton> entries_;
   std::string startAddress_;
   ui::Icon icon_;  // the program's icon (resource kIconId)
   ui::FontSpec titleFont_;
@@ -181,25 +196,21 @@ class CGameDialog : public ui::CDialog, public game::IGameWindow, private web::I
   ui::Rect titleRect_;
   ui::Colour titleColour_ = 0;
   ui::Colour titleBandColour_ = 0;
-  std::string userName_;
   game::SpriteSheet sheet_;
+  game::TitleBar titleBar_;
   std::array<base::Bitmap, 9> edgeBitmaps_;
   game::FramePieces pieces_;
   std::unique_ptr<web::CWebBrowserEx> browser_;
   ui::Rect browserRect_;
   std::unique_ptr<ui::CStatic> logo_;
-  std::vector<std::unique_ptr<skin::CxSkinButton>> buttons_;
-  std::vector<int> buttonEntries_;  // entry index of each button, in the same order
-  std::unique_ptr<ui::CButton> checkBox_;
-  std::unique_ptr<CGmChatWnd> chatWindow_;
-  std::unique_ptr<CSERVERLISTDLG> serverListDialog_;  // null until the panel is first opened
+  game::GameSatellites satellites_;
   GameDialogCallback pageCallback_;
   web::CWebPage page_;
-  bool maximised_ = false;
-  bool fullScreen_ = false;
-  ui::WindowPlacement restorePlacement_;
-  bool restoreValid_ = false;
-  ui::WindowPlacement placementBeforeFullScreen_;
+  game::WindowStateMachine state_;
+  game::PlacementMemory placement_;
+  game::SetUpStop setUp_ = game::SetUpStop::NotRun;
+  game::EndingLatch ending_;
+  bool openServerListAfterSetUp_ = false;
   ui::Rect fullScreenRect_;
   ui::Size minTrack_;
   bool initialised_ = false;
@@ -207,10 +218,6 @@ class CGameDialog : public ui::CDialog, public game::IGameWindow, private web::I
   CWnd* focusWindow_ = nullptr;
   std::weak_ptr<CWnd*> focusWindowAlive_;
   bool gmChatUnavailable_ = true;
-  int serverButtonX_ = 0;
   game::KeyActionTable keyActions_{};
-  ui::PeriodicTimer blinkTimer_;
-  bool blinkPhase_ = false;
   ui::TrayIcon trayIcon_;
-  bool minimisedForTray_ = false;  // the tray command minimised: there is no notification area
 };

@@ -3,7 +3,7 @@
 #include "base/FixedText.h"
 #include "config/CSkinPackage.h"
 #include "game/GameLayout.h"
-#include "game/IGameWindow.h"
+#include "game/IChatHost.h"
 #include "game/SpriteSheet.h"
 #include "game/TitleButtonRules.h"
 #include "res/Texts.h"
@@ -18,8 +18,9 @@ constexpr std::size_t kGmNameCapacity = 256;
 
 }  // namespace
 
-CGmChatWnd::CGmChatWnd(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow)
-    : run_(run), sheet_(sheet), gameWindow_(gameWindow), pageCallback_(&gameWindow) {}
+CGmChatWnd::CGmChatWnd(session::RunState& run, game::SpriteSheet& sheet, game::IChatHost& host,
+                       game::IPageBridge* pageBridge)
+    : run_(run), sheet_(sheet), host_(host), pageCallback_(pageBridge) {}
 
 CGmChatWnd::~CGmChatWnd() { DestroyWindow(); }
 
@@ -95,12 +96,12 @@ void CGmChatWnd::OnDocumentComplete(web::CWebBrowser& browser, const web::FrameE
   if (browser.IsWindow()) browser.ShowWindow(ui::ShowCommand::Show);
 }
 
-void CGmChatWnd::ShowGmName(const web::Arguments& arguments) {
-  if (arguments.empty() || !arguments[0].IsString()) return;
-  const std::string name = base::CutToCapacity(arguments[0].AsString(), kGmNameCapacity);
+std::optional<std::string> CGmChatWnd::ShowGmName(const web::Arguments& arguments) {
+  if (arguments.empty() || !arguments[0].IsString()) return std::nullopt;
+  std::string name = base::CutToCapacity(arguments[0].AsString(), kGmNameCapacity);
   SetWindowText(name);
   Invalidate(true);
-  gameWindow_.ShowGmChatButton(name, game::Utf16Units(name));
+  return name;
 }
 
 bool CGmChatWnd::TakeEnterPressed() {
@@ -120,7 +121,7 @@ bool CGmChatWnd::OnCommand(int id, int code) {
   // The close button carries the command of the first title-bar button: with the shipped skin
   // that is the game window's own close (type 5), which here only hides the chat window.
   if (id == game::CommandIdForType(game::buttontype::kClose) && code == ui::notify::kButtonClicked) {
-    gameWindow_.HideGmChat();
+    host_.HideGmChat();
     return true;
   }
   return CWnd::OnCommand(id, code);

@@ -6,10 +6,13 @@
 // destroys it on its own close command. It can be dragged by any point outside the button and
 // the page.
 //
-// The chat page has its own window.external object; its calls act on the game window, which
-// hands itself to the chat window as a game::IGameWindow.
+// The chat page has its own window.external object; its calls act on the game window (handed in
+// as a game::IPageBridge). Of the game window itself the chat window asks only to be hidden
+// (game::IChatHost); the GM's name it gives back to the caller rather than calling back.
 // User-interface thread only.
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "game/GameDialogCallback.h"
@@ -21,7 +24,8 @@ namespace session {
 class RunState;
 }
 namespace game {
-class IGameWindow;
+class IChatHost;
+class IPageBridge;
 class SpriteSheet;
 }  // namespace game
 
@@ -45,16 +49,17 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   static constexpr int kFrameWidth = 4;
   static constexpr ui::Colour kControlText = ui::Rgb(200, 167, 66);
 
-  // All three must outlive the window.
-  CGmChatWnd(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow);
+  // All must outlive the window. `pageBridge`: what the chat page's window.external acts on.
+  CGmChatWnd(session::RunState& run, game::SpriteSheet& sheet, game::IChatHost& host, game::IPageBridge* pageBridge);
   ~CGmChatWnd() override;
 
   // Creates the window (hidden, centred in the work area). False when the platform refuses.
-  bool CreateHidden();
+  [[nodiscard]] bool CreateHidden();
 
-  // The page announced its GM (getGsName): the name becomes this window's title and the GM chat
-  // button's caption, and the button shows. A missing or non-text name changes nothing.
-  void ShowGmName(const web::Arguments& arguments);
+  // The page announced its GM (getGsName): the name, cut to its field, becomes this window's
+  // title and is returned for the GM chat button's caption. A missing or non-text name changes
+  // nothing (no value).
+  [[nodiscard]] std::optional<std::string> ShowGmName(const web::Arguments& arguments);
   // Whether Enter was pressed inside the chat page since the last call (which clears it): the
   // game window's key filter then lets the dialog's own keyboard handling see that one Enter.
   bool TakeEnterPressed();
@@ -78,7 +83,7 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
 
   session::RunState& run_;
   game::SpriteSheet& sheet_;
-  game::IGameWindow& gameWindow_;
+  game::IChatHost& host_;
   GameDialogCallback pageCallback_;
   std::unique_ptr<web::CWebBrowserEx> chatBrowser_;
   std::unique_ptr<skin::CxSkinButton> closeButton_;

@@ -1,9 +1,10 @@
 #include "game/CServerListDlg.h"
 
 #include "base/FixedText.h"
+#include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
-#include "game/IGameWindow.h"
+#include "game/IServerListHost.h"
 #include "game/SpriteSheet.h"
 #include "res/Resources.h"
 #include "session/RunState.h"
@@ -19,7 +20,7 @@ constexpr int kFrameWidth = 4;
 
 }  // namespace
 
-CSERVERLISTDLG::CSERVERLISTDLG(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow)
+CSERVERLISTDLG::CSERVERLISTDLG(session::RunState& run, game::SpriteSheet& sheet, game::IServerListHost& gameWindow)
     : ui::CDialog(res::FindDialogTemplate(kTemplateId)), run_(run), sheet_(sheet), gameWindow_(gameWindow) {}
 
 // The window goes first, while the change button it has taken over still exists.
@@ -49,7 +50,10 @@ bool CSERVERLISTDLG::OnInitDialog() {
   if (ui::CWnd* game = GetParent(); game && game->IsWindow()) game->SetFocus();
 
   changeButton_.SetCaptionColour(kActionColour);
-  changeButton_.SubclassDlgItem(kChangeButtonId, this);
+  // A template without the change button still lists the servers and logs out.
+  if (!changeButton_.SubclassDlgItem(kChangeButtonId, this)) {
+    trace::Event("server-list").Utf8("refused", "change button").Write();
+  }
 
   // Without the sheet the panel keeps the template's texts and asks the platform nothing.
   const base::Bitmap* sheet = sheet_.Get();
@@ -122,7 +126,7 @@ void CSERVERLISTDLG::OnChangeServer() {
 
   // The game window draws the page and enables its refresh button again when the new game
   // document has loaded; until then a second change does nothing.
-  gameWindow_.ChangeServer(std::string(entry.url));
+  if (!gameWindow_.ChangeServer(std::string(entry.url))) return;
   ShowCurrentServer(entry.name);
   gameWindow_.SetServerTitlePart(entry.name);
 }
@@ -131,8 +135,8 @@ void CSERVERLISTDLG::OnLogout() {
   if (logoutUrl_.empty() || !gameWindow_.IsLive()) return;
   // The address goes to the new instance as its one command-line argument, nothing more.
   const std::string address = logoutUrl_;
-  gameWindow_.EndGameWindow();
-  gameWindow_.RestartProgram(address);
+  gameWindow_.EndGameWindow(game::EndingRequest::Logout);
+  gameWindow_.RestartProgram(game::EndingRequest::Logout, address);
 }
 
 // ---------------------------------------------------------------- messages

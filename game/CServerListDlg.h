@@ -7,7 +7,7 @@
 // The game window creates it from dialog template 235, as a borderless child of itself, the first
 // time its server-list command runs, and afterwards only shows or hides it. The
 // three platform questions are asked once, at set-up; the list is not refreshed while the panel
-// lives. The game window hands itself to the panel as a game::IGameWindow.
+// lives. The game window hands itself to the panel as a game::IServerListHost.
 // User-interface thread only.
 #include <string>
 #include <string_view>
@@ -23,7 +23,7 @@ namespace session {
 class RunState;
 }
 namespace game {
-class IGameWindow;
+class IServerListHost;
 class SpriteSheet;
 }  // namespace game
 
@@ -40,7 +40,7 @@ class CSERVERLISTDLG : public ui::CDialog {
   static constexpr int kChangeButtonPicture = 18;
 
   // All three must outlive the panel.
-  CSERVERLISTDLG(session::RunState& run, game::SpriteSheet& sheet, game::IGameWindow& gameWindow);
+  CSERVERLISTDLG(session::RunState& run, game::SpriteSheet& sheet, game::IServerListHost& gameWindow);
   ~CSERVERLISTDLG() override;
 
   // Steps of set-up after the platform has answered: the current server's label, the list with
@@ -74,7 +74,7 @@ class CSERVERLISTDLG : public ui::CDialog {
 
   session::RunState& run_;
   game::SpriteSheet& sheet_;
-  game::IGameWindow& gameWindow_;
+  game::IServerListHost& gameWindow_;
   skin::CxSkinButton changeButton_;
   std::string logoutUrl_;
   // Entry i belongs to list position i. The table holds every server the answer reader passes

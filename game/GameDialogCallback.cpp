@@ -1,7 +1,7 @@
 #include "game/GameDialogCallback.h"
 
 #include "base/FixedText.h"
-#include "game/IGameWindow.h"
+#include "game/IPageBridge.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ web::CallReply NothingToActOn() { return {web::Value(), false}; }
 
 }  // namespace
 
-GameDialogCallback::GameDialogCallback(game::IGameWindow* window) : window_(window) {
+GameDialogCallback::GameDialogCallback(game::IPageBridge* window) : window_(window) {
   AddMethod("JsCallClient", game::kJsCallClientId, [this](const web::Arguments& a) { return JsCallClient(a); });
   AddMethod("getGsName", game::kGetGsNameId, [this](const web::Arguments& a) { return GetGsName(a); });
   AddMethod("getNewMsg", game::kGetNewMsgId, [this](const web::Arguments& a) { return GetNewMsg(a); });
@@ -38,10 +38,10 @@ GameDialogCallback::GameDialogCallback(game::IGameWindow* window) : window_(wind
 }
 
 // A call that arrives after the window ended (from a page that kept the object) reaches nothing.
-game::IGameWindow* GameDialogCallback::LiveWindow() const { return window_ && window_->IsLive() ? window_ : nullptr; }
+game::IPageBridge* GameDialogCallback::LiveWindow() const { return window_ && window_->IsLive() ? window_ : nullptr; }
 
 web::CallReply GameDialogCallback::JsCallClient(const web::Arguments& arguments) {
-  game::IGameWindow* window = LiveWindow();
+  game::IPageBridge* window = LiveWindow();
   if (!window || arguments.empty()) return {};
   const int code = game::JsCallCode(arguments[0]);
   std::string value;
@@ -52,11 +52,13 @@ web::CallReply GameDialogCallback::JsCallClient(const web::Arguments& arguments)
   }
   switch (code) {
     case 1:
-      window->EndGameWindow();
+      window->EndGameWindow(game::EndingRequest::PageEnd);
       break;
     case 2:
-      window->RestartProgram("");
-      window->EndGameWindow();
+      // Repeated while the window is ending (it stays live until destroyed), the request does
+      // nothing: the window's latch lets each of its steps run once.
+      window->RestartProgram(game::EndingRequest::PageRestart, "");
+      window->EndGameWindow(game::EndingRequest::PageRestart);
       break;
     case 4:
       window->SetServiceAddress(value);
@@ -71,21 +73,21 @@ web::CallReply GameDialogCallback::JsCallClient(const web::Arguments& arguments)
 }
 
 web::CallReply GameDialogCallback::GetGsName(const web::Arguments& arguments) {
-  game::IGameWindow* window = LiveWindow();
+  game::IPageBridge* window = LiveWindow();
   if (!window) return NothingToActOn();
   window->AnnounceGm(arguments);
   return {};
 }
 
 web::CallReply GameDialogCallback::GetNewMsg(const web::Arguments& /*arguments*/) {
-  game::IGameWindow* window = LiveWindow();
+  game::IPageBridge* window = LiveWindow();
   if (!window) return NothingToActOn();
   window->NewChatMessage();
   return {};
 }
 
 web::CallReply GameDialogCallback::Is360Game(const web::Arguments& /*arguments*/) {
-  game::IGameWindow* window = LiveWindow();
+  game::IPageBridge* window = LiveWindow();
   if (!window) return NothingToActOn();
   window->PageAskedForLayout();
   return {};

@@ -18,7 +18,7 @@
 
 namespace game {
 
-class IGameWindow;
+class IPageBridge;
 
 inline constexpr int kJsCallClientId = 100;
 inline constexpr int kGetGsNameId = 101;
@@ -42,18 +42,18 @@ int Utf16Units(std::string_view cp936);
 class GameDialogCallback : public web::ExternalObject {
  public:
   // `window`: the game window every call acts on; null for none. Not owned.
-  explicit GameDialogCallback(game::IGameWindow* window);
+  explicit GameDialogCallback(game::IPageBridge* window);
   // Its methods act through this object: it stays where it was made.
   GameDialogCallback(const GameDialogCallback&) = delete;
   GameDialogCallback& operator=(const GameDialogCallback&) = delete;
 
  private:
   // The window while it lives; null otherwise.
-  game::IGameWindow* LiveWindow() const;
+  game::IPageBridge* LiveWindow() const;
   web::CallReply JsCallClient(const web::Arguments& arguments);
   web::CallReply GetGsName(const web::Arguments& arguments);
   web::CallReply GetNewMsg(const web::Arguments& arguments);
   web::CallReply Is360Game(const web::Arguments& arguments);
 
-  game::IGameWindow* window_;
+  game::IPageBridge* window_;
 };

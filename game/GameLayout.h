@@ -96,8 +96,5 @@ inline constexpr std::size_t kTextCapacity = 256;
 // `serverName` + "--" inserted after the first "-" of the title; a title without "-" is kept.
 // The result fits the title field (255 bytes, never half a double-byte character).
 std::string InsertServerName(std::string_view title, std::string_view serverName);
-// The close request's caption: the executable's file name without its folder and without
-// everything from the file name's first ".".
-std::string CaptionFromExecutablePath(std::string_view path);
 
 }  // namespace game

@@ -67,4 +67,57 @@ KeyAction FunctionKeyAction(const KeyActionTable& table, int virtualKey) {
   return table[static_cast<std::size_t>(slot)];
 }
 
+WindowCommand CommandForId(int id) {
+  switch (id - kButtonCommandBase) {
+    case buttontype::kClose:
+      return WindowCommand::CloseButton;
+    case buttontype::kMaximise:
+      return WindowCommand::Maximise;
+    case buttontype::kMinimise:
+      return WindowCommand::Minimise;
+    case buttontype::kTray:
+      return WindowCommand::HideToTray;
+    case buttontype::kRestore:
+      return WindowCommand::Restore;
+    case buttontype::kFullScreen:
+      return WindowCommand::ToggleFullScreen;
+    case buttontype::kServerList:
+      return WindowCommand::ToggleServerList;
+    case buttontype::kGmChat:
+      return WindowCommand::OpenGmChat;
+    case buttontype::kRefresh:
+      return WindowCommand::RefreshGame;
+    case buttontype::kClearCache:
+      return WindowCommand::ConfirmClearCache;
+    case buttontype::kInert:
+      return WindowCommand::Inert;
+    default:
+      return WindowCommand::None;
+  }
+}
+
+WindowCommand CommandForKeyAction(KeyAction action) {
+  switch (action) {
+    case KeyAction::None:
+      return WindowCommand::None;
+    case KeyAction::CloseButton:
+      return WindowCommand::CloseButton;
+    case KeyAction::HideToTray:
+      return WindowCommand::HideToTray;
+    case KeyAction::ToggleFullScreen:
+      return WindowCommand::ToggleFullScreen;
+    case KeyAction::Minimise:
+      return WindowCommand::Minimise;
+    case KeyAction::Maximise:
+      return WindowCommand::Maximise;
+    case KeyAction::Restore:
+      return WindowCommand::Restore;
+    case KeyAction::ConfirmClearCache:
+      return WindowCommand::ConfirmClearCache;
+    case KeyAction::ConfirmClose:
+      return WindowCommand::ConfirmClose;
+  }
+  return WindowCommand::None;
+}
+
 }  // namespace game

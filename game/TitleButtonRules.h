@@ -75,6 +75,28 @@ KeyActionTable BindKeyActions(const std::vector<config::GameButton>& buttons,
 // The action a function key press runs from the message filter (never slot 9); None for other keys.
 KeyAction FunctionKeyAction(const KeyActionTable& table, int virtualKey);
 
+// ---- what a button's command or a key's action does
+
+enum class WindowCommand {
+  None,               // no handler: the click does nothing
+  CloseButton,        // the GM chat window goes, then close with confirmation
+  ConfirmClose,       // close with confirmation; the GM chat window is left alone
+  Maximise,
+  Minimise,
+  HideToTray,
+  Restore,
+  ToggleFullScreen,
+  ToggleServerList,
+  OpenGmChat,
+  RefreshGame,
+  ConfirmClearCache,
+  Inert,              // handled, and does nothing (type 17)
+};
+// The command of a title-bar button's id (180 + type); None for a type without a handler.
+WindowCommand CommandForId(int id);
+// The command a function key's (or Alt+D's) action runs; None for KeyAction::None.
+WindowCommand CommandForKeyAction(KeyAction action);
+
 // ---- the blinking GM chat button
 
 // Frame numbers of a picture's three looks.

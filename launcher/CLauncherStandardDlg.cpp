@@ -3,7 +3,6 @@
 #include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "config/CSkinPackage.h"
-#include "game/GameLayout.h"
 #include "res/Texts.h"
 #include "session/PackageFailureBox.h"
 #include "session/RunState.h"
@@ -121,7 +120,7 @@ void CLauncherStandardDlg::OnMinimise() {
 }
 
 void CLauncherStandardDlg::OnCloseLauncher() {
-  const std::string caption = game::CaptionFromExecutablePath(sys::ExecutablePath());
+  const std::string caption = sys::CaptionFromExecutablePath(sys::ExecutablePath());
   const ui::MsgBoxAnswer answer =
       ui::MessageBox(this, run_.Config().closeMsg, caption, ui::MsgBoxButtons::OkCancelDefaultCancel);
   if (answer == ui::MsgBoxAnswer::Ok) OnOK();

@@ -48,13 +48,13 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
 
  protected:
   // Loads a link picture from the package; a failure is shown to the player ("读取图片失败").
-  virtual bool LoadLinkPicture(const std::string& name, base::Bitmap& picture);
+  [[nodiscard]] virtual bool LoadLinkPicture(const std::string& name, base::Bitmap& picture);
 
  private:
   // Starts the background self-update check for this window (it ignores the outcome); once.
   void StartSelfUpdateCheck();
-  bool MakeButton(const launcher::LinkPlan& plan);
-  bool MakePageArea(const launcher::LinkPlan& plan);
+  [[nodiscard]] bool MakeButton(const launcher::LinkPlan& plan);
+  [[nodiscard]] bool MakePageArea(const launcher::LinkPlan& plan);
   void DestroyChildren();
 
   void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override;

@@ -29,7 +29,7 @@ class CLauncherTranslucentDlg : public skin::CTranslucentDialog {
 
   // Runs the pair modally until it closes: the game address its page chose, or nothing when it
   // was closed without one.
-  std::optional<std::string> ChooseGameAddress();
+  [[nodiscard]] std::optional<std::string> ChooseGameAddress();
   // The game address captured so far.
   std::optional<std::string> GameAddress() const;
 

@@ -4,4 +4,4 @@
 #include "config/PackageFailure.h"
 
 // True when `result` is a success; otherwise shows its box (if it has one) and returns false.
-bool ShowPackageFailure(const config::PackageResult& result);
+[[nodiscard]] bool ShowPackageFailure(const config::PackageResult& result);

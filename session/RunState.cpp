@@ -32,4 +32,11 @@ platform::CPlatformQuery& RunState::Platform() {
   return platform_;
 }
 
+bool RunState::TakeNewClientStart() {
+  TAMSEL_ASSERT_UI_THREAD();
+  if (newClientStarted_) return false;
+  newClientStarted_ = true;
+  return true;
+}
+
 }  // namespace session

@@ -41,11 +41,16 @@ class RunState {
   platform::CPlatformQuery& Platform();
   const platform::CPlatformQuery& Platform() const { return platform_; }
 
+  // True once per run: a process starts at most one new client, whichever window or request
+  // asks (a page repeating its restart while the window ends, a logout after a close).
+  [[nodiscard]] bool TakeNewClientStart();
+
  private:
   std::unique_ptr<config::CSkinPackage> package_;
   std::vector<std::string> arguments_;
   web::OperatorHosts operatorHosts_;
   platform::CPlatformQuery platform_;
+  bool newClientStarted_ = false;
 };
 
 }  // namespace session

@@ -36,10 +36,9 @@ int CTranslucentDialog::OnCreate(ui::CreateStruct& create) {
   const ui::Point topLeft = CentreOnWorkArea(framed.GetSize(), ui::GetWorkArea());
   if (CDialog::OnCreate(create) == -1) return -1;
   companion_ = MakeCompanion();
-  if (companion_) {
-    companion_->Create(this);
-    companion_->ShowWindow(ui::ShowCommand::Show);
-  }
+  // A companion the platform refuses is dropped: the picture still shows and the window closes.
+  if (companion_ && !companion_->Create(this)) companion_.reset();
+  if (companion_) companion_->ShowWindow(ui::ShowCommand::Show);
   ModifyStyle(ui::style::kCaption, ui::style::kPopup);
   MoveWindow(ui::Rect::FromPointSize(topLeft, image), true);  // the companion follows (OnMove)
   if (companion_ && companion_->IsWindow()) companion_->SetWindowSize(image);

@@ -156,7 +156,8 @@ void CxSkinButton::UncheckGroupPeers() {
   auto last = self + 1;
   while (last != controls.end() && !((*last)->GetStyle() & ui::style::kGroup)) ++last;
   for (auto it = first; it != last; ++it) {
-    if (*it != this) (*it)->PostMessage(kUncheckMessage);
+    // Posted, so no sibling changes while this click is handled; a full queue unchecks it now.
+    if (*it != this && !(*it)->PostMessage(kUncheckMessage)) (*it)->SendMessage(kUncheckMessage);
   }
 }
 

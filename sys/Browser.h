@@ -17,7 +17,7 @@ bool IsOpenableWebAddress(std::string_view url);
 
 // `url` in code page 936. True when the opener was started; false (and nothing started) for an
 // address IsOpenableWebAddress refuses.
-bool OpenInUserBrowser(const std::string& url);
+[[nodiscard]] bool OpenInUserBrowser(const std::string& url);
 
 // Test hook: replaces the platform's opener (an empty function restores it). Refused addresses
 // never reach it.

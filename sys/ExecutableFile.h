@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace sys {
 
 // Full path of the running executable, or empty when the platform cannot tell.
 std::string ExecutablePath();
+
+// The caption the windows' close questions carry: the executable's file name without its folder
+// and without everything from the file name's first "." (D:\Games\Launcher.exe gives Launcher).
+std::string CaptionFromExecutablePath(std::string_view path);
 
 enum class MapResult { Ok, OpenFailed, MappingFailed, ViewFailed };
 
@@ -21,7 +26,7 @@ class MappedFile {
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
 
-  MapResult Open(const std::string& path);
+  [[nodiscard]] MapResult Open(const std::string& path);
   const std::uint8_t* Data() const;
   std::size_t Size() const;
 

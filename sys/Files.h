@@ -35,14 +35,14 @@ class OutputFile {
   // Creates `path`, which must not exist yet: an existing file is never opened, and a link
   // placed at that name is never followed (O_CREAT|O_EXCL|O_NOFOLLOW; CREATE_NEW). The file
   // has `access` from the moment it exists. False when it could not be created.
-  bool CreateNew(const std::string& path, FileAccess access);
+  [[nodiscard]] bool CreateNew(const std::string& path, FileAccess access);
   // Opens `path` for appending, creating it owner-only when it does not exist. Each Write is
   // one append of the whole piece, so the lines of several processes never interleave.
-  bool OpenAppend(const std::string& path);
+  [[nodiscard]] bool OpenAppend(const std::string& path);
   bool IsOpen() const { return handle_ != kNone; }
-  bool Write(const void* data, std::size_t size);
+  [[nodiscard]] bool Write(const void* data, std::size_t size);
   // True when everything written has reached the file.
-  bool Close();
+  [[nodiscard]] bool Close();
 
  private:
   static constexpr std::intptr_t kNone = -1;
@@ -50,7 +50,7 @@ class OutputFile {
 };
 
 // Whatever the platform needs before networking (Windows Sockets 1.1 on Windows).
-bool InitializeNetworking();
+[[nodiscard]] bool InitializeNetworking();
 
 }  // namespace sys
 

@@ -11,6 +11,6 @@ using Md5Digest = std::array<std::uint8_t, 16>;
 
 // The digest of exactly these bytes, or nothing when the system offers no MD5 (advapi32 is
 // looked up at run time on each call).
-std::optional<Md5Digest> Md5(std::string_view bytes);
+[[nodiscard]] std::optional<Md5Digest> Md5(std::string_view bytes);
 
 }  // namespace sys

@@ -13,7 +13,7 @@ namespace sys {
 // Starts `program` (a full path as sys::ExecutablePath gives it) with `argument` (code page
 // 936) as its single argument, or with none when `argument` is empty, and returns at once
 // without waiting for it. True when the program was started.
-bool StartProgram(const std::string& program, const std::string& argument);
+[[nodiscard]] bool StartProgram(const std::string& program, const std::string& argument);
 
 // The Windows command line for StartProgram, in UTF-16: the program between double quotes,
 // then, for a non-empty argument, two spaces and the argument quoted as CommandLineToArgvW

@@ -16,7 +16,7 @@ enum class ReleaseTarget { Win64, Win32, LinuxX8664 };
 
 // The name the signed message carries: "win64", "win32", "linux-x86_64".
 const char* ReleaseTargetName(ReleaseTarget target);
-std::optional<ReleaseTarget> ReleaseTargetFromName(std::string_view name);
+[[nodiscard]] std::optional<ReleaseTarget> ReleaseTargetFromName(std::string_view name);
 
 // How many leading bytes of a file ReleaseTargetOfImage needs at most: the PE headers of every
 // linker in use begin within the first few hundred bytes.
@@ -25,7 +25,7 @@ inline constexpr std::size_t kReleaseTargetHeadBytes = 4096;
 // The target an executable's first bytes (at most kReleaseTargetHeadBytes count) show: an x86-64
 // PE32+ or an i386 PE32 executable image (not a DLL), or a little-endian x86-64 ELF64 program
 // (executable or position-independent). Anything else, or too few bytes, is no target.
-std::optional<ReleaseTarget> ReleaseTargetOfImage(const std::uint8_t* data, std::size_t size);
+[[nodiscard]] std::optional<ReleaseTarget> ReleaseTargetOfImage(const std::uint8_t* data, std::size_t size);
 
 // The target of this build of the client (its backend says which).
 ReleaseTarget NativeReleaseTarget();

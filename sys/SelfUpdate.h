@@ -26,7 +26,7 @@ class UpdateLock {
   UpdateLock& operator=(const UpdateLock&) = delete;
   // Busy: another process holds it. Failed: the file could not be opened (no such folder, no
   // write access, a link at its name).
-  Result TryLock(const std::string& path);
+  [[nodiscard]] Result TryLock(const std::string& path);
 
  private:
   std::intptr_t handle_ = -1;  // a descriptor, or a HANDLE
@@ -37,11 +37,11 @@ std::uint32_t TickCountMs();
 
 // Renames `from` to `to`, replacing a file of that name. True when `to` now holds it. (Not
 // called ReplaceFile: windows.h turns that name into a macro.)
-bool RenameOver(const std::string& from, const std::string& to);
+[[nodiscard]] bool RenameOver(const std::string& from, const std::string& to);
 
 // Starts the update script at `scriptPath` detached from this process (it outlives it), with no
 // window and at low priority. True when it was started.
-bool StartUpdateScript(const std::string& scriptPath);
+[[nodiscard]] bool StartUpdateScript(const std::string& scriptPath);
 
 // Ends the process at once with `exitCode`, after flushing the C streams. Static destructors
 // and exit handlers do not run: the user-interface thread is still using what they would free.

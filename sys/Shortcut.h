@@ -33,7 +33,7 @@ bool ShortcutExists(const std::string& executablePath, const std::string& deskto
 
 // Reads the target of the shortcut file `linkPath` into `target`. False (and `target`
 // untouched) when the file cannot be loaded or names no target.
-bool ReadShortcutTarget(const std::string& linkPath, std::string& target);
+[[nodiscard]] bool ReadShortcutTarget(const std::string& linkPath, std::string& target);
 
 // Writes the shortcut file `linkPath` pointing to `target`, replacing a file of that name;
 // `iconPath`, when not empty, becomes its icon. Failures are silent.

@@ -39,16 +39,16 @@ class Sha512 {
 
 // True when `signature` (64 bytes) is `publicKey`'s (32 bytes) detached signature of `message`.
 // Wrong sizes are a failed check, never an error.
-bool VerifyEd25519(std::string_view message, std::string_view signature, std::string_view publicKey);
+[[nodiscard]] bool VerifyEd25519(std::string_view message, std::string_view signature, std::string_view publicKey);
 // A fresh key pair from the system's random source. False when the library cannot start.
-bool GenerateEd25519KeyPair(std::string& publicKey, std::string& secretKey);
+[[nodiscard]] bool GenerateEd25519KeyPair(std::string& publicKey, std::string& secretKey);
 // The detached signature of `message`, or nothing for a secret key of the wrong size.
-std::optional<std::string> SignEd25519(std::string_view message, std::string_view secretKey);
+[[nodiscard]] std::optional<std::string> SignEd25519(std::string_view message, std::string_view secretKey);
 
 // Standard base64 with padding. Decoding ignores blanks and line ends around the text and
 // refuses anything else that is not base64.
 std::string EncodeBase64(std::string_view bytes);
-std::optional<std::string> DecodeBase64(std::string_view text);
+[[nodiscard]] std::optional<std::string> DecodeBase64(std::string_view text);
 
 // ---- signed releases
 // The version file's first line, as the updater reads it: at most 126 bytes, cut at the first
@@ -61,6 +61,6 @@ std::string ReleaseVersionLine(std::string_view versionFile);
 // anything else, or in the earlier form without a target, from passing.
 std::string ReleaseSignedMessage(ReleaseTarget target, std::string_view versionLine, const Sha512Digest& executableDigest);
 // The signature file served beside the executable holds the signature in base64 on one line.
-std::optional<std::string> ParseReleaseSignature(std::string_view signatureFile);
+[[nodiscard]] std::optional<std::string> ParseReleaseSignature(std::string_view signatureFile);
 
 }  // namespace sys

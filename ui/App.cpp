@@ -56,7 +56,10 @@ CWinApp* CWinApp::Current() { return g_app; }
 
 int CWinApp::Main() {
   g_app = this;
-  EstablishUiThread();
+  // Without a window system (no display for GTK) no window can be shown, but the start still
+  // runs: its failures before the first window are message boxes, which an automated run
+  // answers without a display (TAMSEL_MSGBOX_ANSWER). The cause is said where it can be.
+  if (!EstablishUiThread()) std::fprintf(stderr, "tamsel: the window system could not be started\n");
   if (InitInstance()) Run();
   return ExitInstance();
 }
@@ -64,8 +67,10 @@ int CWinApp::Main() {
 bool CWinApp::InitInstance() { return true; }
 int CWinApp::ExitInstance() { return g_exitCode; }
 
+// The loops below make their caller's thread the UI thread when nothing has yet (tests, tools
+// that never go through Main); a backend that cannot start was reported by whoever asked first.
 int CWinApp::Run() {
-  EstablishUiThread();
+  static_cast<void>(EstablishUiThread());
   g_quit = false;
   while (!g_quit) backend::PumpMessages(true);
   return g_exitCode;
@@ -82,12 +87,12 @@ void PostQuitMessage(int exitCode) {
 }
 
 void RunModalLoop(const std::function<bool()>& done) {
-  EstablishUiThread();
+  static_cast<void>(EstablishUiThread());
   while (!done() && !g_quit) backend::PumpMessages(true);
 }
 
 void PumpPendingMessages() {
-  EstablishUiThread();
+  static_cast<void>(EstablishUiThread());
   // Bounded: work that keeps posting more work must not hold the caller for ever.
   for (int i = 0; i < 10000 && backend::PumpMessages(false); ++i) {
   }

@@ -18,7 +18,7 @@ class CButton : public CWnd {
   CButton();
   ~CButton() override;
 
-  bool Create(std::string_view caption, std::uint32_t style, const Rect& rect, CWnd* parent, int id);
+  [[nodiscard]] bool Create(std::string_view caption, std::uint32_t style, const Rect& rect, CWnd* parent, int id);
 
   // The check state (0 or 1), through the check messages so that classes can change them.
   void SetCheck(int state) { SendMessage(msg::kSetCheck, static_cast<std::uintptr_t>(state)); }

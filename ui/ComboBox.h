@@ -9,7 +9,7 @@ namespace ui {
 
 class CComboBox : public CWnd {
  public:
-  bool Create(std::uint32_t style, const Rect& rect, CWnd* parent, int id);
+  [[nodiscard]] bool Create(std::uint32_t style, const Rect& rect, CWnd* parent, int id);
   // Inserts at `index` (-1 = at the end) without sorting; returns the position.
   int InsertString(int index, std::string_view text);
   int GetCount() const;

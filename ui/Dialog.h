@@ -23,7 +23,7 @@ class CDialog : public CWnd {
   // not be created. The owner is disabled meanwhile. UI thread only.
   int DoModal();
   // Modeless. `parent` (or the constructor's) becomes the owner.
-  bool Create(CWnd* parent = nullptr);
+  [[nodiscard]] bool Create(CWnd* parent = nullptr);
   // Ends a modal dialog (its loop returns `result`) or hides a modeless one.
   virtual void EndDialog(int result);
 

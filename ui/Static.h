@@ -8,7 +8,7 @@ namespace ui {
 
 class CStatic : public CWnd {
  public:
-  bool Create(std::string_view text, std::uint32_t style, const Rect& rect, CWnd* parent, int id);
+  [[nodiscard]] bool Create(std::string_view text, std::uint32_t style, const Rect& rect, CWnd* parent, int id);
   // Pictures (style::kStaticBitmap): the control shows a copy of `bitmap` at its own size.
   void SetBitmap(const Bitmap& bitmap);
 

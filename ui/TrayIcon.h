@@ -18,7 +18,7 @@ class TrayIcon {
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  bool Add(CWnd& owner, int id, unsigned callbackMessage, const Icon& icon, std::string_view tipCp936);
+  [[nodiscard]] bool Add(CWnd& owner, int id, unsigned callbackMessage, const Icon& icon, std::string_view tipCp936);
   void Remove();
   bool IsAdded() const;
 

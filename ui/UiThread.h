@@ -5,14 +5,15 @@
 // call of such an entry point from any other thread stops the program with a message naming the
 // entry point. Before that, there is no thread to compare with and nothing is checked.
 //
-// TAMSEL_ASSERT_UI_THREAD() is active in debug builds and in the sanitizer build, and compiles to
-// nothing in release builds.
+// TAMSEL_ASSERT_UI_THREAD() is active in every build, the release builds players run included: it
+// costs one comparison, and a contract broken on a player's machine is worth a clear end more than
+// a window corrupted later.
 
 namespace ui {
 
 // Makes the calling thread the user-interface thread, preparing the window backend on it, unless
 // one is established already. True when the backend is ready.
-bool EstablishUiThread();
+[[nodiscard]] bool EstablishUiThread();
 
 // Aborts with a message naming `entryPoint` when a user-interface thread is established and the
 // calling thread is another one.
@@ -20,8 +21,4 @@ void CheckUiThread(const char* entryPoint);
 
 }  // namespace ui
 
-#if !defined(NDEBUG) || defined(TAMSEL_SANITIZE)
 #define TAMSEL_ASSERT_UI_THREAD() ::ui::CheckUiThread(__func__)
-#else
-#define TAMSEL_ASSERT_UI_THREAD() static_cast<void>(0)
-#endif

@@ -55,7 +55,7 @@ class WindowPeer {
   virtual void Enable(bool enable) = 0;
   virtual bool IsEnabled() const = 0;
   virtual void Focus() = 0;
-  virtual bool BringToForeground() = 0;
+  [[nodiscard]] virtual bool BringToForeground() = 0;
   // A child above its siblings (a top-level window above the others), without activating it.
   virtual void RaiseAmongSiblings() = 0;
   virtual void SetRedraw(bool on) = 0;
@@ -68,7 +68,7 @@ class WindowPeer {
   virtual void BeginMoveDrag() = 0;
   virtual void SetToolTip(std::string_view cp936) = 0;
   virtual void Reparent(CWnd* newParent) = 0;
-  virtual bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+  [[nodiscard]] virtual bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 
   // Dialogs: dialog units of the dialog's font to pixels.
   virtual Rect MapDialogRect(const Rect& units) const = 0;
@@ -83,10 +83,10 @@ class WindowPeer {
 
 // Makes the native window for `owner` and attaches it (the peer must be attached before the
 // backend sends any handler). False when the platform refuses.
-bool CreatePeer(CWnd& owner, const CreateRequest& request);
+[[nodiscard]] bool CreatePeer(CWnd& owner, const CreateRequest& request);
 
 // Process-wide services of the backend.
-bool InitializeUi();                      // once, on the thread that becomes the UI thread
+[[nodiscard]] bool InitializeUi();                      // once, on the thread that becomes the UI thread
 bool PumpMessages(bool wait);             // one round of the UI thread's queue; false when it was empty
 void PostTask(std::function<void()> task);  // any thread; runs on the UI thread
 Rect WorkArea();

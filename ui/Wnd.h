@@ -83,7 +83,7 @@ class CWnd {
                 CWnd* parent, int id = 0);
   // Takes over the control `id` of `dialog`: this object replaces the dialog's own object for
   // it, with the control's place, text, style and id (PreCreateWindow may add styles).
-  bool SubclassDlgItem(int id, CWnd* dialog);
+  [[nodiscard]] bool SubclassDlgItem(int id, CWnd* dialog);
   void DestroyWindow();
   bool IsWindow() const { return peer_ != nullptr; }
 
@@ -129,7 +129,7 @@ class CWnd {
   bool IsWindowEnabled() const;
   void SetFocus();
   static CWnd* GetFocus();
-  bool SetForegroundWindow();
+  [[nodiscard]] bool SetForegroundWindow();
   // Above its siblings in z-order, so that they draw nothing over it. A child window is created
   // below its siblings on Windows.
   void BringWindowToTop();
@@ -141,7 +141,7 @@ class CWnd {
   void SetCapture();
   static void ReleaseCapture();
   static CWnd* GetCapture();
-  bool TrackMouseLeave();   // a leave notification is wanted; false when the platform refuses
+  [[nodiscard]] bool TrackMouseLeave();   // a leave notification is wanted; false when the platform refuses
   bool CancelMouseLeave();  // the pending one is withdrawn; false when there was none
   // The window's shape; null restores the rectangle. The window keeps a copy.
   void SetWindowRgn(const Region* region, bool redraw);
@@ -156,7 +156,7 @@ class CWnd {
   std::intptr_t SendMessage(unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   // Queues for the user-interface thread. Callable from any thread while this object lives;
   // a message for a window destroyed before delivery is dropped.
-  bool PostMessage(unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  [[nodiscard]] bool PostMessage(unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
   // ---- backends
   backend::WindowPeer* Peer() const { return peer_.get(); }

@@ -145,7 +145,11 @@ class BenchApp : public ui::CWinApp {
 
     session::RunState run(std::move(package));
     CGameDialog dialog(run);
-    dialog.SetStartAddress(options_.address);
+    if (!dialog.SetStartAddress(options_.address)) {
+      std::fprintf(stderr, "bench: the game address is past the address limit\n");
+      result_ = 2;
+      return false;
+    }
     SetMainWindow(&dialog);
     // The schedule runs on a thread that only sleeps, and hands each step to the UI thread.
     Sample start, quietEnd, blinkEnd;
@@ -171,7 +175,7 @@ class BenchApp : public ui::CWinApp {
       if (!sleep(options_.seconds)) return;
       ui::PostToUiThread([&] {
         blinkEnd = TakeSample();
-        blinking = dialog.IsChatBlinking();
+        blinking = dialog.View().chatBlinking;
         const skin::CxSkinButton* chat = dialog.FindButton(game::buttontype::kGmChat);
         chatShown = chat && chat->IsWindowVisible();
         dialog.StopChatBlink();

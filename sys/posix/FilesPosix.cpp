@@ -48,10 +48,11 @@ std::string FolderOfPath(const std::string& path) {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-OutputFile::~OutputFile() { Close(); }
+// A writer that must know whether its bytes reached the disk calls Close itself and looks.
+OutputFile::~OutputFile() { static_cast<void>(Close()); }
 
 bool OutputFile::CreateNew(const std::string& path, FileAccess access) {
-  Close();
+  static_cast<void>(Close());  // the previous file, if any: the new one is what is asked
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
   handle_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (handle_ < 0) handle_ = kNone;
@@ -59,7 +60,7 @@ bool OutputFile::CreateNew(const std::string& path, FileAccess access) {
 }
 
 bool OutputFile::OpenAppend(const std::string& path) {
-  Close();
+  static_cast<void>(Close());  // the previous file, if any: the new one is what is asked
   handle_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (handle_ < 0) handle_ = kNone;
   return IsOpen();

@@ -14,6 +14,6 @@ enum class Lookup {
 // no word splitting ever sees them) and returns at once without waiting for it; a thread of its
 // own reaps the child whenever it ends, so that it never lingers as a zombie. True when the
 // program was started.
-bool StartDetached(const std::vector<std::string>& argv, Lookup lookup);
+[[nodiscard]] bool StartDetached(const std::vector<std::string>& argv, Lookup lookup);
 
 }  // namespace sys::posix

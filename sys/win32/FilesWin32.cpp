@@ -101,10 +101,11 @@ std::string FolderOfPath(const std::string& path) {
   return path.substr(0, slash);
 }
 
-OutputFile::~OutputFile() { Close(); }
+// A writer that must know whether its bytes reached the disk calls Close itself and looks.
+OutputFile::~OutputFile() { static_cast<void>(Close()); }
 
 bool OutputFile::CreateNew(const std::string& path, FileAccess access) {
-  Close();
+  static_cast<void>(Close());  // the previous file, if any: the new one is what is asked
   OwnerOnlySecurity security;
   if (access == FileAccess::OwnerOnly && !security.Ready()) return false;
   // CREATE_NEW fails on any existing name, a link included, so nothing is followed or reused.
@@ -116,7 +117,7 @@ bool OutputFile::CreateNew(const std::string& path, FileAccess access) {
 }
 
 bool OutputFile::OpenAppend(const std::string& path) {
-  Close();
+  static_cast<void>(Close());  // the previous file, if any: the new one is what is asked
   OwnerOnlySecurity security;
   if (!security.Ready()) return false;
   // FILE_APPEND_DATA alone: every WriteFile lands at the end as one piece, whoever else appends.

@@ -44,7 +44,7 @@ class GameWindowTest : public ::testing::Test {
     });
     BeforeCreate();
     dialog_ = std::make_unique<CGameDialog>(*run_);
-    dialog_->SetStartAddress(kGameStartAddress);
+    ASSERT_TRUE(dialog_->SetStartAddress(kGameStartAddress));
     app_.SetMainWindow(dialog_.get());
     ASSERT_TRUE(dialog_->Create());
     hl::RunPending();

@@ -346,7 +346,7 @@ TEST_F(Framework, HotKeyAndTrayReachTheirWindowThroughTheQueue) {
 TEST_F(Framework, MessagesPostedToADestroyedWindowAreDropped) {
   auto window = std::make_unique<Receiver>();
   ASSERT_TRUE(window->Create("w", ui::style::kPopup, {0, 0, 10, 10}, nullptr));
-  window->PostMessage(ui::msg::kUser + 1);
+  EXPECT_TRUE(window->PostMessage(ui::msg::kUser + 1));
   window.reset();
   EXPECT_EQ(ui::headless::RunPending(), 1);  // ran, and found no window
 }
@@ -383,9 +383,9 @@ TEST_F(Framework, TopLevelWindowsAreTracedShownMovedAndHidden) {
   EXPECT_NE(lines[2].find("\"action\":\"hidden\""), std::string::npos);
 }
 
-#if !defined(NDEBUG) || defined(TAMSEL_SANITIZE)
 // The "user-interface thread only" entry points stop the program when another thread calls
-// them, once a UI thread is established (the fixture's Reset makes it the test's thread).
+// them, once a UI thread is established (the fixture's Reset makes it the test's thread), in
+// every build: the release and Windows builds run this too.
 class UiThreadDeathTest : public uitest::Headless {};
 
 TEST_F(UiThreadDeathTest, EntryPointsCalledFromAnotherThreadAreCaught) {
@@ -415,13 +415,14 @@ TEST_F(UiThreadDeathTest, EntryPointsCalledFromAnotherThreadAreCaught) {
         << c.entry;
   }
   // What may come from any thread still may: posting work and messages.
+  bool posted = false;
   std::thread poster([&] {
     ui::PostToUiThread([] {});
-    shown.PostMessage(ui::msg::kUser);
+    posted = shown.PostMessage(ui::msg::kUser);
   });
   poster.join();
+  EXPECT_TRUE(posted);
   EXPECT_EQ(ui::headless::RunPending(), 2);
 }
-#endif
 
 }  // namespace

@@ -31,8 +31,7 @@ class PanelCompanion : public skin::CStandardDialog {
   explicit PanelCompanion(ui::CWnd* parent) : CStandardDialog(102, kKey, parent) {}
   bool OnInitDialog() override {
     CStandardDialog::OnInitDialog();
-    button.Create("OK", ui::style::kChild | ui::style::kVisible, {10, 10, 60, 30}, this, ui::kIdOk);
-    return true;
+    return button.Create("OK", ui::style::kChild | ui::style::kVisible, {10, 10, 60, 30}, this, ui::kIdOk);
   }
   ui::CButton button;
 };

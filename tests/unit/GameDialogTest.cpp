@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "base/Trace.h"
 #include "base/WebAddress.h"
 #include "config/SkinImage.h"
 #include "game/CGmChatWnd.h"
@@ -52,16 +53,17 @@ class GameDialogTest : public fixtures::GameWindowTest {
   // A child's rectangle in the game window's client coordinates.
   Rect ChildRect(const ui::CWnd& child) { return hl::State(child).rect; }
   void Command(int type) { ASSERT_TRUE(D().RunCommand(game::CommandIdForType(type))); }
+  ui::CWnd* Logo() { return D().GetDlgItem(CGameDialog::kLogoId); }
 };
 
 TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOnTheGame) {
-  EXPECT_TRUE(D().IsInitialised());
-  EXPECT_TRUE(D().IsMaximised());
+  EXPECT_TRUE(D().View().initialised);
+  EXPECT_TRUE(D().View().window.IsMaximised());
   EXPECT_EQ(D().GetWindowRect(), kWorkArea);
   EXPECT_TRUE(Visible(D()));
   EXPECT_EQ(D().GetWindowText(), "Tamsel-Online");
-  EXPECT_EQ(D().TitleText(), "Tamsel-Online") << "no server name answer: the title stays";
-  EXPECT_EQ(D().MinimumTrackSize(), (ui::Size{1100, 650}));
+  EXPECT_EQ(D().View().titleText, "Tamsel-Online") << "no server name answer: the title stays";
+  EXPECT_EQ(D().View().minimumTrackSize, (ui::Size{1100, 650}));
   EXPECT_TRUE(D().GetExStyle() & ui::exstyle::kAppWindow);
   EXPECT_EQ(run_->Platform().ServerKey(), "s42") << "the server key comes from the start address";
   EXPECT_EQ(SamplePackage().Config().skey, "") << "and is the run's: the configuration stays as read";
@@ -69,7 +71,7 @@ TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOn
   web::CWebBrowserEx* browser = D().Browser();
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(browser->GetDlgCtrlID(), CGameDialog::kBrowserId);
-  EXPECT_EQ(D().BrowserRectAtSetUp(), (Rect{3, 27, 1363, 725}));
+  EXPECT_EQ(D().View().browserRectAtSetUp, (Rect{3, 27, 1363, 725}));
   EXPECT_EQ(ChildRect(*browser), (Rect{0, 27, 1366, 728})) << "maximised: below the band, full width";
   hlweb::FakeBrowser* engine = hlweb::FakeBrowser::Of(*browser);
   ASSERT_NE(engine, nullptr);
@@ -89,27 +91,26 @@ TEST_F(GameDialogTest, SetUpOpensMaximisedOverTheWorkAreaWithTheBrowserUndrawnOn
   EXPECT_EQ(hl::State(Button(5)).toolTip, "\xB9\xD8\xB1\xD5");  // "关闭"
   EXPECT_EQ(Button(5).Fit(), skin::FitMode::OwnSize);
   EXPECT_EQ(Button(14).Fit(), skin::FitMode::Stretched);
-  EXPECT_EQ(D().CheckBox(), nullptr) << "no type 18 entry in the sample";
+  EXPECT_EQ(D().GetDlgItem(game::kCheckBoxId), nullptr) << "no type 18 entry in the sample";
 
-  ASSERT_NE(D().Logo(), nullptr);
-  EXPECT_EQ(ChildRect(*D().Logo()).TopLeft(), (Point{8, 2}));
-  EXPECT_EQ(D().Logo()->GetDlgCtrlID(), CGameDialog::kLogoId);
+  ASSERT_NE(Logo(), nullptr);
+  EXPECT_EQ(ChildRect(*Logo()).TopLeft(), (Point{8, 2}));
 
-  CGmChatWnd* chat = D().ChatWindow();
+  CGmChatWnd* chat = D().Satellites().ChatWindow();
   ASSERT_NE(chat, nullptr);
   EXPECT_FALSE(Visible(*chat));
   EXPECT_EQ(chat->GetWindowRect(), (Rect{464, 157, 902, 570}));
 
-  EXPECT_EQ(D().KeyActions()[8], game::KeyAction::ToggleFullScreen);
-  EXPECT_EQ(D().KeyActions()[9], game::KeyAction::HideToTray);
-  EXPECT_EQ(D().KeyActions()[11], game::KeyAction::ToggleFullScreen);
+  EXPECT_EQ(D().View().keyActions[8], game::KeyAction::ToggleFullScreen);
+  EXPECT_EQ(D().View().keyActions[9], game::KeyAction::HideToTray);
+  EXPECT_EQ(D().View().keyActions[11], game::KeyAction::ToggleFullScreen);
 }
 
 TEST_F(GameDialogTest, RestoreCentresFirstThenReturnsToTheLastNormalRectangle) {
   const int closePaints = hl::State(Button(5)).paintCount;
   Command(10);
   EXPECT_GT(hl::State(Button(5)).paintCount, closePaints) << "moved buttons are drawn at their new place";
-  EXPECT_FALSE(D().IsMaximised());
+  EXPECT_FALSE(D().View().window.IsMaximised());
   EXPECT_EQ(D().GetWindowRect(), kFirstRestore);
   EXPECT_TRUE(Visible(Button(6)));
   EXPECT_FALSE(Visible(Button(10)));
@@ -153,20 +154,20 @@ TEST_F(GameDialogTest, HitTestsAndCursorsFollowTheState) {
 TEST_F(GameDialogTest, BandDoubleClickTogglesButNotOnAButton) {
   Command(10);
   hl::DoubleClick({kFirstRestore.left + 600, kFirstRestore.top + 10});
-  EXPECT_TRUE(D().IsMaximised()) << "normal: the band's non-client double-click maximises";
+  EXPECT_TRUE(D().View().window.IsMaximised()) << "normal: the band's non-client double-click maximises";
   hl::DoubleClick({600, 10});
-  EXPECT_FALSE(D().IsMaximised()) << "maximised: the band is client area, the filter restores";
+  EXPECT_FALSE(D().View().window.IsMaximised()) << "maximised: the band is client area, the filter restores";
   EXPECT_EQ(D().GetWindowRect(), kFirstRestore);
 
   // On the refresh button (a harmless click) the size state stays, in both states.
   hl::DoubleClick(hl::CenterOf(Button(15)));
-  EXPECT_FALSE(D().IsMaximised());
+  EXPECT_FALSE(D().View().window.IsMaximised());
   Command(6);
   hl::DoubleClick(hl::CenterOf(Button(15)));
-  EXPECT_TRUE(D().IsMaximised());
+  EXPECT_TRUE(D().View().window.IsMaximised());
   // Below the band nothing happens.
   hl::DoubleClick({600, 300});
-  EXPECT_TRUE(D().IsMaximised());
+  EXPECT_TRUE(D().View().window.IsMaximised());
 }
 
 TEST_F(GameDialogTest, PaintingPerState) {
@@ -246,12 +247,12 @@ TEST_F(GameDialogTest, CloseButtonAsksWithTheTitleAndCancelOnlyLosesTheChatWindo
   EXPECT_EQ(call.text, SamplePackage().Config().closeMsg);
   EXPECT_EQ(call.buttons, ui::MsgBoxButtons::OkCancelDefaultCancel);
   EXPECT_EQ(call.owner, &D());
-  EXPECT_EQ(D().ChatWindow(), nullptr) << "destroyed even though the player cancelled";
+  EXPECT_EQ(D().Satellites().ChatWindow(), nullptr) << "destroyed even though the player cancelled";
   EXPECT_TRUE(starts_.empty());
   EXPECT_TRUE(Visible(D()));
   // The GM chat command now has nothing to open.
   Command(14);
-  EXPECT_EQ(D().ChatWindow(), nullptr);
+  EXPECT_EQ(D().Satellites().ChatWindow(), nullptr);
   // Enter with no chat window: not the dialog's default button.
   hl::PressKey(ui::key::kReturn, 0, D().Browser());
   EXPECT_EQ(hl::MessageBoxCalls().size(), 1u);
@@ -261,17 +262,20 @@ TEST_F(GameDialogTest, ConfirmedCloseStartsANewInstanceAndEndsTheWindow) {
   answer_ = ui::MsgBoxAnswer::Ok;
   D().SendMessage(ui::msg::kClose);  // Alt+F4, the task bar's close
   ASSERT_EQ(hl::MessageBoxCalls().size(), 1u);
-  EXPECT_EQ(hl::MessageBoxCalls()[0].caption, game::CaptionFromExecutablePath(sys::ExecutablePath()));
+  EXPECT_EQ(hl::MessageBoxCalls()[0].caption, sys::CaptionFromExecutablePath(sys::ExecutablePath()));
   EXPECT_EQ(hl::MessageBoxCalls()[0].caption, "tamsel_tests");
   ASSERT_EQ(starts_.size(), 1u);
   EXPECT_EQ(starts_[0].first, sys::ExecutablePath());
   EXPECT_EQ(starts_[0].second, "");
   EXPECT_FALSE(Visible(D())) << "ended";
-  EXPECT_NE(D().ChatWindow(), nullptr) << "only the close button destroys the chat window";
+  EXPECT_NE(D().Satellites().ChatWindow(), nullptr) << "only the close button destroys the chat window";
+}
 
-  D().RestartProgram("x y");
-  ASSERT_EQ(starts_.size(), 2u);
-  EXPECT_EQ(starts_[1].second, "x y") << "one argument, exactly the text";
+TEST_F(GameDialogTest, RestartProgramPassesItsArgumentAsOneExactText) {
+  D().RestartProgram(game::EndingRequest::Logout, "x y");
+  ASSERT_EQ(starts_.size(), 1u);
+  EXPECT_EQ(starts_[0].first, sys::ExecutablePath());
+  EXPECT_EQ(starts_[0].second, "x y") << "one argument, exactly the text";
 }
 
 TEST_F(GameDialogTest, EnterEscapeAndFunctionKeysInThePage) {
@@ -291,35 +295,35 @@ TEST_F(GameDialogTest, EnterEscapeAndFunctionKeysInThePage) {
   hl::PressKey(ui::key::F(9), 0, &probe);
   EXPECT_TRUE(probe.keys.size() == 2u) << "function keys never reach the page";
   EXPECT_TRUE(Visible(D())) << "F9 does not run slot 9 (the tray)";
-  EXPECT_FALSE(D().IsTrayIconShown());
+  EXPECT_FALSE(D().View().trayIconShown);
 
   hl::PressKey(ui::key::F(8), 0, &probe);
-  EXPECT_TRUE(D().IsFullScreen());
+  EXPECT_TRUE(D().View().window.IsFullScreen());
   hl::PressKey(ui::key::F(11), 0, &probe);
-  EXPECT_FALSE(D().IsFullScreen());
+  EXPECT_FALSE(D().View().window.IsFullScreen());
   probe.DestroyWindow();
 }
 
 TEST_F(GameDialogTest, FullScreenFromMaximisedAndBack) {
   hl::PressKey(ui::key::F(8), 0, D().Browser());
-  EXPECT_TRUE(D().IsFullScreen());
+  EXPECT_TRUE(D().View().window.IsFullScreen());
   EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768})) << "the whole screen, task bar included";
   EXPECT_TRUE(Visible(D()));
   for (const auto& button : D().Buttons()) EXPECT_FALSE(Visible(*button));
-  EXPECT_FALSE(Visible(*D().Logo()));
+  EXPECT_FALSE(Visible(*Logo()));
   EXPECT_EQ(ChildRect(*D().Browser()), (Rect{0, 0, 1366, 768}));
   EXPECT_EQ(D().OnNcHitTest({1, 1}), ui::HitCode::Client);
 
   hl::PressKey(ui::key::F(8), 0, D().Browser());
-  EXPECT_FALSE(D().IsFullScreen());
-  EXPECT_TRUE(D().IsMaximised());
+  EXPECT_FALSE(D().View().window.IsFullScreen());
+  EXPECT_TRUE(D().View().window.IsMaximised());
   EXPECT_EQ(D().GetWindowRect(), kWorkArea);
   EXPECT_TRUE(Visible(Button(10)));
   EXPECT_FALSE(Visible(Button(6)));
   EXPECT_FALSE(Visible(Button(13)));
   EXPECT_FALSE(Visible(Button(14))) << "the page has not announced a GM";
   EXPECT_TRUE(Visible(Button(5)));
-  EXPECT_TRUE(Visible(*D().Logo()));
+  EXPECT_TRUE(Visible(*Logo()));
   EXPECT_EQ(ChildRect(*D().Browser()), (Rect{0, 27, 1366, 728}));
 }
 
@@ -331,12 +335,60 @@ TEST_F(GameDialogTest, FullScreenFromNormalReturnsToTheSameRectangle) {
   Command(11);
   EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
   Command(11);
-  EXPECT_FALSE(D().IsMaximised());
+  EXPECT_FALSE(D().View().window.IsMaximised());
   EXPECT_EQ(D().GetWindowRect(), normal);
   EXPECT_TRUE(Visible(Button(6)));
   EXPECT_FALSE(Visible(Button(10)));
   EXPECT_TRUE(Visible(Button(14))) << "announced GM: shown again";
   EXPECT_EQ(ChildRect(*D().Browser()), (Rect{3, 27, 1097, 647}));
+}
+
+// Full screen lies over the size state: a size key pressed meanwhile changes only the state full
+// screen returns to, and the window stays over the whole screen until the player leaves it.
+TEST_F(GameDialogTest, ASizeKeyInFullScreenOnlyChangesWhatFullScreenReturnsTo) {
+  Command(11);
+  D().RunKeyAction(game::KeyAction::Restore);
+  EXPECT_TRUE(D().View().window.IsFullScreen());
+  EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
+  EXPECT_EQ(ChildRect(*D().Browser()), (Rect{0, 0, 1366, 768}));
+  for (const auto& button : D().Buttons()) EXPECT_FALSE(Visible(*button));
+  Command(11);
+  EXPECT_FALSE(D().View().window.IsMaximised());
+  EXPECT_EQ(D().GetWindowRect(), kFirstRestore) << "the first restore: centred";
+  EXPECT_TRUE(Visible(Button(6)));
+  EXPECT_FALSE(Visible(Button(10)));
+  EXPECT_EQ(ChildRect(*D().Browser()), (Rect{3, 27, 1097, 647}));
+}
+
+// The page's own full screen goes through the same states as the command; the trace names who
+// entered it, from the window's view.
+TEST_F(GameDialogTest, ThePagesOwnFullScreenEntersAndLeavesAsTheCommandDoes) {
+  fixtures::TempDir dir;
+  const std::string path = dir.Path("trace.jsonl").string();
+  {
+    fixtures::ScopedEnv trace("TAMSEL_TRACE", path.c_str());
+    trace::ReloadSettingForTests();
+    D().PageFullScreenChanged(true);
+    EXPECT_EQ(D().View().window.fullScreen, game::FullScreenSource::Page);
+    EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
+    D().PageFullScreenChanged(false);
+    EXPECT_FALSE(D().View().window.IsFullScreen());
+    EXPECT_EQ(D().GetWindowRect(), kWorkArea);
+    EXPECT_TRUE(Visible(Button(10)));
+    // The player's key ends the page's full screen too; the page's leaving then changes nothing.
+    D().PageFullScreenChanged(true);
+    hl::PressKey(ui::key::F(8), 0, D().Browser());
+    EXPECT_EQ(D().View().window.Shown(), game::Mode::Maximised);
+    D().PageFullScreenChanged(false);
+    EXPECT_EQ(D().View().window.Shown(), game::Mode::Maximised);
+  }
+  trace::ReloadSettingForTests();
+  const auto bytes = fixtures::ReadFile(path);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find(R"("state":"full screen","on":true,"mode":"full screen","by":"page")"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("state":"full screen","on":false,"mode":"maximised","by":"none")"), std::string::npos)
+      << text;
 }
 
 TEST_F(GameDialogTest, TrayKeepsFullScreenAndAltDTogglesTheWindow) {
@@ -353,7 +405,7 @@ TEST_F(GameDialogTest, TrayKeepsFullScreenAndAltDTogglesTheWindow) {
   hl::RunPending();
   EXPECT_TRUE(Visible(D()));
   EXPECT_FALSE(hl::TrayIconShown(CGameDialog::kIconId));
-  EXPECT_TRUE(D().IsFullScreen());
+  EXPECT_TRUE(D().View().window.IsFullScreen());
   EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
   for (const auto& button : D().Buttons()) EXPECT_FALSE(Visible(*button));
 
@@ -458,6 +510,17 @@ TEST_F(GameDialogTest, ClearCacheAsksFirst) {
   EXPECT_EQ(hlweb::BrowserCacheClears(), 1);
 }
 
+// Minimised by the player and brought back by the platform (the task bar), the window takes its
+// commands again, whether or not an activation told it so.
+TEST_F(GameDialogTest, AfterThePlatformRestoresAMinimisedWindowItsKeysWorkAgain) {
+  Command(7);
+  ASSERT_EQ(D().View().window.Shown(), game::Mode::Minimised);
+  D().ShowWindow(ShowCommand::Restore);
+  hl::PressKey(ui::key::F(8), 0, D().Browser());
+  EXPECT_EQ(D().View().window.Shown(), game::Mode::FullScreen);
+  EXPECT_EQ(D().GetWindowRect(), (Rect{0, 0, 1366, 768}));
+}
+
 TEST_F(GameDialogTest, MinimiseAndTheInertCommands) {
   Command(17);
   EXPECT_FALSE(D().RunCommand(182)) << "types without a handler do nothing";
@@ -525,8 +588,8 @@ TEST_F(GameDialogTest, ChatButtonBlinksHoverFirstEvery500MsAndStopsOnItsCommand)
   hl::Click(hl::CenterOf(chat));
   hl::RunPending();
   EXPECT_EQ(hl::RunningTimers(), 0);
-  EXPECT_FALSE(D().IsChatBlinking());
-  EXPECT_TRUE(Visible(*D().ChatWindow()));
+  EXPECT_FALSE(D().View().chatBlinking);
+  EXPECT_TRUE(Visible(*D().Satellites().ChatWindow()));
   hl::MouseMove({5, 300});  // off the button: no hover look
   EXPECT_EQ(DrawnFrame(chat, frames), 0);
 

@@ -6,6 +6,7 @@
 
 #include "game/GameLayout.h"
 #include "game/TitleButtonRules.h"
+#include "sys/ExecutableFile.h"
 
 namespace game {
 namespace {
@@ -221,11 +222,11 @@ TEST(GameTexts, ServerNameGoesAfterTheFirstDash) {
 }
 
 TEST(GameTexts, CloseCaptionIsTheExecutablesNameWithoutExtension) {
-  EXPECT_EQ(CaptionFromExecutablePath("D:\\Games\\Tamsel\\Launcher.exe"), "Launcher");
-  EXPECT_EQ(CaptionFromExecutablePath("C:\\Program Files (x86)\\Tamsel\\Launcher.exe"), "Launcher");
-  EXPECT_EQ(CaptionFromExecutablePath("/opt/tamsel/Launcher"), "Launcher");
-  EXPECT_EQ(CaptionFromExecutablePath("C:\\a.b\\Launcher.v2.exe"), "Launcher") << "from the file name's first dot";
-  EXPECT_EQ(CaptionFromExecutablePath("Launcher.exe"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("D:\\Games\\Tamsel\\Launcher.exe"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("C:\\Program Files (x86)\\Tamsel\\Launcher.exe"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("/opt/tamsel/Launcher"), "Launcher");
+  EXPECT_EQ(sys::CaptionFromExecutablePath("C:\\a.b\\Launcher.v2.exe"), "Launcher") << "from the file name's first dot";
+  EXPECT_EQ(sys::CaptionFromExecutablePath("Launcher.exe"), "Launcher");
 }
 
 TEST(TitleButtons, TypeTable) {
@@ -252,6 +253,34 @@ TEST(TitleButtons, TypeTable) {
     EXPECT_EQ(rule.takesAddress, c.address) << c.type;
     EXPECT_EQ(rule.withCheckBox, c.checkBox) << c.type;
   }
+}
+
+// A button's command and a key's action run the same window commands; types without a handler
+// run nothing (their click does nothing), type 17 is handled and inert.
+TEST(TitleButtons, CommandsOfButtonsAndKeys) {
+  using C = WindowCommand;
+  const struct {
+    int type;
+    C command;
+  } buttons[] = {{1, C::None},   {2, C::None},          {5, C::CloseButton},       {6, C::Maximise},
+                 {7, C::Minimise}, {8, C::HideToTray},   {9, C::None},              {10, C::Restore},
+                 {11, C::ToggleFullScreen}, {12, C::None}, {13, C::ToggleServerList}, {14, C::OpenGmChat},
+                 {15, C::RefreshGame}, {16, C::ConfirmClearCache}, {17, C::Inert},   {18, C::None}};
+  for (const auto& b : buttons) EXPECT_EQ(CommandForId(CommandIdForType(b.type)), b.command) << b.type;
+  EXPECT_EQ(CommandForId(179), C::None);
+  const struct {
+    KeyAction action;
+    C command;
+  } keys[] = {{KeyAction::None, C::None},
+              {KeyAction::CloseButton, C::CloseButton},
+              {KeyAction::HideToTray, C::HideToTray},
+              {KeyAction::ToggleFullScreen, C::ToggleFullScreen},
+              {KeyAction::Minimise, C::Minimise},
+              {KeyAction::Maximise, C::Maximise},
+              {KeyAction::Restore, C::Restore},
+              {KeyAction::ConfirmClearCache, C::ConfirmClearCache},
+              {KeyAction::ConfirmClose, C::ConfirmClose}};
+  for (const auto& k : keys) EXPECT_EQ(CommandForKeyAction(k.action), k.command) << static_cast<int>(k.action);
 }
 
 TEST(TitleButtons, WhichShowAfterFullScreen) {

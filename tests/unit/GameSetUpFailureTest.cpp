@@ -96,13 +96,14 @@ TEST_F(GameSetUpFailure, EachFailureShowsWhatItShouldAndStopsWhereItShould) {
     bool browser;
     std::size_t buttons;
     bool logo;            // with it the rest of set-up: key bindings, initialised, the chat window
+    game::SetUpStop stop; // where the window's view says set-up stopped
   } cases[] = {
-      {"whole", "", 0, false, true, 13, true},
-      {"no sprite sheet", "config/style.png", 0, true, false, 0, false},
-      {"no logo", "config/logo.png", 0, true, true, 13, false},
-      {"browser refused", "", CGameDialog::kBrowserId, false, false, 0, false},
+      {"whole", "", 0, false, true, 13, true, game::SetUpStop::Done},
+      {"no sprite sheet", "config/style.png", 0, true, false, 0, false, game::SetUpStop::SpriteSheet},
+      {"no logo", "config/logo.png", 0, true, true, 13, false, game::SetUpStop::Logo},
+      {"browser refused", "", CGameDialog::kBrowserId, false, false, 0, false, game::SetUpStop::Browser},
       // The sample's fourth entry is the minimise button: three buttons come before it.
-      {"a title button refused", "", minimiseId, false, true, 3, false},
+      {"a title button refused", "", minimiseId, false, true, 3, false, game::SetUpStop::TitleButton},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +113,7 @@ TEST_F(GameSetUpFailure, EachFailureShowsWhatItShouldAndStopsWhereItShould) {
     hl::RefuseCreation([&c](const ui::CreateStruct& create) { return c.refusedId != 0 && create.id == c.refusedId; });
     {
       CGameDialog dialog(skin.Run());
-      dialog.SetStartAddress(fixtures::kGameStartAddress);
+      ASSERT_TRUE(dialog.SetStartAddress(fixtures::kGameStartAddress));
       app_.SetMainWindow(&dialog);
       ASSERT_TRUE(dialog.Create());
       hl::RunPending();
@@ -124,10 +125,11 @@ TEST_F(GameSetUpFailure, EachFailureShowsWhatItShouldAndStopsWhereItShould) {
       EXPECT_EQ(dialog.GetWindowText(), skin.Package().Config().title);
       EXPECT_EQ(dialog.Browser() != nullptr && dialog.Browser()->IsWindow(), c.browser);
       EXPECT_EQ(dialog.Buttons().size(), c.buttons);
-      EXPECT_EQ(dialog.Logo() != nullptr, c.logo);
-      EXPECT_EQ(dialog.IsInitialised(), c.logo);
-      EXPECT_EQ(dialog.ChatWindow() != nullptr, c.logo);
-      EXPECT_EQ(dialog.KeyActions()[8] != game::KeyAction::None, c.logo) << "F8 is bound by the sample";
+      EXPECT_EQ(dialog.GetDlgItem(CGameDialog::kLogoId) != nullptr, c.logo);
+      EXPECT_EQ(dialog.View().initialised, c.logo);
+      EXPECT_EQ(dialog.View().setUp, c.stop) << game::SetUpStopName(dialog.View().setUp);
+      EXPECT_EQ(dialog.Satellites().ChatWindow() != nullptr, c.logo);
+      EXPECT_EQ(dialog.View().keyActions[8] != game::KeyAction::None, c.logo) << "F8 is bound by the sample";
       app_.SetMainWindow(nullptr);
     }
     hl::RefuseCreation(nullptr);
@@ -140,7 +142,7 @@ TEST_F(GameSetUpFailure, ChatWindowWithoutTheSheetSaysSoAndKeepsItsFrame) {
   ASSERT_TRUE(skin.Opened());
   CGameDialog game(skin.Run());  // never created: the chat window only needs one to act on
   game::SpriteSheet sheet(skin.Package());
-  CGmChatWnd chat(skin.Run(), sheet, game);
+  CGmChatWnd chat(skin.Run(), sheet, game, &game);
   ASSERT_TRUE(chat.CreateHidden());
   EXPECT_EQ(Boxes(), std::vector<std::string>{res::kReadImageFailed});
   EXPECT_EQ(chat.CloseButton(), nullptr);

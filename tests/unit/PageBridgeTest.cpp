@@ -147,24 +147,24 @@ class PageBridge : public fixtures::GameWindowTest {
   std::optional<web::CallReply> Call(std::string_view name, const web::Arguments& arguments = {}) {
     return Engine().CallExternalFrom(kStartAddress, name, arguments);
   }
-  const config::GameButton& ChatEntry() {
-    return D().Entries()[static_cast<std::size_t>(D().EntryIndexOf(Button(14)))];
-  }
+  // The GM chat button's entry as the page's GM name made it.
+  game::ButtonSpan ChatEntry() { return D().View().gmChatSpan; }
   bool Visible(const ui::CWnd& window) { return hl::State(window).visible; }
 };
 
 TEST_F(PageBridge, TheGameAndChatPagesSeeTheFourMethodsByExactName) {
-  for (web::ExternalObject* object : {&D().PageCallback(), &D().ChatWindow()->PageCallback()}) {
+  GameDialogCallback* chatObject = &D().Satellites().ChatWindow()->PageCallback();
+  EXPECT_EQ(Engine().PageExternal(), &D().PageCallback());
+  for (web::ExternalObject* object : {&D().PageCallback(), chatObject}) {
     std::vector<std::pair<std::string, int>> methods;
     for (const auto& m : object->Methods()) methods.emplace_back(m.name, m.dispatchId);
     EXPECT_EQ(methods, (std::vector<std::pair<std::string, int>>{
                            {"JsCallClient", 100}, {"getGsName", 101}, {"getNewMsg", 102}, {"Is360Game", 103}}));
   }
-  EXPECT_EQ(Engine().PageExternal(), &D().PageCallback());
   for (const char* name : {"jscallclient", "JSCALLCLIENT", "GetGsName", "getgsname", "is360game", "Is360game"}) {
     EXPECT_FALSE(Call(name, {Value::String("6"), Value::String("x")})) << name << " is unknown to the page";
   }
-  EXPECT_EQ(D().TitleText(), "Tamsel-Online");
+  EXPECT_EQ(D().View().titleText, "Tamsel-Online");
 }
 
 TEST_F(PageBridge, JsCallClientCodesArgumentTypesAndValues) {
@@ -206,7 +206,7 @@ TEST_F(PageBridge, JsCallClientCodesArgumentTypesAndValues) {
     ASSERT_TRUE(reply) << c.what;
     EXPECT_TRUE(reply->acted) << c.what;
     EXPECT_EQ(reply->value, Value()) << c.what << ": nothing goes back to script";
-    EXPECT_EQ(D().TitleText(), c.title) << c.what;
+    EXPECT_EQ(D().View().titleText, c.title) << c.what;
     EXPECT_EQ(Button(12).LinkUrl(), c.link) << c.what;
     EXPECT_TRUE(Visible(D())) << c.what;
     EXPECT_TRUE(starts_.empty()) << c.what;
@@ -216,7 +216,7 @@ TEST_F(PageBridge, JsCallClientCodesArgumentTypesAndValues) {
 TEST_F(PageBridge, TitleCodeUsesTheConfiguredTitleEachTimeAndPaintsIt) {
   Call("JsCallClient", {Value::String("6"), Value::String("S12")});
   Call("JsCallClient", {Value::String("6"), Value::String("S13")});
-  EXPECT_EQ(D().TitleText(), "Tamsel-Online-S13");
+  EXPECT_EQ(D().View().titleText, "Tamsel-Online-S13");
   bool drawn = false;
   for (const hl::DrawOp& op : hl::Paint(D())) drawn = drawn || (op.kind == hl::DrawOp::Kind::Text && op.text == "Tamsel-Online-S13");
   EXPECT_TRUE(drawn);
@@ -237,19 +237,34 @@ TEST_F(PageBridge, CodeOneEndsTheWindowAndCodeTwoRestartsFirst) {
   EXPECT_TRUE(hl::MessageBoxCalls().empty());
 }
 
+// The window stays live until it is destroyed, so a page can repeat its request while the window
+// ends: each request acts once, and the process starts one new client whatever asked.
+TEST_F(PageBridge, RequestsRepeatedWhileTheWindowEndsStartOneClient) {
+  for (int i = 0; i < 10; ++i) Call("JsCallClient", {Value::String("2")});
+  ASSERT_EQ(starts_.size(), 1u) << "ten calls in one turn";
+  EXPECT_EQ(starts_[0].second, "");
+  EXPECT_FALSE(Visible(D()));
+  EXPECT_TRUE(D().IsLive()) << "ending, not yet destroyed";
+  // Another request while it ends: it ends nothing twice and starts no second client.
+  Call("JsCallClient", {Value::String("1")});
+  D().RestartProgram(game::EndingRequest::Logout, "http://127.0.0.1:9/login?logout=1");
+  D().RestartProgram(game::EndingRequest::ConfirmedClose, "");
+  EXPECT_EQ(starts_.size(), 1u);
+}
+
 TEST_F(PageBridge, GetGsNameRenamesTheChatWindowAndShowsTheButtonRightAligned) {
-  CGmChatWnd* chat = D().ChatWindow();
+  CGmChatWnd* chat = D().Satellites().ChatWindow();
   ASSERT_NE(chat, nullptr);
   skin::CxSkinButton& button = Button(14);
   ASSERT_FALSE(Visible(button));
   ASSERT_EQ(ChatEntry().x, -555);
   ASSERT_EQ(ChatEntry().width, 43);
-  EXPECT_TRUE(D().GmChatUnavailable());
+  EXPECT_TRUE(D().View().gmChatUnavailable);
 
   // From the chat page's own object: it acts on the application's game window.
   const web::CallReply reply = chat->PageCallback().Invoke(game::kGetGsNameId, {Value::String("GM")});
   EXPECT_TRUE(reply.acted);
-  EXPECT_FALSE(D().GmChatUnavailable());
+  EXPECT_FALSE(D().View().gmChatUnavailable);
   EXPECT_EQ(chat->GetWindowText(), "GM");
   EXPECT_EQ(button.GetWindowText(), "GM");
   EXPECT_TRUE(Visible(button));
@@ -289,22 +304,22 @@ TEST_F(PageBridge, GetGsNameWithoutATextOrTooLongChangesNothingButTheFlag) {
     Call("getGsName", arguments);
     EXPECT_FALSE(Visible(Button(14)));
     EXPECT_EQ(ChatEntry().width, 43);
-    EXPECT_EQ(D().ChatWindow()->GetWindowText(), "");
+    EXPECT_EQ(D().Satellites().ChatWindow()->GetWindowText(), "");
   }
-  EXPECT_FALSE(D().GmChatUnavailable());
+  EXPECT_FALSE(D().View().gmChatUnavailable);
 
   // A name beyond 255 bytes is cut, title and caption alike, never inside a character.
   std::string longName(253, 'n');
   longName += "\xD0\xA1\xC3\xC0";
   Call("getGsName", {Value::String(longName)});
-  EXPECT_EQ(D().ChatWindow()->GetWindowText(), std::string(253, 'n') + "\xD0\xA1");
-  EXPECT_EQ(Button(14).GetWindowText(), D().ChatWindow()->GetWindowText());
+  EXPECT_EQ(D().Satellites().ChatWindow()->GetWindowText(), std::string(253, 'n') + "\xD0\xA1");
+  EXPECT_EQ(Button(14).GetWindowText(), D().Satellites().ChatWindow()->GetWindowText());
   EXPECT_EQ(ChatEntry().width, 254 * game::kGmNameCharWidth);
 }
 
 TEST_F(PageBridge, GetNewMsgBlinksAndIs360GameLaysOutOnlyAfterARestore) {
   EXPECT_TRUE(Call("getNewMsg")->acted);
-  EXPECT_TRUE(D().IsChatBlinking());
+  EXPECT_TRUE(D().View().chatBlinking);
   hl::TickTimers();
   hl::RunPending();
   EXPECT_TRUE(Visible(Button(14))) << "before any getGsName, the first tick shows the button";
@@ -322,12 +337,12 @@ TEST_F(PageBridge, GetNewMsgBlinksAndIs360GameLaysOutOnlyAfterARestore) {
 TEST_F(PageBridge, WithoutAGameWindowOrChatWindowCallsDoNothing) {
   // The chat window destroyed by the close command (the player then cancels).
   ASSERT_TRUE(D().RunCommand(game::CommandIdForType(game::buttontype::kClose)));
-  ASSERT_EQ(D().ChatWindow(), nullptr);
+  ASSERT_EQ(D().Satellites().ChatWindow(), nullptr);
   EXPECT_TRUE(Call("getGsName", {Value::String("GM")})->acted);
   EXPECT_FALSE(Visible(Button(14)));
   EXPECT_EQ(ChatEntry().width, 43);
   Call("getNewMsg");
-  EXPECT_FALSE(D().IsChatBlinking());
+  EXPECT_FALSE(D().View().chatBlinking);
 
   // No game window: S_FALSE for three, success and nothing for JsCallClient.
   GameDialogCallback orphan(nullptr);
@@ -427,16 +442,16 @@ TEST_F(PageBridge, InFullScreenTitleAndGmCallsLeaveTheLayoutToTheReturn) {
   Call("getNewMsg");
   hl::TickTimers();
   hl::RunPending();
-  EXPECT_EQ(D().TitleText(), "Tamsel-Online-S12");
+  EXPECT_EQ(D().View().titleText, "Tamsel-Online-S12");
   EXPECT_EQ(Button(14).GetWindowText(), "GM");
   EXPECT_EQ(ChatEntry().width, 28);
-  EXPECT_FALSE(D().GmChatUnavailable());
+  EXPECT_FALSE(D().View().gmChatUnavailable);
   // Still full screen: the page over the whole screen, no button and no logo over it.
-  EXPECT_TRUE(D().IsFullScreen());
+  EXPECT_TRUE(D().View().window.IsFullScreen());
   EXPECT_EQ(D().GetWindowRect(), screen);
   EXPECT_EQ(hl::State(*D().Browser()).rect, screen);
   for (const auto& button : D().Buttons()) EXPECT_FALSE(Visible(*button)) << button->GetWindowText();
-  EXPECT_FALSE(Visible(*D().Logo()));
+  EXPECT_FALSE(Visible(*D().GetDlgItem(CGameDialog::kLogoId)));
 
   // The return lays out what the calls changed.
   ASSERT_TRUE(D().RunCommand(game::CommandIdForType(kFullScreen)));
@@ -444,7 +459,7 @@ TEST_F(PageBridge, InFullScreenTitleAndGmCallsLeaveTheLayoutToTheReturn) {
   EXPECT_EQ(hl::State(*D().Browser()).rect, (Rect{0, 27, 1366, 728}));
   EXPECT_TRUE(Visible(Button(14)));
   EXPECT_EQ(hl::State(Button(14)).rect, (Rect{1366 - 540, 2, 1366 - 540 + 28, 24}));
-  EXPECT_TRUE(D().IsChatBlinking()) << "and it blinks on";
+  EXPECT_TRUE(D().View().chatBlinking) << "and it blinks on";
   bool drawn = false;
   for (const hl::DrawOp& op : hl::Paint(D())) drawn = drawn || (op.kind == hl::DrawOp::Kind::Text && op.text == "Tamsel-Online-S12");
   EXPECT_TRUE(drawn);
@@ -469,7 +484,7 @@ TEST_F(PageBridge, DocumentCompleteOnTheLocalTestNetworkDrawsWithoutSizing) {
 // ---------------------------------------------------------------- the GM chat window
 
 TEST_F(PageBridge, ChatWindowGeometryColoursAndControls) {
-  CGmChatWnd& chat = *D().ChatWindow();
+  CGmChatWnd& chat = *D().Satellites().ChatWindow();
   EXPECT_EQ(chat.GetWindowRect(), (Rect{464, 157, 902, 570}));
   EXPECT_EQ(chat.GetClientRect(), (Rect{0, 0, 438, 413}));
 
@@ -515,7 +530,7 @@ TEST_F(PageBridge, TheGameAndChatBrowsersTraceUnderIdsOfTheirOwn) {
     fixtures::ScopedEnv trace("TAMSEL_TRACE", path.c_str());
     trace::ReloadSettingForTests();
     D().Browser()->Navigate("http://127.0.0.1/game");
-    D().ChatWindow()->Browser()->Navigate("http://127.0.0.1/chat");
+    D().Satellites().ChatWindow()->Browser()->Navigate("http://127.0.0.1/chat");
   }
   trace::ReloadSettingForTests();
   const auto bytes = fixtures::ReadFile(path);
@@ -525,7 +540,7 @@ TEST_F(PageBridge, TheGameAndChatBrowsersTraceUnderIdsOfTheirOwn) {
 }
 
 TEST_F(PageBridge, ChatWindowShowsHidesDragsAndKeepsEnterForItsPage) {
-  CGmChatWnd& chat = *D().ChatWindow();
+  CGmChatWnd& chat = *D().Satellites().ChatWindow();
   ASSERT_TRUE(D().RunCommand(game::CommandIdForType(game::buttontype::kGmChat)));
   EXPECT_TRUE(Visible(chat));
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WebAddress.h"
 #include "game/CServerListDlg.h"
 #include "game/ServerListLogic.h"
 #include "game/CGameDialog.h"
@@ -106,7 +107,7 @@ class ServerListPanel : public fixtures::GameWindowTest {
  protected:
   CSERVERLISTDLG& OpenPanel() {
     EXPECT_TRUE(dialog_->RunCommand(game::CommandIdForType(game::buttontype::kServerList)));
-    CSERVERLISTDLG* panel = dialog_->ServerListDialog();
+    CSERVERLISTDLG* panel = dialog_->Satellites().ServerList();
     EXPECT_NE(panel, nullptr);
     return *panel;
   }
@@ -117,7 +118,7 @@ class ServerListPanel : public fixtures::GameWindowTest {
 };
 
 TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesItsVisibility) {
-  EXPECT_EQ(dialog_->ServerListDialog(), nullptr) << "created on first use only";
+  EXPECT_EQ(dialog_->Satellites().ServerList(), nullptr) << "created on first use only";
   CSERVERLISTDLG& panel = OpenPanel();
   EXPECT_TRUE(panel.IsChild());
   EXPECT_FALSE(panel.GetStyle() & (ui::style::kPopup | ui::style::kBorder));
@@ -144,7 +145,7 @@ TEST_F(ServerListPanel, OpensAsABorderlessChildUnderTheBandAndThenOnlyTogglesIts
   } toggles[] = {{false, 1}, {true, 2}, {false, 2}};
   for (const auto& t : toggles) {
     OpenPanel();
-    EXPECT_EQ(dialog_->ServerListDialog(), &panel) << "never rebuilt";
+    EXPECT_EQ(dialog_->Satellites().ServerList(), &panel) << "never rebuilt";
     EXPECT_EQ(hl::State(panel).visible, t.visible);
     EXPECT_EQ(hl::State(panel).raises, t.raises);
   }
@@ -238,7 +239,7 @@ TEST_F(ServerListPanel, ChangeServerNavigatesRenamesAndRebuildsTheTitle) {
     EXPECT_FALSE(hl::State(*dialog_->Browser()).redraw) << "undrawn until the server's page has loaded";
     EXPECT_FALSE(Refresh().IsWindowEnabled());
     EXPECT_EQ(panel.CurrentServerLabel()->GetWindowText(), "Two");
-    EXPECT_EQ(dialog_->TitleText(), c.expected);
+    EXPECT_EQ(dialog_->View().titleText, c.expected);
 
     // While that page loads (refresh button disabled) a second change does nothing.
     const std::size_t navigations = Engine().Navigations().size();
@@ -253,7 +254,7 @@ TEST_F(ServerListPanel, ChangeServerNavigatesRenamesAndRebuildsTheTitle) {
     ClickChange(panel);
     EXPECT_EQ(Engine().Navigations().size(), navigations + 1);
     EXPECT_EQ(Engine().Navigations().back(), servers[1].url);
-    EXPECT_EQ(dialog_->TitleText(), c.expected) << "built from the configured title, not the shown one";
+    EXPECT_EQ(dialog_->View().titleText, c.expected) << "built from the configured title, not the shown one";
   }
 }
 
@@ -308,6 +309,20 @@ TEST_F(ServerListPanel, LongSignedAddressesTravelWholeAndAServerWithoutOneIsNotG
   hl::ClickControl(*panel.GetDlgItem(CSERVERLISTDLG::kLogoutId));
   ASSERT_EQ(starts_.size(), 1u);
   EXPECT_EQ(starts_[0].second, logout) << "the new instance's one argument, whole";
+}
+
+// A change to an address the window refuses (past the address limit) changes nothing: the shown
+// server's page is not reloaded undrawn, and the refresh button stays enabled.
+TEST_F(ServerListPanel, AChangeTheWindowRefusesLeavesThePageAsItWas) {
+  Engine().Load(fixtures::kGameStartAddress);
+  ASSERT_TRUE(hl::State(*dialog_->Browser()).redraw);
+  const std::size_t navigations = Engine().Navigations().size();
+  const std::string tooLong = ServerUrl(0) + "&t=" + std::string(base::kMaxAddressBytes, 't');
+  EXPECT_FALSE(dialog_->ChangeServer(tooLong));
+  EXPECT_EQ(Engine().Navigations().size(), navigations) << "nothing loaded, the old address neither";
+  EXPECT_EQ(dialog_->StartAddress(), fixtures::kGameStartAddress);
+  EXPECT_TRUE(hl::State(*dialog_->Browser()).redraw);
+  EXPECT_TRUE(Refresh().IsWindowEnabled()) << "a later change is not refused for good";
 }
 
 TEST_F(ServerListPanel, LogoutEndsTheWindowAndRestartsWithTheAddressAsOneArgument) {

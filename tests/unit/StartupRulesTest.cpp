@@ -68,7 +68,8 @@ struct Machine {
   }
   std::string TamselTarget() const {
     std::string target;
-    sys::ReadShortcutTarget(tamsel, target);
+    // No shortcut (or one that cannot be read) has no target: the cases compare with "".
+    if (!sys::ReadShortcutTarget(tamsel, target)) return {};
     return target;
   }
 };

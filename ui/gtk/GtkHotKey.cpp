@@ -42,7 +42,8 @@ GdkFilterReturn RootFilterBody(GdkXEvent* xevent) {
   for (const Grab& grab : g_grabs) {
     if (grab.keycode != x->xkey.keycode || grab.modifiers != state) continue;
     if (auto window = grab.window.lock(); window && *window) {
-      (*window)->PostMessage(msg::kHotKey, static_cast<std::uintptr_t>(grab.id));
+      // A key press the window's queue refuses is lost, as the platform's own would be.
+      static_cast<void>((*window)->PostMessage(msg::kHotKey, static_cast<std::uintptr_t>(grab.id)));
     }
     return GDK_FILTER_REMOVE;
   }

@@ -25,7 +25,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   GtkPeer(CWnd& owner, const backend::CreateRequest& request);
   ~GtkPeer() override;
 
-  bool Build(const backend::CreateRequest& request);
+  [[nodiscard]] bool Build(const backend::CreateRequest& request);
 
   CWnd& Owner() const { return owner_; }
   WindowKind Kind() const { return kind_; }
@@ -60,7 +60,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void Enable(bool enable) override;
   bool IsEnabled() const override { return enabled_; }
   void Focus() override;
-  bool BringToForeground() override;
+  [[nodiscard]] bool BringToForeground() override;
   void RaiseAmongSiblings() override;
   void SetRedraw(bool on) override;
   void Invalidate(bool erase) override;
@@ -72,7 +72,7 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void BeginMoveDrag() override;
   void SetToolTip(std::string_view cp936) override;
   void Reparent(CWnd* newParent) override;
-  bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
+  [[nodiscard]] bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
   Rect MapDialogRect(const Rect& units) const override;
   HitCode DefaultHitTest(Point /*screen*/) override { return HitCode::Client; }
   backend::ControlPeer* Control() override { return control_ ? this : nullptr; }

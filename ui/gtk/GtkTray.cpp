@@ -23,7 +23,9 @@ struct TrayIcon::Impl {
 
   void Send(unsigned mouseMessage) const {
     if (auto window = owner.lock(); window && *window) {
-      (*window)->PostMessage(callbackMessage, static_cast<std::uintptr_t>(id), static_cast<std::intptr_t>(mouseMessage));
+      // A click the window's queue refuses is lost, as the platform's own would be.
+      static_cast<void>(
+          (*window)->PostMessage(callbackMessage, static_cast<std::uintptr_t>(id), static_cast<std::intptr_t>(mouseMessage)));
     }
   }
 };

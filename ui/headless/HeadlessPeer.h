@@ -185,7 +185,7 @@ class HeadlessPeer : public backend::WindowPeer, public backend::ControlPeer, pu
 
   void RaiseAmongSiblings() override { ++state_.raises; }
 
-  bool BringToForeground() override {
+  [[nodiscard]] bool BringToForeground() override {
     Backend& b = The();
     auto& z = b.zorder;
     z.erase(std::remove(z.begin(), z.end(), &owner_), z.end());
@@ -225,7 +225,7 @@ class HeadlessPeer : public backend::WindowPeer, public backend::ControlPeer, pu
     if (!owner_.IsChild() || !newParent) z.push_back(&owner_);
   }
 
-  bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override {
+  [[nodiscard]] bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override {
     return owner_.PostMessage(id, wParam, lParam);
   }
 

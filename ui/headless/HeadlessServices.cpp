@@ -96,8 +96,9 @@ void ClickTray(int id, unsigned mouseMessage) {
   auto it = The().trayIcons.find(id);
   if (it == The().trayIcons.end()) return;
   if (auto owner = it->second->owner.lock(); owner && *owner) {
-    (*owner)->PostMessage(it->second->callbackMessage, static_cast<std::uintptr_t>(id),
-                          static_cast<std::intptr_t>(mouseMessage));
+    // A click the window's queue refuses is lost, as the platform would lose it.
+    static_cast<void>((*owner)->PostMessage(it->second->callbackMessage, static_cast<std::uintptr_t>(id),
+                                            static_cast<std::intptr_t>(mouseMessage)));
   }
 }
 }  // namespace headless

@@ -62,7 +62,8 @@ void Reset() {
   b.refuseCreation = nullptr;
   // The test's thread plays the user-interface thread, as CWinApp::Main's thread does in the
   // client: calls of the UI-thread-only entry points from other threads are caught from here on.
-  EstablishUiThread();
+  // (The headless backend always starts.)
+  static_cast<void>(EstablishUiThread());
 }
 
 void RefuseCreation(std::function<bool(const CreateStruct& create)> refuse) { The().refuseCreation = std::move(refuse); }

@@ -34,7 +34,7 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   Win32Peer(CWnd& owner, const backend::CreateRequest& request);
   ~Win32Peer() override;
 
-  bool Build(const backend::CreateRequest& request);
+  [[nodiscard]] bool Build(const backend::CreateRequest& request);
 
   CWnd& Owner() const { return owner_; }
   HWND Handle() const { return hwnd_; }
@@ -64,7 +64,7 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   void Enable(bool enable) override;
   bool IsEnabled() const override;
   void Focus() override;
-  bool BringToForeground() override;
+  [[nodiscard]] bool BringToForeground() override;
   void RaiseAmongSiblings() override;
   void SetRedraw(bool on) override;
   void Invalidate(bool erase) override;
@@ -76,7 +76,7 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   void BeginMoveDrag() override;
   void SetToolTip(std::string_view cp936) override;
   void Reparent(CWnd* newParent) override;
-  bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
+  [[nodiscard]] bool Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override;
   Rect MapDialogRect(const Rect& units) const override;
   backend::ControlPeer* Control() override { return kind_ == WindowKind::Generic || kind_ == WindowKind::Dialog ? nullptr : this; }
   backend::LayeredSurface* Layered() override { return owner_.IsChild() ? nullptr : this; }

@@ -7,6 +7,7 @@
 #include "game/CGameDialog.h"
 #include "game/GameDialogCallback.h"
 #include "game/TitleButtonRules.h"
+#include "sys/Process.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/App.h"
@@ -88,7 +89,7 @@ class PageBridgeWin32 : public ::testing::Test {
       config.urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers
     });
     dialog_ = std::make_unique<CGameDialog>(*run_);
-    dialog_->SetStartAddress("http://127.0.0.1:9/game/enter?skey=42");
+    ASSERT_TRUE(dialog_->SetStartAddress("http://127.0.0.1:9/game/enter?skey=42"));
     app_.SetMainWindow(dialog_.get());
     ASSERT_TRUE(dialog_->Create());
     // The object the game page is given, as the engine hands it out.
@@ -101,10 +102,8 @@ class PageBridgeWin32 : public ::testing::Test {
     app_.SetMainWindow(nullptr);
   }
 
-  const config::GameButton& ChatEntry() {
-    return dialog_->Entries()[static_cast<std::size_t>(
-        dialog_->EntryIndexOf(*dialog_->FindButton(game::buttontype::kGmChat)))];
-  }
+  // The GM chat button's entry as the page's GM name made it.
+  game::ButtonSpan ChatEntry() { return dialog_->View().gmChatSpan; }
 
   ui::CWinApp app_;
   std::unique_ptr<session::RunState> run_;
@@ -146,13 +145,13 @@ TEST_F(PageBridgeWin32, JsCallClientTakesItsArgumentsInScriptOrder) {
   for (Case& c : cases) {
     dialog_->SetTitleText(base);
     EXPECT_EQ(Invoke(page_, 100, std::move(c.arguments)), S_OK) << c.what;
-    EXPECT_EQ(dialog_->TitleText(), c.title) << c.what;
+    EXPECT_EQ(dialog_->View().titleText, c.title) << c.what;
   }
 
   // A property read of the method acts like the call.
   dialog_->SetTitleText(base);
   EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"6"), Arg::Text(L"S16")}, DISPATCH_PROPERTYGET), S_OK);
-  EXPECT_EQ(dialog_->TitleText(), base + "-S16");
+  EXPECT_EQ(dialog_->View().titleText, base + "-S16");
 
   EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"4"), Arg::Text(L"http://127.0.0.1/help?a=1;b=2")}), S_OK);
   EXPECT_EQ(dialog_->FindButton(game::buttontype::kService)->LinkUrl(), "http://127.0.0.1/help?a=1&b=2");
@@ -161,12 +160,12 @@ TEST_F(PageBridgeWin32, JsCallClientTakesItsArgumentsInScriptOrder) {
 
 TEST_F(PageBridgeWin32, GmAnnouncementsAndNoGameWindow) {
   EXPECT_EQ(Invoke(page_, 101, {Arg::Text(L"GM")}), S_OK);
-  EXPECT_EQ(dialog_->ChatWindow()->GetWindowText(), "GM");
+  EXPECT_EQ(dialog_->Satellites().ChatWindow()->GetWindowText(), "GM");
   EXPECT_TRUE(IsWindowVisible(ui::win32::NativeHandle(dialog_->FindButton(game::buttontype::kGmChat))));
   EXPECT_EQ(ChatEntry().width, 28);
   EXPECT_EQ(ChatEntry().x, -540);
   EXPECT_EQ(Invoke(page_, 102, {}), S_OK);
-  EXPECT_TRUE(dialog_->IsChatBlinking());
+  EXPECT_TRUE(dialog_->View().chatBlinking);
   EXPECT_EQ(Invoke(page_, 103, {}), S_OK);
 
   // An object with no game window to act on.
@@ -176,6 +175,22 @@ TEST_F(PageBridgeWin32, GmAnnouncementsAndNoGameWindow) {
   EXPECT_EQ(Invoke(orphanPage, 100, {Arg::Text(L"1")}), S_OK);
   EXPECT_TRUE(dialog_->IsWindow()) << "nothing ended";
   orphanPage->Detach();  // the engine's reference: the object goes with it
+}
+
+// Ten code 2 calls through IDispatch::Invoke in one turn, as a page's loop makes them while the
+// window is ending (it stays live until destroyed): one new client, and the window ends once.
+TEST_F(PageBridgeWin32, RepeatedRestartCallsStartOneClient) {
+  std::vector<std::string> starts;
+  sys::SetProgramStarterForTests([&starts](const std::string&, const std::string& argument) {
+    starts.push_back(argument);
+    return true;
+  });
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"2")}), S_OK) << i;
+  EXPECT_EQ(starts, std::vector<std::string>{""});
+  EXPECT_TRUE(dialog_->IsLive()) << "ending, not yet destroyed";
+  EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"1")}), S_OK);
+  EXPECT_EQ(starts.size(), 1u);
+  sys::SetProgramStarterForTests(nullptr);
 }
 
 // The chat window's pixels from the screen, bottom-up rows turned into an RGB picture.
@@ -236,7 +251,7 @@ void Pump(DWORD milliseconds) {
 TEST_F(PageBridgeWin32, ChatWindowIsDrawnWithItsControls) {
   ASSERT_EQ(Invoke(page_, 101, {Arg::Text(L"GM")}), S_OK);
   dialog_->OpenGmChat();
-  CGmChatWnd& chat = *dialog_->ChatWindow();
+  CGmChatWnd& chat = *dialog_->Satellites().ChatWindow();
   HWND window = ui::win32::NativeHandle(chat);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(IsWindowVisible(window));
