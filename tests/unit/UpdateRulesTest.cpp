@@ -72,17 +72,22 @@ TEST(UpdateScript, WindowsBatchDoublesBackslashesAndPercentSigns) {
   const std::string script = update::WindowsBatchScript("C:\\Games\\100% Fun\\Launcher.exe",
                                                         "C:\\Games\\100% Fun\\Launcher_update_new.exe");
   EXPECT_EQ(script,
-            "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "@\"%SystemRoot%\\System32\\ping.exe\" 127.0.0.1 -n 2 -w 1000 > nul \r\n"
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\" \"Launcher_back_up.exe\" && "
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_update_new.exe\" \"Launcher.exe\" || "
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_back_up.exe\" \"Launcher.exe\"\r\n"
             "\"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\"\r\n");
   // A name without a folder stays whole; %PATH% cannot expand.
   EXPECT_EQ(update::WindowsBatchScript("%PATH%.exe", "d.exe"),
-            "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "@\"%SystemRoot%\\System32\\ping.exe\" 127.0.0.1 -n 2 -w 1000 > nul \r\n"
             "rename \"%%PATH%%.exe\" \"Launcher_back_up.exe\" && rename \"d.exe\" \"%%PATH%%.exe\" || "
             "rename \"Launcher_back_up.exe\" \"%%PATH%%.exe\"\r\n"
             "\"%%PATH%%.exe\"\r\n");
+  // Closed by the player: the new build is put in place and not started.
+  EXPECT_EQ(update::WindowsBatchScript("C:\\L.exe", "C:\\n.exe", update::AfterReplace::End),
+            "@\"%SystemRoot%\\System32\\ping.exe\" 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "rename \"C:\\\\L.exe\" \"Launcher_back_up.exe\" && rename \"C:\\\\n.exe\" \"L.exe\" || "
+            "rename \"C:\\\\Launcher_back_up.exe\" \"L.exe\"\r\n");
 }
 
 TEST(UpdateScript, PosixShellQuotesEveryPath) {
@@ -90,11 +95,14 @@ TEST(UpdateScript, PosixShellQuotesEveryPath) {
                                                       "/home/p/it's $HOME/`x`\\\"Launcher_update_new");
   EXPECT_EQ(script,
             "#!/bin/sh\n"
-            "sleep 1\n"
-            "chmod 755 -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' || exit 1\n"
-            "ln -f -- '/home/p/it'\\''s $HOME/Launcher' '/home/p/it'\\''s $HOME/Launcher_back_up' 2>/dev/null\n"
-            "mv -f -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' '/home/p/it'\\''s $HOME/Launcher' || exit 1\n"
+            "/bin/sleep 1\n"
+            "/bin/chmod 755 -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' || exit 1\n"
+            "/bin/ln -f -- '/home/p/it'\\''s $HOME/Launcher' '/home/p/it'\\''s $HOME/Launcher_back_up' 2>/dev/null\n"
+            "/bin/mv -f -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' '/home/p/it'\\''s $HOME/Launcher' || exit 1\n"
             "exec '/home/p/it'\\''s $HOME/Launcher'\n");
+  EXPECT_EQ(update::PosixShellScript("/g/L", "/g/B", "/g/N", update::AfterReplace::End),
+            "#!/bin/sh\n/bin/sleep 1\n/bin/chmod 755 -- '/g/N' || exit 1\n/bin/ln -f -- '/g/L' '/g/B' 2>/dev/null\n"
+            "/bin/mv -f -- '/g/N' '/g/L' || exit 1\n");
   EXPECT_EQ(update::ShellQuote(""), "''");
   EXPECT_EQ(update::ShellQuote("''"), "''\\'''\\'''");
 }
