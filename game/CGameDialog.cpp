@@ -20,6 +20,7 @@
 #include "ui/HotKey.h"
 #include "ui/MessageBox.h"
 #include "ui/Screen.h"
+#include "update/HeldUpdate.h"
 #include "web/BrowserCache.h"
 
 namespace {
@@ -587,6 +588,8 @@ void CGameDialog::ConfirmClose(const std::string& caption) {
 }
 
 void CGameDialog::RestartProgram(const std::string& argument) {
+  // An update waits for this window to close: the new build restarts with the argument.
+  if (update::DeferRestartToHeldUpdate(argument)) return;
   const std::string program = sys::ExecutablePath();
   const bool started = !program.empty() && sys::StartProgram(program, argument);
   trace::Event("restart").Text("argument", argument).Bool("started", started).Write();

@@ -250,7 +250,12 @@ std::optional<std::string> TakeRestartArgument(const std::string& executable) {
   std::optional<std::string> argument = ReadSmallFile(path, kMaxRestartArgumentBytes);
   // Read once: a file that cannot be deleted is not used, or every later start would take it.
   const bool removed = sys::RemoveFile(path);
-  trace::Event("startup").Utf8("step", "restart argument").Bool("read", argument.has_value()).Bool("removed", removed).Write();
+  trace::Event("startup")
+      .Utf8("step", "restart argument")
+      .Text("argument", argument.value_or(""))
+      .Bool("read", argument.has_value())
+      .Bool("removed", removed)
+      .Write();
   if (!removed) return std::nullopt;
   return argument;
 }
