@@ -148,6 +148,9 @@ void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::
   trace::Event("launcher").Utf8("captured", "game address").Text("url", event.url).Write();
   gameAddress_ = event.url;
   event.cancel = true;
+  // A start address that is the game's already never reveals the login page: the check starts
+  // now and goes on in the background (an update waits for the game window to close).
+  StartSelfUpdateCheck();
   OnOK();
 }
 
