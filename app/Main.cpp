@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/LauncherApp.h"
+#include "sys/PrivateFolders.h"
 
 int main(int argc, char** argv) {
   LauncherApp app;
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
   // The package is read while the toolkit starts: WebKit's processes can only begin once the
   // main loop runs, so every millisecond before it is on the way to the first page.
   app.ReadPackageAhead();
+  // The browser engine's cache and data folders are the player's alone, from before it starts.
+  sys::PrepareBrowserDataFolders();
   // The window framework's start: the UI backend, InitInstance, ExitInstance.
   return app.Main();
 }

@@ -90,7 +90,8 @@ class Client:
 
     def __init__(self, args, name, start_text, answer):
         self.trace_path = os.path.join(args.work, "trace-%s.jsonl" % name)
-        open(self.trace_path, "w").close()
+        # Owner-only, as the client asks of a trace file it did not make itself.
+        os.close(os.open(self.trace_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
         # Under Wine the client names host paths through drive Z:.
         drive = "Z:" if args.runner else ""
         env = dict(os.environ, TAMSEL_TRACE=drive + self.trace_path, TAMSEL_MSGBOX_ANSWER=answer)

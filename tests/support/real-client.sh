@@ -91,7 +91,7 @@ use_gtk_client_environment() {
 # start_gtk_client VAR=VALUE...: "$work/client/Launcher" with these variables and its trace in
 # "$work/trace.jsonl", in a session of its own; sets `client` and `session`.
 start_gtk_client() {
-  : >"$work/trace.jsonl"
+  (umask 077 && : >"$work/trace.jsonl")  # owner-only, as the client asks of a trace file
   (cd "$work/client" && exec env TAMSEL_TRACE="$work/trace.jsonl" "$@" setsid ./Launcher \
      >"$work/client.out" 2>"$work/client.err") &
   client=$!
@@ -101,7 +101,7 @@ start_gtk_client() {
 # start_wine_client VAR=VALUE...: "$work/client/Launcher.exe" under scripts/wine-run.sh with these
 # variables and its trace in "$work/trace.jsonl"; sets `runner`.
 start_wine_client() {
-  : >"$work/trace.jsonl"
+  (umask 077 && : >"$work/trace.jsonl")  # owner-only, as the client asks of a trace file
   (cd "$work/client" && exec env TAMSEL_TRACE="Z:$work/trace.jsonl" "$@" "$root/scripts/wine-run.sh" \
      "Z:$work/client/Launcher.exe" >"$work/client.out" 2>"$work/client.err") &
   runner=$!

@@ -4,7 +4,8 @@
 # (the new build takes seconds to arrive) and the player logs in meanwhile. The download is
 # verified while the game window runs: it is held, and the game window stays with its page. The
 # page's restart (code 2) then closes the game window, and the new build, put in place at the
-# executable's path, starts (tests/update/update_during_game_driver.py).
+# executable's path, starts (tests/update/update_during_game_driver.py). After the run, WebKit's
+# cache and data folders (they hold the game address with its session key) are owner-only.
 #   update_during_game_gtk.sh LAUNCHER TAMSEL_PACK DEVSERVER SAMPLE_SKIN ARTIFACTS_DIR
 set -euo pipefail
 launcher=$1 pack=$2 devserver=$3 sample=$4 artifacts=$5
@@ -41,7 +42,7 @@ make_signed_release "$pack" "$work/sample" "$launcher" "$launcher" Launcher
 curl -fsS -d "" "$url/_control/update-slow?name=Launcher&ms=12000" >/dev/null || fail "no slow-download control"
 
 use_gtk_client_environment
-: >"$work/trace.jsonl"
+(umask 077 && : >"$work/trace.jsonl")  # owner-only, as the client asks of a trace file
 # The login page goes to the game address by itself (the marker in its own address encoded).
 start_text="$url/login?key=ab12&goto=%2Fgame%2Fenter%3Fskey%3Dab12%26server%3D1%26restart%3D1"
 (cd "$work/client" && exec env TAMSEL_TRACE="$work/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok setsid ./Launcher "$start_text" \
@@ -52,4 +53,8 @@ session=$client
 status=0
 python3 "$here/update_during_game_driver.py" --trace "$work/trace.jsonl" --artifacts "$artifacts" --pid "$client" \
   --client "$work/client/Launcher" --new-sum "${new_sum%% *}" || status=$?
+for folder in "$XDG_CACHE_HOME/Launcher" "$XDG_DATA_HOME/Launcher"; do
+  mode=$(stat -c %a "$folder" 2>/dev/null || echo missing)
+  [ "$mode" = 700 ] || { echo "FAIL the engine's folder $folder is $mode, not owner-only"; status=1; }
+done
 finish_client_test "$status" "$artifacts" update-game-gtk-trace.jsonl

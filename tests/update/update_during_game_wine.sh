@@ -36,7 +36,7 @@ old_sum=$(sha256sum <"$work/client/Launcher.exe")
 curl -fsS -d "" "$url/_control/update-slow?name=Launcher.exe&ms=12000" >/dev/null || fail "no slow-download control"
 
 # As start_wine_client starts it, with the game's address as the start text.
-: >"$work/trace.jsonl"
+(umask 077 && : >"$work/trace.jsonl")  # owner-only, as the client asks of a trace file
 (cd "$work/client" && exec env TAMSEL_TRACE="Z:$work/trace.jsonl" TAMSEL_MSGBOX_ANSWER=ok "$root/scripts/wine-run.sh" \
    "Z:$work/client/Launcher.exe" "$url/game/enter?skey=ab12&server=1" >"$work/client.out" 2>"$work/client.err") &
 runner=$!

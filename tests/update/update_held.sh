@@ -54,7 +54,7 @@ fresh() {
   [ "$side" != wine ] || { /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true; timeout 60 /usr/lib/wine/wineserver -w || true; }
   find "$work/client" -mindepth 1 -delete
   cp "$work/old-client" "$work/client/$name"
-  : >"$work/trace.jsonl"
+  (umask 077 && : >"$work/trace.jsonl")  # owner-only, as the client asks of a trace file
 }
 wait_for() {  # wait_for PATTERN SECONDS: the trace holds PATTERN
   for _ in $(seq $(($2 * 10))); do grep -q -- "$1" "$work/trace.jsonl" 2>/dev/null && return 0; sleep 0.1; done

@@ -61,7 +61,8 @@ def navigate_error(browser_id, url):
 class Client:
     def __init__(self, args, program, name, start_text=""):
         self.trace_path = os.path.join(args.work, "trace-%s.jsonl" % name)
-        open(self.trace_path, "w").close()
+        # Owner-only, as the client asks of a trace file it did not make itself.
+        os.close(os.open(self.trace_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
         env = dict(os.environ, TAMSEL_TRACE=self.trace_path, TAMSEL_MSGBOX_ANSWER="cancel")
         self.err = open(os.path.join(args.work, "client-%s.err" % name), "w")
         self.process = subprocess.Popen([program] + ([start_text] if start_text else []), cwd=os.path.dirname(program),
