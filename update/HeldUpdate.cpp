@@ -42,14 +42,14 @@ std::function<bool(const std::string&)>& ScriptStartOverride() {
   return start;
 }
 
-bool StartScript(const std::string& script) {
+[[nodiscard]] bool StartScript(const std::string& script) {
   if (ScriptStartOverride()) return ScriptStartOverride()(script);
   return sys::StartUpdateScript(script);
 }
 
 // Every file here has a fixed name beside the executable: created anew, never through a file
 // or a link that stands at its name.
-bool WriteNewFile(const std::string& path, const std::string& text, sys::FileAccess access) {
+[[nodiscard]] bool WriteNewFile(const std::string& path, const std::string& text, sys::FileAccess access) {
   sys::RemoveFile(path);
   sys::OutputFile file;
   if (!file.CreateNew(path, access)) return false;
@@ -62,7 +62,7 @@ bool WriteNewFile(const std::string& path, const std::string& text, sys::FileAcc
 }
 
 // At most `limit` bytes of `path`; nothing when it cannot be read or is longer.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+[[nodiscard]] std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::nullopt;
   std::string text(limit + 1, '\0');

@@ -68,7 +68,7 @@ class SmallBody : public sys::HttpReceiver {
 };
 
 // The signature file's text, at most kMaxSignatureFileBytes; nothing when it cannot be fetched.
-std::optional<std::string> FetchSignatureFile(const std::string& url) {
+[[nodiscard]] std::optional<std::string> FetchSignatureFile(const std::string& url) {
   SmallBody body(kMaxSignatureFileBytes);
   sys::HttpOptions options;
   options.binaryReload = true;
@@ -77,7 +77,7 @@ std::optional<std::string> FetchSignatureFile(const std::string& url) {
 }
 
 // The version file's first line; nothing when the file cannot be opened.
-std::optional<std::string> ReadVersionLine(const std::string& path) {
+[[nodiscard]] std::optional<std::string> ReadVersionLine(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::nullopt;
   char buffer[kVersionReadBytes];
@@ -88,7 +88,7 @@ std::optional<std::string> ReadVersionLine(const std::string& path) {
 
 // The script's name is fixed: it is created anew, never written through an existing file or a
 // link at that name (the caller has found none there under the lock).
-bool WriteScript(const std::string& path, const std::string& text) {
+[[nodiscard]] bool WriteScript(const std::string& path, const std::string& text) {
   sys::OutputFile file;
   if (!file.CreateNew(path, sys::FileAccess::Default)) return false;
   const bool written = file.Write(text.data(), text.size());

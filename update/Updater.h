@@ -88,7 +88,7 @@ UpdateTask MakeUpdateTask(const config::SkinConfig& config, const ui::CWnd* noti
 
 // Starts the worker thread on `task` (a copy is kept) and returns at once; nothing waits for it
 // or stops it. False when the thread could not be started (traced).
-bool StartUpdateCheck(const UpdateTask& task);
+[[nodiscard]] bool StartUpdateCheck(const UpdateTask& task);
 
 // The worker: runs the check and posts its outcome. When an update was put in motion the
 // process ends inside it. Returns 0.
