@@ -4,9 +4,12 @@
 The client logs in while the slow update server still sends the new build. Checked through the
 trace: the game window shows its page before the download is verified; the verified download is
 held (traced); afterwards the game window is still there, its page loaded and the process alive,
-for several seconds; then a click on the game asks for a restart (the page's code 2): the restart
-is held for the update, the game window closes, the script puts the new build at the executable's
-path and starts it. The new build is ended by its pid at the end.
+for several seconds; then a close-and-restart: a click on the game asking for a restart (the
+page's code 2, --via code2) or the server list's logout link (--via logout; the panel opened by
+TAMSEL_OPEN_SERVER_LIST=1): the restart is held for the update, the game window closes, the
+script puts the new build at the executable's path and starts it, and the new build starts with
+the restart's own argument (none, or the logout address byte for byte). The new build is ended by
+its pid at the end.
 """
 
 import argparse
@@ -19,6 +22,8 @@ import time
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from window_driver import Trace, click, screenshot  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game"))
+from server_list_driver import measure_panel  # noqa: E402
 
 TITLE = "Tamsel-Online"
 GAME_BROWSER_ID = 170
@@ -50,6 +55,8 @@ def main():
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--client", required=True)
     parser.add_argument("--new-sum", required=True)
+    parser.add_argument("--via", choices=["code2", "logout"], required=True)
+    parser.add_argument("--base", required=True, help="the dev server's address")
     args = parser.parse_args()
     trace = Trace(args.trace)
     os.makedirs(args.artifacts, exist_ok=True)
@@ -84,13 +91,19 @@ def main():
     assert not any(e.get("event") == "update" and e.get("step") == "replace" for e in trace.all()), \
         "the update replaced the client during the game"
     assert sha256(args.client) != args.new_sum, "the executable changed during the game"
-    shot = screenshot(args.artifacts, "update-held-game-gtk.png")
+    shot = screenshot(args.artifacts, "update-held-game-gtk-%s.png" % args.via, required=True)
     print("ok   the download is held and the game window stays with its page (%s)" % shot)
 
     mark = trace.count()
-    click((300, 300))  # the game's canvas: restart=1 asks for a restart on the first click
-    trace.wait(lambda e: e.get("event") == "update" and e.get("step") == "restart held", after=mark, timeout=30,
-               what="the restart held for the update")
+    if args.via == "code2":
+        argument = ""
+        click((300, 300))  # the game's canvas: restart=1 asks for a restart on the first click
+    else:
+        argument = '%s/login?logout=1&a=100%% ^b "quoted" x&y' % args.base
+        click(measure_panel(shot).logout_link())
+    held = trace.wait(lambda e: e.get("event") == "update" and e.get("step") == "restart held", after=mark,
+                      timeout=30, what="the restart held for the update")
+    assert held.get("argument") == argument, held
     applied = trace.wait(lambda e: e.get("event") == "update" and e.get("step") == "apply held", after=mark,
                          timeout=30, what="the held download applied")
     assert applied.get("restart") is True and applied.get("applied") is True, applied
@@ -101,6 +114,11 @@ def main():
     assert not alive(), "the old client did not end"
     trace.wait(lambda e: e.get("event") == "startup" and e.get("step") == "first window", after=mark, timeout=60,
                what="the new build's first window")
+    handed = [e for e in trace.all()[mark:] if e.get("event") == "startup" and e.get("step") == "restart argument"]
+    if argument:
+        assert handed and handed[0].get("argument") == argument and handed[0].get("removed") is True, handed
+    else:
+        assert not handed, "an argument was handed over: %r" % handed
     new = []
     deadline = time.time() + 10
     while time.time() < deadline and not new:
@@ -109,7 +127,7 @@ def main():
     try:
         assert sha256(args.client) == args.new_sum, "the executable is not the signed build"
         assert new, "no new build runs"
-        print("ok   the restart started the new build at the executable's path")
+        print("ok   the restart (%s) started the new build at the executable's path with its argument" % args.via)
     finally:
         for pid in new:
             try:
