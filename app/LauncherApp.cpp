@@ -16,6 +16,7 @@
 #include "sys/Files.h"
 #include "sys/Shortcut.h"
 #include "ui/MessageBox.h"
+#include "update/HeldUpdate.h"
 #include "update/UpdateLeftovers.h"
 
 FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
@@ -64,6 +65,7 @@ bool LauncherApp::InitInstance() {
   if (!ShowPackageFailure(read.result)) return false;
   launcherBackground_ = std::move(read.background);
   StartRun(std::move(read.package));
+  update::ResumeHeldDownload(run_->Config(), sys::ExecutablePath());
   MakeDesktopShortcut();
   RunWindows();
   return false;
@@ -97,6 +99,10 @@ void LauncherApp::MakeDesktopShortcut() {
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {
+  // A restart that waited for an update hands its argument over to the new build in a file.
+  if (const auto argument = update::TakeRestartArgument(sys::ExecutablePath()); argument && !argument->empty()) {
+    arguments_ = {*argument};
+  }
   update::RemoveUpdateLeftovers(sys::CurrentDirectory(), sys::ExecutablePath());
 }
 
@@ -139,7 +145,9 @@ int LauncherApp::RunGameWindow(const std::string& address) {
   }
   gameDialog_->OpenServerListAfterSetUp(openServerList_);
   SetMainWindow(gameDialog_.get());
+  update::GameWindowOpened();
   const int result = gameDialog_->DoModal();
+  update::GameWindowClosed();
   SetMainWindow(nullptr);
   return result;
 }

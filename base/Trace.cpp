@@ -1,5 +1,6 @@
 #include "base/Trace.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,6 +15,7 @@ struct Sink {
   std::mutex mutex;  // the update worker traces from its own thread
   std::string path;
   bool loaded = false;
+  bool refusalShown = false;
 };
 
 Sink& TheSink() {
@@ -28,6 +30,7 @@ const std::string& Path() {
     const char* value = std::getenv("TAMSEL_TRACE");
     sink.path = value ? value : "";
     sink.loaded = true;
+    sink.refusalShown = false;
   }
   return sink.path;
 }
@@ -95,8 +98,15 @@ void Event::Write() {
   // append per line, so that clients tracing to the same file never interleave their lines. The
   // file holds the server key, so it is created for its owner alone.
   sys::OutputFile file;
-  // A line that cannot be written is lost: the trace is where a failure would be reported.
-  if (file.OpenAppend(sink.path)) static_cast<void>(file.Write(line_.data(), line_.size()));
+  if (file.OpenAppend(sink.path)) {
+    // A line that cannot be written is lost: the trace is where a failure would be reported.
+    static_cast<void>(file.Write(line_.data(), line_.size()));
+  } else if (!sink.refusalShown) {
+    // A link, another user's file or one others may read: nothing is written to it, said once.
+    sink.refusalShown = true;
+    std::fprintf(stderr, "TAMSEL_TRACE: %s is not used (not a file of this user's readable by nobody else, or a link)\n",
+                 sink.path.c_str());
+  }
   enabled_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/HotKey.h"
 #include "ui/MessageBox.h"
 #include "ui/Screen.h"
+#include "update/HeldUpdate.h"
 #include "web/BrowserCache.h"
 
 namespace {
@@ -579,6 +580,8 @@ void CGameDialog::RestartProgram(game::EndingRequest request, const std::string&
   // Each request starts a client once, and the run at most one whatever asked: a page that
   // repeats its request while the window is ending starts nothing more.
   if (!ending_.TakeRestart(request)) return;
+  // An update waits for this window to close: the new build restarts with the argument.
+  if (update::DeferRestartToHeldUpdate(argument)) return;
   if (!run_.TakeNewClientStart()) {
     trace::Event("ending").Utf8("request", std::string(game::EndingRequestName(request))).Utf8("refused", "restart").Write();
     return;

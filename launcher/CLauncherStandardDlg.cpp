@@ -31,11 +31,11 @@ void CLauncherStandardDlg::DestroyChildren() {
 
 void CLauncherStandardDlg::StartSelfUpdateCheck() {
   if (updateCheckStarted_) return;
-  updateCheckStarted_ = true;
   // The check runs on its own thread; its outcome comes back to this window, which only lets it
   // pass (the trace records it). The window may be gone before the worker ends: the task holds
-  // the window's liveness token, not the window.
-  update::StartUpdateCheck(update::MakeUpdateTask(run_.Config(), this));
+  // the window's liveness token, not the window. A thread that could not be started (traced) is
+  // tried again at the next reveal.
+  updateCheckStarted_ = update::StartUpdateCheck(update::MakeUpdateTask(run_.Config(), this));
 }
 
 bool CLauncherStandardDlg::OnInitDialog() {
@@ -156,6 +156,9 @@ void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::
   trace::Event("launcher").Utf8("captured", "game address").Text("url", event.url).Write();
   gameAddress_ = event.url;
   event.cancel = true;
+  // A start address that is the game's already never reveals the login page: the check starts
+  // now and goes on in the background (an update waits for the game window to close).
+  StartSelfUpdateCheck();
   OnOK();
 }
 

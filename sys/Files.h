@@ -36,8 +36,11 @@ class OutputFile {
   // placed at that name is never followed (O_CREAT|O_EXCL|O_NOFOLLOW; CREATE_NEW). The file
   // has `access` from the moment it exists. False when it could not be created.
   [[nodiscard]] bool CreateNew(const std::string& path, FileAccess access);
-  // Opens `path` for appending, creating it owner-only when it does not exist. Each Write is
-  // one append of the whole piece, so the lines of several processes never interleave.
+  // Opens `path` for appending, creating it owner-only when it does not exist. A link at the
+  // name is never followed (O_NOFOLLOW; on Windows a reparse point is refused), and an existing
+  // file is refused unless it is a plain file of this user's readable by nobody else (POSIX).
+  // Each Write is one append of the whole piece, so the lines of several processes never
+  // interleave.
   [[nodiscard]] bool OpenAppend(const std::string& path);
   bool IsOpen() const { return handle_ != kNone; }
   [[nodiscard]] bool Write(const void* data, std::size_t size);

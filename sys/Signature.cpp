@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace sys {
 namespace {
@@ -14,8 +16,10 @@ bool StartSodium() {
   return ready;
 }
 
-// v1 signed no target; its signatures must never verify as v2 ones.
-constexpr char kReleaseTag[] = "tamsel-release-v2\n";
+// v1 signed no target, v2 no product and no expiry; their signatures never verify as v3 ones.
+constexpr char kReleaseTag[] = "tamsel-release-v3\n";
+constexpr std::string_view kSignatureFileName = "tamsel-release-v3";
+constexpr std::string_view kExpiresKey = "expires=";
 constexpr std::size_t kVersionLineLimit = 126;
 
 }  // namespace
@@ -94,19 +98,56 @@ std::string ReleaseVersionLine(std::string_view versionFile) {
   return std::string(versionFile.substr(0, versionFile.find_first_of("\r\n")));
 }
 
-std::string ReleaseSignedMessage(ReleaseTarget target, std::string_view versionLine,
-                                 const Sha512Digest& executableDigest) {
+std::string ReleaseSignedMessage(const ReleaseTerms& terms, const Sha512Digest& executableDigest) {
   std::string message = kReleaseTag;
-  message.append(ReleaseTargetName(target)).push_back('\n');
-  message.append(versionLine).push_back('\n');
+  message.append(ReleaseTargetName(terms.target)).push_back('\n');
+  // The product may hold any byte but a line end (it comes from one INI line); its length goes
+  // first all the same, so that no product and expiry can be read as another pair.
+  message.append(std::to_string(terms.product.size())).push_back(':');
+  message.append(terms.product).push_back('\n');
+  message.append(std::to_string(terms.expires)).push_back('\n');
+  message.append(terms.versionLine).push_back('\n');
   message.append(reinterpret_cast<const char*>(executableDigest.data()), executableDigest.size());
   return message;
 }
 
-std::optional<std::string> ParseReleaseSignature(std::string_view signatureFile) {
-  std::optional<std::string> signature = DecodeBase64(signatureFile);
+namespace {
+
+// The next line of `text` without its line end (LF or CR LF); `text` moves past it.
+std::string_view NextLine(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+std::optional<ReleaseSignature> ParseReleaseSignature(std::string_view signatureFile) {
+  if (NextLine(signatureFile) != kSignatureFileName) return std::nullopt;
+  std::string_view expires = NextLine(signatureFile);
+  if (expires.substr(0, kExpiresKey.size()) != kExpiresKey) return std::nullopt;
+  expires.remove_prefix(kExpiresKey.size());
+  // At most 18 digits: no overflow, and no sign, blank or other byte.
+  if (expires.empty() || expires.size() > 18 || expires.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  ReleaseSignature parsed;
+  for (const char c : expires) parsed.expires = parsed.expires * 10 + (c - '0');
+  const std::string_view encoded = NextLine(signatureFile);
+  if (signatureFile.find_first_not_of(" \t\r\n") != std::string_view::npos) return std::nullopt;
+  std::optional<std::string> signature = DecodeBase64(encoded);
   if (!signature || signature->size() != kEd25519SignatureBytes) return std::nullopt;
-  return signature;
+  parsed.signature = std::move(*signature);
+  return parsed;
+}
+
+std::string ReleaseSignatureFileText(const ReleaseSignature& signature) {
+  std::string text(kSignatureFileName);
+  text.append("\n").append(kExpiresKey).append(std::to_string(signature.expires)).append("\n");
+  text.append(EncodeBase64(signature.signature)).append("\n");
+  return text;
 }
 
 }  // namespace sys

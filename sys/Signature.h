@@ -54,13 +54,30 @@ std::string EncodeBase64(std::string_view bytes);
 // The version file's first line, as the updater reads it: at most 126 bytes, cut at the first
 // carriage return or line feed.
 std::string ReleaseVersionLine(std::string_view versionFile);
-// What a release signature covers: a tag naming this use and its version, the target the release
-// is for, the version line, and the SHA-512 of the executable's bytes. The version line is part
-// of it so that an older signed build cannot be served as a newer one; the target, so that a
-// build for one platform cannot replace a client of another; the tag keeps a signature made for
-// anything else, or in the earlier form without a target, from passing.
-std::string ReleaseSignedMessage(ReleaseTarget target, std::string_view versionLine, const Sha512Digest& executableDigest);
-// The signature file served beside the executable holds the signature in base64 on one line.
-[[nodiscard]] std::optional<std::string> ParseReleaseSignature(std::string_view signatureFile);
+// What a release signature binds besides the executable's bytes. The target, so that a build
+// for one platform cannot replace a client of another; the product (the game's `gkey`, packed
+// into every client of that game), so that a release of another game signed with the same key
+// never verifies; the expiry, so that a superseded release cannot be replayed once it lapsed;
+// the version line, so that an older signed build cannot be served as a newer one.
+struct ReleaseTerms {
+  ReleaseTarget target = ReleaseTarget::Win64;
+  std::string product;
+  std::int64_t expires = 0;  // seconds since 1970-01-01 UTC; no client takes the release after it
+  std::string versionLine;
+};
+// The signed message: a tag naming this use and its version, then the terms, then the SHA-512
+// of the executable. The tag keeps a signature made for anything else, or in an earlier form
+// (v1 named no target, v2 no product and no expiry), from passing.
+std::string ReleaseSignedMessage(const ReleaseTerms& terms, const Sha512Digest& executableDigest);
+
+// The signature file served beside the executable: three lines, the format's name
+// ("tamsel-release-v3"), "expires=" and the expiry in decimal seconds, and the signature in
+// base64. Any other form (the one-line files of earlier releases) is no release signature.
+struct ReleaseSignature {
+  std::int64_t expires = 0;
+  std::string signature;  // 64 bytes
+};
+[[nodiscard]] std::optional<ReleaseSignature> ParseReleaseSignature(std::string_view signatureFile);
+std::string ReleaseSignatureFileText(const ReleaseSignature& signature);
 
 }  // namespace sys

@@ -35,7 +35,7 @@ class HttpDownload {
   int status = 0;         // the response's HTTP status, 0 before one arrived
 
   // True when the file was fetched, checked and is now at localPath.
-  bool Download();
+  [[nodiscard]] bool Download();
 
   static std::string PartialPathOf(const std::string& localPath) { return localPath + ".partial"; }
 };

@@ -15,7 +15,9 @@
 #include "sys/Signature.h"
 #include "ui/App.h"
 #include "ui/Wnd.h"
+#include "update/HeldUpdate.h"
 #include "update/HttpDownload.h"
+#include "update/ReleaseCheck.h"
 #include "update/UpdateLeftovers.h"
 #include "update/UpdateRules.h"
 #include "update/UpdateScript.h"
@@ -65,16 +67,17 @@ class SmallBody : public sys::HttpReceiver {
   std::string body_;
 };
 
-std::optional<std::string> FetchSignature(const std::string& url) {
+// The signature file's text, at most kMaxSignatureFileBytes; nothing when it cannot be fetched.
+[[nodiscard]] std::optional<std::string> FetchSignatureFile(const std::string& url) {
   SmallBody body(kMaxSignatureFileBytes);
   sys::HttpOptions options;
   options.binaryReload = true;
   if (sys::HttpGet(url, options, body) != sys::HttpOutcome::Completed || !body.Ok()) return std::nullopt;
-  return sys::ParseReleaseSignature(body.Body());
+  return body.Body();
 }
 
 // The version file's first line; nothing when the file cannot be opened.
-std::optional<std::string> ReadVersionLine(const std::string& path) {
+[[nodiscard]] std::optional<std::string> ReadVersionLine(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::nullopt;
   char buffer[kVersionReadBytes];
@@ -85,7 +88,7 @@ std::optional<std::string> ReadVersionLine(const std::string& path) {
 
 // The script's name is fixed: it is created anew, never written through an existing file or a
 // link at that name (the caller has found none there under the lock).
-bool WriteScript(const std::string& path, const std::string& text) {
+[[nodiscard]] bool WriteScript(const std::string& path, const std::string& text) {
   sys::OutputFile file;
   if (!file.CreateNew(path, sys::FileAccess::Default)) return false;
   const bool written = file.Write(text.data(), text.size());
@@ -121,6 +124,7 @@ UpdateTask MakeUpdateTask(const config::SkinConfig& config, const ui::CWnd* noti
   task.executable = sys::ExecutablePath();
   task.workDir = sys::FolderOfPath(task.executable);
   task.updateKey = config.updateKey;
+  task.product = config.gkey;
   return task;
 }
 
@@ -144,8 +148,8 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
 
   // One update at a time per executable; the lock is held until this check returns or, after a
   // hand-over, until the process ends.
-  sys::UpdateLock lock;
-  switch (lock.TryLock(sys::JoinPath(task->workDir, sys::UpdateLockFileName()))) {
+  auto lock = std::make_unique<sys::UpdateLock>();
+  switch (lock->TryLock(sys::JoinPath(task->workDir, sys::UpdateLockFileName()))) {
     case sys::UpdateLock::Result::Locked: break;
     case sys::UpdateLock::Result::Busy:
       TraceSkipped("another client is updating this executable");
@@ -177,12 +181,22 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
   // Nothing unverifiable is fetched: without a key there is no update at all.
   const std::optional<std::string> key = sys::DecodeBase64(task->updateKey);
   if (!key || key->size() != sys::kEd25519PublicKeyBytes) return outcome::kNoUpdateKey;
-  const std::optional<std::string> signature =
-      FetchSignature(ComposeUpdateUrl(task->server, task->port, task->exeUrl + ".sig"));
+  const std::optional<std::string> signatureFile =
+      FetchSignatureFile(ComposeUpdateUrl(task->server, task->port, task->exeUrl + ".sig"));
+  const std::optional<sys::ReleaseSignature> signature =
+      signatureFile ? sys::ParseReleaseSignature(*signatureFile) : std::nullopt;
   if (!signature) return outcome::kSignatureMissing;
+  // Not yet verified, but a release that says it has expired is refused either way, before its
+  // executable is fetched.
+  if (SecondsNow() > signature->expires) return outcome::kReleaseExpired;
 
-  const sys::ReleaseTarget target = sys::NativeReleaseTarget();
+  ClientIdentity client;
+  client.target = sys::NativeReleaseTarget();
+  client.product = task->product;
+  client.version = task->version;
+  client.publicKey = *key;
   bool wrongTarget = false;
+  ReleaseVerdict verdict = ReleaseVerdict::BadSignature;
   HttpDownload executable;
   executable.url = ComposeUpdateUrl(task->server, task->port, task->exeUrl);
   executable.localPath = sys::JoinPath(task->workDir, sys::UpdateDownloadFileName());
@@ -191,22 +205,49 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
   executable.receiving = [] { Step("receiving executable"); };
   executable.accept = [&](const std::string& head, const sys::Sha512Digest& digest) {
     // A build for another platform would replace this client with a file that cannot start.
-    if (sys::ReleaseTargetOfImage(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()) != target) {
+    if (sys::ReleaseTargetOfImage(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()) != client.target) {
       wrongTarget = true;
       return false;
     }
-    return sys::VerifyEd25519(sys::ReleaseSignedMessage(target, *line, digest), *signature, *key);
+    verdict = CheckRelease(client, *line, *signature, digest, SecondsNow());
+    return verdict == ReleaseVerdict::Accepted;
   };
   if (!executable.Download()) {
     if (executable.tooLarge) return outcome::kExecutableTooLarge;
     if (wrongTarget) return outcome::kWrongTarget;
-    if (executable.refused) return outcome::kSignatureRejected;
+    if (executable.refused) {
+      return verdict == ReleaseVerdict::Expired ? outcome::kReleaseExpired : outcome::kSignatureRejected;
+    }
     return outcome::kExecutableDownloadFailed;
   }
 
   Step("verified");
-  if (!WriteScript(script, ScriptText(task->executable, executable.localPath))) {
-    sys::RemoveFile(executable.localPath);
+  VerifiedDownload verified;
+  verified.lock = std::move(lock);
+  verified.executable = task->executable;
+  verified.download = executable.localPath;
+  verified.versionLine = *line;
+  verified.signatureFile = *signatureFile;
+  switch (OfferVerifiedDownload(verified)) {
+    case HoldAction::Hold:
+      Step("held");
+      return outcome::kUpdateHeld;
+    case HoldAction::ApplyAndEnd: {
+      // The game window closed while the download arrived: the process is ending on its own.
+      const bool applied = ApplyVerifiedDownload(verified, AfterReplace::End, "");
+      trace::Event("update").Utf8("step", "replace").Text("version", *line).Bool("start", false).Bool("applied", applied).Write();
+      if (!applied) {
+        sys::RemoveFile(verified.download);
+        return outcome::kScriptStartFailed;
+      }
+      // The lock stays held until the process ends, as after any hand-over.
+      static_cast<void>(verified.lock.release());
+      return outcome::kNoUpdate;
+    }
+    default: break;
+  }
+  if (!WriteScript(script, ScriptText(task->executable, verified.download))) {
+    sys::RemoveFile(verified.download);
     return outcome::kScriptFailed;
   }
   Step("script written");
@@ -217,7 +258,7 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
   }
   if (!sys::StartUpdateScript(script)) {
     sys::RemoveFile(script);
-    sys::RemoveFile(executable.localPath);
+    sys::RemoveFile(verified.download);
     return outcome::kScriptStartFailed;
   }
   Step("script started");

@@ -7,9 +7,13 @@
 //
 // Safe form: a downloaded executable is never put in place unless its Ed25519 signature
 // verifies (sys/Signature.h, ReleaseSignedMessage) against `updateKey`. The signature covers
-// the target, the version file's first line and the executable's bytes, so an older signed
-// build cannot be served as a newer one, nor a build for another platform as this one's; and
-// the download must be an executable of this client's own kind (sys/ReleaseTarget.h).
+// the target, the game (its packed gkey), an expiry, the version file's first line and the
+// executable's bytes (update/ReleaseCheck.h), so an older signed build cannot be served as a
+// newer one, nor a build for another platform or another game as this one's, nor a release
+// once it expired; and the download must be an executable of this client's own kind.
+//
+// While the game window runs, a verified download is held and applied when it closes
+// (update/HeldUpdate.h): an update never interrupts a game.
 //
 // Everything the update writes lies beside the executable (the download, the script, the
 // lock), whatever the current directory: the script renames within that folder. One client at
@@ -47,6 +51,8 @@ inline constexpr unsigned kScriptStartFailed = 10024;    // the script could not
 inline constexpr unsigned kUpdateInProgress = 10025;     // another client of this executable is updating it
 inline constexpr unsigned kWrongTarget = 10026;          // the download is not an executable for this client
 inline constexpr unsigned kFolderUnusable = 10027;       // no lock can be made beside the executable
+inline constexpr unsigned kReleaseExpired = 10028;       // the release's signature has expired
+inline constexpr unsigned kUpdateHeld = 10029;           // verified, held until the game window closes
 }  // namespace outcome
 
 // The most bytes a new executable may have.
@@ -68,6 +74,7 @@ struct UpdateTask {
   std::string executable;  // full path of the executable to replace: the running one
   std::string workDir;     // the executable's folder: downloads, the script and the lock go here
   std::string updateKey;   // the release public key, base64 (32 bytes)
+  std::string product;     // the game's gkey: a release is signed for one game
   std::uint64_t maxExecutableBytes = kDefaultMaxExecutableBytes;
 };
 
@@ -80,8 +87,8 @@ std::string ExeUrlFor(const config::SkinConfig& config, sys::ReleaseTarget targe
 UpdateTask MakeUpdateTask(const config::SkinConfig& config, const ui::CWnd* notifyWindow);
 
 // Starts the worker thread on `task` (a copy is kept) and returns at once; nothing waits for it
-// or stops it. False when the thread could not be started.
-bool StartUpdateCheck(const UpdateTask& task);
+// or stops it. False when the thread could not be started (traced).
+[[nodiscard]] bool StartUpdateCheck(const UpdateTask& task);
 
 // The worker: runs the check and posts its outcome. When an update was put in motion the
 // process ends inside it. Returns 0.
@@ -89,7 +96,7 @@ int UpdateThreadProc(std::shared_ptr<const UpdateTask> task);
 
 // The check itself, without posting: the outcome, or (after a verified download and a written
 // script) no return at all, as the process ends for the replacement.
-unsigned RunUpdateCheck(const UpdateTask* task);
+[[nodiscard]] unsigned RunUpdateCheck(const UpdateTask* task);
 
 // Test hook: called with the script's path instead of starting it and ending the process;
 // RunUpdateCheck then returns kNoUpdate. An empty function restores the real replacement.
@@ -97,7 +104,8 @@ void SetReplacementForTests(std::function<void(const std::string& scriptPath)> r
 
 // Test hook: called by the worker at each step of an update, so that a test can end the process
 // there as a kill would ("locked", "receiving version", "receiving executable", "verified",
-// "script written", "script started"). An empty function removes it.
+// "script written", "script started", and "held" once a download is held). An empty function
+// removes it.
 void SetStepHookForTests(std::function<void(const std::string& step)> hook);
 
 }  // namespace update

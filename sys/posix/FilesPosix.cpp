@@ -61,9 +61,18 @@ bool OutputFile::CreateNew(const std::string& path, FileAccess access) {
 
 bool OutputFile::OpenAppend(const std::string& path) {
   static_cast<void>(Close());  // the previous file, if any: the new one is what is asked
-  handle_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (handle_ < 0) handle_ = kNone;
-  return IsOpen();
+  // Never through a link at the name, and only into a file that is the user's own and readable
+  // by nobody else: an existing file keeps its mode, so a wider one would show what is written.
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return false;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid() ||
+      (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    close(fd);
+    return false;
+  }
+  handle_ = fd;
+  return true;
 }
 
 bool OutputFile::Write(const void* data, std::size_t size) {

@@ -275,8 +275,11 @@ void CreateShortcut(const std::string& target, const std::string& linkPath, cons
 
   // Written beside the final name and renamed over it, so an existing shortcut is replaced
   // whole or not at all. Desktops launch only entries their owner may execute.
+  // The partial name is guessable: one left there (by an earlier run of this pid, or planted as
+  // a link) goes first, and the name is created afresh, never written through.
   const std::string partial = linkPath + ".partial-" + std::to_string(getpid());
-  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+  unlink(partial.c_str());
+  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
   if (fd < 0) return;
   bool written = fchmod(fd, 0755) == 0;
   for (std::size_t done = 0; written && done < text.size();) {

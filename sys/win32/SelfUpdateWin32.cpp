@@ -38,9 +38,18 @@ bool RenameOver(const std::string& from, const std::string& to) {
 }
 
 bool StartUpdateScript(const std::string& scriptPath) {
-  // The command interpreter runs a .bat given as the command line. The path is quoted: a
-  // current directory with blanks would otherwise be cut at the first one.
-  std::string line = "\"" + scriptPath + "\"";
+  // The system's own cmd, by its full path, without AutoRun commands (/d), in the script's
+  // folder (the executable's): started from the player's start folder (often Downloads), cmd
+  // would look there first for every bare name. The script is named relative to that folder,
+  // so no byte of its path is read by cmd's command line.
+  char system[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryA(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  const std::string cmd = std::string(system, length) + "\\cmd.exe";
+  const std::size_t slash = scriptPath.find_last_of("\\/");
+  if (slash == std::string::npos) return false;
+  const std::string folder = scriptPath.substr(0, slash + 1);
+  std::string line = "\"" + cmd + "\" /d /c .\\" + scriptPath.substr(slash + 1);
   std::vector<char> buffer(line.begin(), line.end());  // CreateProcessA may write into it
   buffer.push_back('\0');
   STARTUPINFOA startup{};
@@ -48,8 +57,8 @@ bool StartUpdateScript(const std::string& scriptPath) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS, nullptr, nullptr,
-                      &startup, &info)) {
+  if (!CreateProcessA(cmd.c_str(), buffer.data(), nullptr, nullptr, FALSE, IDLE_PRIORITY_CLASS, nullptr,
+                      folder.c_str(), &startup, &info)) {
     return false;
   }
   // Nothing waits for the script.

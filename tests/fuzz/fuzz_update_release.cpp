@@ -40,9 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string key(sys::kEd25519PublicKeyBytes, '\x42');
   const sys::Sha512Digest digest{};
   if (const auto signature = sys::ParseReleaseSignature(signatureFile)) {
-    if (signature->size() != sys::kEd25519SignatureBytes) __builtin_trap();
-    (void)sys::VerifyEd25519(sys::ReleaseSignedMessage(target.value_or(sys::ReleaseTarget::Win64), line, digest),
-                             *signature, key);
+    if (signature->signature.size() != sys::kEd25519SignatureBytes || signature->expires < 0) __builtin_trap();
+    // What parses writes back to a file that parses to the same.
+    const auto again = sys::ParseReleaseSignature(sys::ReleaseSignatureFileText(*signature));
+    if (!again || again->expires != signature->expires || again->signature != signature->signature) __builtin_trap();
+    sys::ReleaseTerms terms;
+    terms.target = target.value_or(sys::ReleaseTarget::Win64);
+    terms.product = "demo-game";
+    terms.expires = signature->expires;
+    terms.versionLine = line;
+    (void)sys::VerifyEd25519(sys::ReleaseSignedMessage(terms, digest), signature->signature, key);
   }
   // Whatever decodes must encode back to the same bytes.
   if (const auto decoded = sys::DecodeBase64(signatureFile)) {

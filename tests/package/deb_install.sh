@@ -112,7 +112,7 @@ in_root tamsel-pack build /tmp/skin /usr/lib/tamsel/Launcher -o /tmp/client/Laun
 start_private_display 1920x1080
 mkdir -p "$fresh/tmp/.X11-unix"
 mount_at "$fresh/tmp/.X11-unix" --bind /tmp/.X11-unix
-: >"$fresh/tmp/trace.jsonl"
+(umask 077 && : >"$fresh/tmp/trace.jsonl")  # owner-only, as the client asks of a trace file
 setsid chroot "$fresh" env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \
   WEBKIT_DISABLE_DMABUF_RENDERER=1 XDG_CACHE_HOME=/tmp/xdg/cache XDG_DATA_HOME=/tmp/xdg/data \
   XDG_CONFIG_HOME=/tmp/xdg/config TAMSEL_TRACE=/tmp/trace.jsonl \

@@ -346,7 +346,8 @@ class Client:
     def __init__(self, run, program, name, args, env, cwd, stdout):
         self.run, self.name, self.program = run, name, program
         self.trace_path = os.path.join(run.work, "trace-%s.jsonl" % name)
-        open(self.trace_path, "w").close()
+        # Owner-only, as the client asks of a trace file it did not make itself.
+        os.close(os.open(self.trace_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
         self.trace = Trace(self.trace_path)
         self.err_path = os.path.join(run.work, "client-%s.err" % name)
         self.out_path = os.path.join(run.work, "client-%s.out" % name) if stdout else self.err_path

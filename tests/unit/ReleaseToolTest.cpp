@@ -1,9 +1,12 @@
 // tamsel-pack keygen and sign: the keys the operator makes and the signature the updater checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <sstream>
 #include <system_error>
 
+#include "config/PackageLocation.h"
 #include "sys/Signature.h"
 #include "tests/support/ExecutableHeaders.h"
 #include "tests/support/Fixtures.h"
@@ -27,26 +30,78 @@ class ReleaseToolTest : public ::testing::Test {
     return pack::KeygenCommand(dir_.Path(name).string(), log_, err_);
   }
   int Sign(const std::string& key, const std::string& version, const std::string& exe, const std::string& out = "",
-           const std::string& target = "") {
+           const std::string& target = "", int validDays = 30) {
     log_.str("");
     err_.str("");
-    return pack::SignCommand(dir_.Path(key).string(), dir_.Path(version).string(), dir_.Path(exe).string(),
-                             out.empty() ? std::string() : dir_.Path(out).string(), target, log_, err_);
+    pack::SignOptions options;
+    options.out = out.empty() ? std::string() : dir_.Path(out).string();
+    options.statedTarget = target;
+    options.validDays = validDays;
+    return pack::SignCommand(dir_.Path(key).string(), dir_.Path(version).string(), dir_.Path(exe).string(), options,
+                             log_, err_);
+  }
+  // An executable for `target` at `name`: its headers (`body` in the zero bytes after them),
+  // and the sample skin's package (gkey demo-game) where its image ends, as tamsel-pack build
+  // appends it.
+  void WritePacked(const std::string& name, sys::ReleaseTarget target, const std::string& body) {
+    if (samplePackage_.empty()) {
+      std::ostringstream log, err;
+      ASSERT_EQ(pack::BuildCommand(std::string(TAMSEL_SOURCE_DIR) + "/skins/sample", fixtures::OwnImagePath().string(),
+                                   dir_.Path("packed-own").string(), false, log, err),
+                0)
+          << err.str();
+      const std::string packed = ReadText(dir_.Path("packed-own"));
+      samplePackage_ = packed.substr(fixtures::OwnImage().size());
+    }
+    // The headers with a table that ends the image at their own end: one PE section, or one ELF
+    // section header.
+    std::string image = fixtures::ExecutableHeaderFor(target);
+    if (target == sys::ReleaseTarget::LinuxX8664) {
+      image.resize(128, '\0');
+      fixtures::PutLe(image, 0x28, 64, 4);  // e_shoff
+      fixtures::PutLe(image, 0x3A, 64, 2);  // e_shentsize
+      fixtures::PutLe(image, 0x3C, 1, 2);   // e_shnum
+    } else {
+      const std::uint32_t optionalSize = target == sys::ReleaseTarget::Win64 ? 0xF0 : 0xE0;
+      fixtures::PutLe(image, 0x86, 1, 2);
+      fixtures::PutLe(image, 0x94, optionalSize, 2);
+      const std::size_t entry = 0x98 + optionalSize;
+      fixtures::PutLe(image, entry + 16, 0x80, 4);   // raw size
+      fixtures::PutLe(image, entry + 20, 0x200, 4);  // raw offset: ends at 0x280
+    }
+    const auto layout = config::LocateImageEnd(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->imageEnd, image.size());
+    ASSERT_LT(body.size(), 32u);
+    image.replace(image.size() - 32, body.size(), body);
+    fixtures::WriteFile(dir_.Path(name), fixtures::ToBytes(image + samplePackage_));
   }
   // Whether `signatureFile` verifies for this version file and executable under `publicKeyFile`
   // as a release for `target`.
   bool Verifies(const std::string& signatureFile, const std::string& version, const std::string& exe,
-                const std::string& publicKeyFile, sys::ReleaseTarget target = sys::ReleaseTarget::LinuxX8664) {
+                const std::string& publicKeyFile, sys::ReleaseTarget target = sys::ReleaseTarget::LinuxX8664,
+                const std::string& product = "demo-game") {
     const auto signature = sys::ParseReleaseSignature(ReadText(dir_.Path(signatureFile)));
     const auto key = sys::DecodeBase64(ReadText(dir_.Path(publicKeyFile)));
     if (!signature || !key) return false;
     const std::string bytes = ReadText(dir_.Path(exe));
     sys::Sha512 hash;
     hash.Update(bytes.data(), bytes.size());
-    return sys::VerifyEd25519(sys::ReleaseSignedMessage(target, sys::ReleaseVersionLine(ReadText(dir_.Path(version))),
-                                                        hash.Final()),
-                              *signature, *key);
+    sys::ReleaseTerms terms;
+    terms.target = target;
+    terms.product = product;
+    terms.expires = signature->expires;
+    terms.versionLine = sys::ReleaseVersionLine(ReadText(dir_.Path(version)));
+    return sys::VerifyEd25519(sys::ReleaseSignedMessage(terms, hash.Final()), signature->signature, *key);
   }
+  // The expiry a signature file names, in days from now (rounded down).
+  long long ExpiresInDays(const std::string& signatureFile) {
+    const auto signature = sys::ParseReleaseSignature(ReadText(dir_.Path(signatureFile)));
+    if (!signature) return -1;
+    return (signature->expires - static_cast<long long>(std::time(nullptr)) + 60) / 86400;
+  }
+
+  std::string samplePackage_;
 
   fixtures::TempDir dir_;
   std::ostringstream log_, err_;
@@ -101,20 +156,30 @@ TEST_F(ReleaseToolTest, SignCoversTheVersionLineAndTheExecutable) {
   ASSERT_EQ(Keygen("release.key"), 0);
   ASSERT_EQ(Keygen("other.key"), 0);
   fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("1.3\r\nnotes that do not count\r\n"));
-  fixtures::WriteFile(dir_.Path("Launcher"),
-                      fixtures::ToBytes(fixtures::ExecutableHeaderFor(sys::ReleaseTarget::LinuxX8664) + "new build 1"));
+  WritePacked("Launcher", sys::ReleaseTarget::LinuxX8664, "new build 1");
   ASSERT_EQ(Sign("release.key", "version.txt", "Launcher"), 0) << err_.str();
-  EXPECT_NE(log_.str().find("\"1.3\" for linux-x86_64"), std::string::npos) << log_.str();
+  EXPECT_NE(log_.str().find("\"1.3\" for linux-x86_64 of game \"demo-game\""), std::string::npos) << log_.str();
   EXPECT_TRUE(Verifies("Launcher.sig", "version.txt", "Launcher", "release.key.pub"));
   EXPECT_FALSE(Verifies("Launcher.sig", "version.txt", "Launcher", "other.key.pub"));
+  // Bound to the game packed into the executable, and for 30 days unless told otherwise.
+  EXPECT_FALSE(Verifies("Launcher.sig", "version.txt", "Launcher", "release.key.pub", sys::ReleaseTarget::LinuxX8664,
+                        "other-game"));
+  EXPECT_EQ(ExpiresInDays("Launcher.sig"), 30);
+  ASSERT_EQ(Sign("release.key", "version.txt", "Launcher", "week.sig", "", 7), 0) << err_.str();
+  EXPECT_EQ(ExpiresInDays("week.sig"), 7);
+  EXPECT_TRUE(Verifies("week.sig", "version.txt", "Launcher", "release.key.pub"));
+  for (const int days : {0, -1, 367}) {
+    EXPECT_EQ(Sign("release.key", "version.txt", "Launcher", "bad.sig", "", days), 1);
+    EXPECT_NE(err_.str().find("--valid-days"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path("bad.sig")));
+  }
 
   // Only the first line is signed; another first line or other bytes do not verify.
   fixtures::WriteFile(dir_.Path("same.txt"), fixtures::ToBytes("1.3\nother notes"));
   EXPECT_TRUE(Verifies("Launcher.sig", "same.txt", "Launcher", "release.key.pub"));
   fixtures::WriteFile(dir_.Path("newer.txt"), fixtures::ToBytes("1.4\n"));
   EXPECT_FALSE(Verifies("Launcher.sig", "newer.txt", "Launcher", "release.key.pub"));
-  fixtures::WriteFile(dir_.Path("Changed"),
-                      fixtures::ToBytes(fixtures::ExecutableHeaderFor(sys::ReleaseTarget::LinuxX8664) + "new build 2"));
+  WritePacked("Changed", sys::ReleaseTarget::LinuxX8664, "new build 2");
   EXPECT_FALSE(Verifies("Launcher.sig", "version.txt", "Changed", "release.key.pub"));
 
   ASSERT_EQ(Sign("release.key", "version.txt", "Launcher", "elsewhere.sig"), 0);
@@ -129,7 +194,7 @@ TEST_F(ReleaseToolTest, SignNamesTheTargetTheExecutableIsFor) {
   for (const ReleaseTarget target : targets) {
     const std::string name = sys::ReleaseTargetName(target);
     SCOPED_TRACE(name);
-    fixtures::WriteFile(dir_.Path(name), fixtures::ToBytes(fixtures::ExecutableHeaderFor(target) + "build"));
+    WritePacked(name, target, "build");
     // Taken from the file itself, or stated and matching: signed for that target alone.
     for (const std::string& stated : {std::string(), name}) {
       ASSERT_EQ(Sign("release.key", "version.txt", name, name + ".sig", stated), 0) << err_.str();
@@ -154,7 +219,9 @@ TEST_F(ReleaseToolTest, SignRefusesWhatItCannotSign) {
   ASSERT_EQ(Keygen("release.key"), 0);
   fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("2.0\n"));
   fixtures::WriteFile(dir_.Path("empty.txt"), fixtures::ToBytes("\r\n2.0\n"));
-  fixtures::WriteFile(dir_.Path("Launcher"),
+  WritePacked("Launcher", sys::ReleaseTarget::Win64, "build");
+  // A client executable without a package names no game: there is nothing to bind it to.
+  fixtures::WriteFile(dir_.Path("unpacked.exe"),
                       fixtures::ToBytes(fixtures::ExecutableHeaderFor(sys::ReleaseTarget::Win64) + "build"));
   fixtures::WriteFile(dir_.Path("script"), fixtures::ToBytes("#!/bin/sh\necho not a client\n"));
   fixtures::WriteFile(dir_.Path("arm64.exe"), fixtures::ToBytes(fixtures::PeHeader(0xAA64, 0x20B) + "build"));
@@ -171,6 +238,7 @@ TEST_F(ReleaseToolTest, SignRefusesWhatItCannotSign) {
       {"no executable", "release.key", "version.txt", "missing"},
       {"no client executable", "release.key", "version.txt", "script"},
       {"an executable of no client's target", "release.key", "version.txt", "arm64.exe"},
+      {"an executable without a package", "release.key", "version.txt", "unpacked.exe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -121,6 +121,29 @@ TEST(Shortcut, FailuresAreSilent) {
   EXPECT_EQ(target, "untouched");
 }
 
+// The entry is written to a partial file beside it first, whose name (the pid) anyone can guess:
+// a link planted there is never written through, and the entry lands as a plain file.
+TEST(DesktopEntry, APlantedLinkAtThePartialNameIsNotWrittenThrough) {
+  if (IsWindows()) GTEST_SKIP() << "desktop entries are the shortcuts of the other platforms";
+  fixtures::TempDir dir;
+  const fs::path link = dir.Path("Tamsel.desktop");
+  const fs::path victim = dir.Path("victim.txt");
+  fixtures::WriteFile(victim, fixtures::ToBytes("the player's own file\n"));
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string pid = fs::read_symlink("/proc/self").string();
+  fs::create_symlink(victim, link.string() + ".partial-" + pid);
+
+  sys::CreateShortcut("/opt/tamsel/Launcher", link.string(), "");
+  const fixtures::Bytes victimBytes = fixtures::ReadFile(victim);
+  EXPECT_EQ(std::string(victimBytes.begin(), victimBytes.end()), "the player's own file\n");
+  EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::is_symlink(link));
+  std::string target;
+  EXPECT_TRUE(sys::ReadShortcutTarget(link.string(), target));
+  EXPECT_EQ(target, "/opt/tamsel/Launcher");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link.string() + ".partial-" + pid)));
+}
+
 TEST(DesktopEntry, TheTargetIsTheProgramOfTheExecLine) {
   if (IsWindows()) GTEST_SKIP() << "desktop entries are the shortcuts of the other platforms";
   struct Case {

@@ -72,17 +72,22 @@ TEST(UpdateScript, WindowsBatchDoublesBackslashesAndPercentSigns) {
   const std::string script = update::WindowsBatchScript("C:\\Games\\100% Fun\\Launcher.exe",
                                                         "C:\\Games\\100% Fun\\Launcher_update_new.exe");
   EXPECT_EQ(script,
-            "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "@\"%SystemRoot%\\System32\\ping.exe\" 127.0.0.1 -n 2 -w 1000 > nul \r\n"
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\" \"Launcher_back_up.exe\" && "
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_update_new.exe\" \"Launcher.exe\" || "
             "rename \"C:\\\\Games\\\\100%% Fun\\\\Launcher_back_up.exe\" \"Launcher.exe\"\r\n"
             "\"C:\\\\Games\\\\100%% Fun\\\\Launcher.exe\"\r\n");
   // A name without a folder stays whole; %PATH% cannot expand.
   EXPECT_EQ(update::WindowsBatchScript("%PATH%.exe", "d.exe"),
-            "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "@\"%SystemRoot%\\System32\\ping.exe\" 127.0.0.1 -n 2 -w 1000 > nul \r\n"
             "rename \"%%PATH%%.exe\" \"Launcher_back_up.exe\" && rename \"d.exe\" \"%%PATH%%.exe\" || "
             "rename \"Launcher_back_up.exe\" \"%%PATH%%.exe\"\r\n"
             "\"%%PATH%%.exe\"\r\n");
+  // Closed by the player: the new build is put in place and not started.
+  EXPECT_EQ(update::WindowsBatchScript("C:\\L.exe", "C:\\n.exe", update::AfterReplace::End),
+            "@\"%SystemRoot%\\System32\\ping.exe\" 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "rename \"C:\\\\L.exe\" \"Launcher_back_up.exe\" && rename \"C:\\\\n.exe\" \"L.exe\" || "
+            "rename \"C:\\\\Launcher_back_up.exe\" \"L.exe\"\r\n");
 }
 
 TEST(UpdateScript, PosixShellQuotesEveryPath) {
@@ -90,16 +95,19 @@ TEST(UpdateScript, PosixShellQuotesEveryPath) {
                                                       "/home/p/it's $HOME/`x`\\\"Launcher_update_new");
   EXPECT_EQ(script,
             "#!/bin/sh\n"
-            "sleep 1\n"
-            "chmod 755 -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' || exit 1\n"
-            "ln -f -- '/home/p/it'\\''s $HOME/Launcher' '/home/p/it'\\''s $HOME/Launcher_back_up' 2>/dev/null\n"
-            "mv -f -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' '/home/p/it'\\''s $HOME/Launcher' || exit 1\n"
+            "/bin/sleep 1\n"
+            "/bin/chmod 755 -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' || exit 1\n"
+            "/bin/ln -f -- '/home/p/it'\\''s $HOME/Launcher' '/home/p/it'\\''s $HOME/Launcher_back_up' 2>/dev/null\n"
+            "/bin/mv -f -- '/home/p/it'\\''s $HOME/`x`\\\"Launcher_update_new' '/home/p/it'\\''s $HOME/Launcher' || exit 1\n"
             "exec '/home/p/it'\\''s $HOME/Launcher'\n");
+  EXPECT_EQ(update::PosixShellScript("/g/L", "/g/B", "/g/N", update::AfterReplace::End),
+            "#!/bin/sh\n/bin/sleep 1\n/bin/chmod 755 -- '/g/N' || exit 1\n/bin/ln -f -- '/g/L' '/g/B' 2>/dev/null\n"
+            "/bin/mv -f -- '/g/N' '/g/L' || exit 1\n");
   EXPECT_EQ(update::ShellQuote(""), "''");
   EXPECT_EQ(update::ShellQuote("''"), "''\\'''\\'''");
 }
 
-TEST(ReleaseSignature, CoversTheVersionLineAndTheExecutable) {
+TEST(ReleaseSignature, CoversTheTermsAndTheExecutable) {
   EXPECT_EQ(sys::ReleaseVersionLine("1.3\r\n2.0\n"), "1.3");
   EXPECT_EQ(sys::ReleaseVersionLine("1.3\n"), "1.3");
   EXPECT_EQ(sys::ReleaseVersionLine(std::string(200, '7')), std::string(126, '7'));
@@ -114,41 +122,73 @@ TEST(ReleaseSignature, CoversTheVersionLineAndTheExecutable) {
     return hash.Final();
   };
   const std::string exe = "MZ new build";
-  const sys::ReleaseTarget win64 = sys::ReleaseTarget::Win64;
-  const std::string message = sys::ReleaseSignedMessage(win64, "1.3", digestOf(exe));
+  sys::ReleaseTerms terms;
+  terms.target = sys::ReleaseTarget::Win64;
+  terms.product = "demo-game";
+  terms.expires = 1800000000;
+  terms.versionLine = "1.3";
+  const std::string message = sys::ReleaseSignedMessage(terms, digestOf(exe));
   const std::optional<std::string> signature = sys::SignEd25519(message, secretKey);
   ASSERT_TRUE(signature);
   EXPECT_TRUE(sys::VerifyEd25519(message, *signature, publicKey));
-  EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(win64, "1.4", digestOf(exe)), *signature, publicKey));
-  EXPECT_FALSE(
-      sys::VerifyEd25519(sys::ReleaseSignedMessage(win64, "1.3", digestOf("MZ new builD")), *signature, publicKey));
-  // Signed for one target, it is no signature for any other.
-  for (const sys::ReleaseTarget other : {sys::ReleaseTarget::Win32, sys::ReleaseTarget::LinuxX8664}) {
-    EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(other, "1.3", digestOf(exe)), *signature, publicKey));
+  // Every term and every byte counts: change one and the signature is no longer the release's.
+  const struct {
+    const char* name;
+    void (*change)(sys::ReleaseTerms&);
+  } changes[] = {
+      {"another version", [](sys::ReleaseTerms& t) { t.versionLine = "1.4"; }},
+      {"win32", [](sys::ReleaseTerms& t) { t.target = sys::ReleaseTarget::Win32; }},
+      {"linux", [](sys::ReleaseTerms& t) { t.target = sys::ReleaseTarget::LinuxX8664; }},
+      {"another game", [](sys::ReleaseTerms& t) { t.product = "other-game"; }},
+      {"no game", [](sys::ReleaseTerms& t) { t.product.clear(); }},
+      {"a later expiry", [](sys::ReleaseTerms& t) { t.expires += 1; }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    sys::ReleaseTerms changed = terms;
+    c.change(changed);
+    EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(changed, digestOf(exe)), *signature, publicKey));
   }
+  EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(terms, digestOf("MZ new builD")), *signature, publicKey));
   EXPECT_FALSE(sys::VerifyEd25519(message, *signature, otherPublic));
   EXPECT_FALSE(sys::VerifyEd25519(message, signature->substr(1), publicKey));
   EXPECT_FALSE(sys::VerifyEd25519(message, *signature, publicKey.substr(1)));
-  // The bare message (no tag), and the earlier form without a target, are not what a release
-  // signature covers: a signature made in the old form never verifies in the new.
+  // The earlier forms (v1 without a target, v2 without a game and an expiry) never verify.
   const std::string digest = message.substr(message.size() - 64);
-  EXPECT_FALSE(sys::VerifyEd25519("1.3\n" + digest, *signature, publicKey));
-  const auto oldForm = sys::SignEd25519("tamsel-release-v1\n1.3\n" + digest, secretKey);
-  ASSERT_TRUE(oldForm);
-  for (const sys::ReleaseTarget target :
-       {sys::ReleaseTarget::Win64, sys::ReleaseTarget::Win32, sys::ReleaseTarget::LinuxX8664}) {
-    EXPECT_FALSE(sys::VerifyEd25519(sys::ReleaseSignedMessage(target, "1.3", digestOf(exe)), *oldForm, publicKey));
+  for (const std::string& old : {"tamsel-release-v1\n1.3\n" + digest, "tamsel-release-v2\nwin64\n1.3\n" + digest}) {
+    const auto oldForm = sys::SignEd25519(old, secretKey);
+    ASSERT_TRUE(oldForm);
+    EXPECT_FALSE(sys::VerifyEd25519(message, *oldForm, publicKey));
   }
-  EXPECT_EQ(message.substr(0, 24), "tamsel-release-v2\nwin64\n");
+  EXPECT_EQ(message.substr(0, 24), "tamsel-release-v3\nwin64\n");
 
-  // The signature file: base64 on one line, blanks around it tolerated, nothing else.
-  const std::string text = sys::EncodeBase64(*signature);
-  EXPECT_EQ(sys::ParseReleaseSignature(text + "\r\n"), signature);
-  EXPECT_EQ(sys::ParseReleaseSignature("  " + text), signature);
-  EXPECT_FALSE(sys::ParseReleaseSignature(text.substr(0, 40) + " " + text.substr(40)));
-  EXPECT_FALSE(sys::ParseReleaseSignature(sys::EncodeBase64(signature->substr(1))));
-  EXPECT_FALSE(sys::ParseReleaseSignature(""));
-  EXPECT_FALSE(sys::ParseReleaseSignature("not base64 at all!"));
+  // The signature file: the format's name, the expiry, the signature; nothing else.
+  const std::string encoded = sys::EncodeBase64(*signature);
+  const std::string file = sys::ReleaseSignatureFileText({terms.expires, *signature});
+  EXPECT_EQ(file, "tamsel-release-v3\nexpires=1800000000\n" + encoded + "\n");
+  for (const std::string& good : {file, "tamsel-release-v3\r\nexpires=1800000000\r\n" + encoded + "\r\n",
+                                  "tamsel-release-v3\nexpires=1800000000\n" + encoded}) {
+    const auto parsed = sys::ParseReleaseSignature(good);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->expires, 1800000000);
+    EXPECT_EQ(parsed->signature, *signature);
+  }
+  const std::string refused[] = {
+      encoded + "\n",  // the one-line file of earlier releases
+      "tamsel-release-v2\nexpires=1800000000\n" + encoded + "\n",
+      "tamsel-release-v3\n" + encoded + "\n",
+      "tamsel-release-v3\nexpires=\n" + encoded + "\n",
+      "tamsel-release-v3\nexpires=-5\n" + encoded + "\n",
+      "tamsel-release-v3\nexpires= 18\n" + encoded + "\n",
+      "tamsel-release-v3\nexpires=1234567890123456789\n" + encoded + "\n",
+      "tamsel-release-v3\nexpires=1800000000\n" + sys::EncodeBase64(signature->substr(1)) + "\n",
+      "tamsel-release-v3\nexpires=1800000000\n" + encoded + "\nmore\n",
+      "",
+  };
+  for (const std::string& bad : refused) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(sys::ParseReleaseSignature(bad));
+  }
   EXPECT_EQ(sys::DecodeBase64(sys::EncodeBase64(std::string("\0\xff\x10", 3))), std::string("\0\xff\x10", 3));
 }
 

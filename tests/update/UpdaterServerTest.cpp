@@ -16,6 +16,8 @@
 #include "sys/SelfUpdate.h"
 #include "sys/Signature.h"
 #include "tests/support/ExecutableHeaders.h"
+#include "update/HeldUpdate.h"
+#include "update/ReleaseCheck.h"
 #include "update/UpdateLeftovers.h"
 #include "update/UpdateScript.h"
 #include "update/Updater.h"
@@ -38,20 +40,28 @@ std::string Build(const std::string& body, sys::ReleaseTarget target = kNative) 
 }
 
 std::string SignatureFile(const Keys& keys, const std::string& versionLine, const std::string& exe,
-                          sys::ReleaseTarget target = kNative) {
+                          sys::ReleaseTarget target = kNative, const std::string& product = "demo-game",
+                          std::int64_t expiresIn = 86400) {
   sys::Sha512 hash;
   hash.Update(exe.data(), exe.size());
-  const auto signature = sys::SignEd25519(sys::ReleaseSignedMessage(target, versionLine, hash.Final()), keys.secretKey);
-  return sys::EncodeBase64(signature.value_or("")) + "\n";
+  sys::ReleaseTerms terms;
+  terms.target = target;
+  terms.product = product;
+  terms.expires = update::SecondsNow() + expiresIn;
+  terms.versionLine = versionLine;
+  const auto signature = sys::SignEd25519(sys::ReleaseSignedMessage(terms, hash.Final()), keys.secretKey);
+  return sys::ReleaseSignatureFileText({terms.expires, signature.value_or("")});
 }
 
-// A signature in the form before releases named their target.
-std::string OldFormSignatureFile(const Keys& keys, const std::string& versionLine, const std::string& exe) {
+// A signature in the one-line form of earlier releases: v1 named no target, v2 no game and no
+// expiry.
+std::string OldFormSignatureFile(const Keys& keys, const std::string& versionLine, const std::string& exe,
+                                 const std::string& tag = "tamsel-release-v1\n") {
   sys::Sha512 hash;
   hash.Update(exe.data(), exe.size());
   const sys::Sha512Digest digest = hash.Final();
   const std::string message =
-      "tamsel-release-v1\n" + versionLine + "\n" + std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
+      tag + versionLine + "\n" + std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
   return sys::EncodeBase64(sys::SignEd25519(message, keys.secretKey).value_or("")) + "\n";
 }
 
@@ -105,6 +115,7 @@ class UpdaterServer : public devserver_test::DevServerTest {
     task.executable = (work_ / kExecutable).string();
     task.workDir = work_.string();
     task.updateKey = sys::EncodeBase64(keys.publicKey);
+    task.product = "demo-game";
     return task;
   }
 
@@ -156,6 +167,32 @@ TEST_F(UpdaterServer, ASignedNewerReleaseIsFetchedAndHandedToTheScript) {
   // A second client finds the script of the first: an update is under way, it fetches nothing.
   EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kUpdateInProgress);
   EXPECT_EQ(scripts_.size(), 1u);
+}
+
+TEST_F(UpdaterServer, ADownloadVerifiedWhileTheGameRunsIsHeldUntilItCloses) {
+  Keys keys;
+  const std::string exe = Build("held build");
+  Put("held", exe);
+  Put("held.txt", "1.3\n");
+  Put("held.sig", SignatureFile(keys, "1.3", exe));
+  const update::UpdateTask task = Task("held", keys);
+  std::vector<std::string> started;
+  update::ResetHoldForTests();
+  update::SetHeldScriptStartForTests([&](const std::string& script) {
+    started.push_back(script);
+    return true;
+  });
+  update::GameWindowOpened();
+  EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kUpdateHeld);
+  EXPECT_TRUE(scripts_.empty()) << "the game is never interrupted";
+  EXPECT_EQ(WorkFiles(), (std::set<std::string>{sys::UpdateDownloadFileName(), update::kHeldReleaseFileName}));
+  // The worker has returned; its lock is held with the download.
+  EXPECT_EQ(update::RunUpdateCheck(&task), update::outcome::kUpdateInProgress);
+  update::GameWindowClosed();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(WorkFiles(), (std::set<std::string>{sys::UpdateDownloadFileName(), sys::UpdateScriptFileName()}));
+  update::SetHeldScriptStartForTests(nullptr);
+  update::ResetHoldForTests();
 }
 
 TEST_F(UpdaterServer, OneClientAtATimeUpdatesAnExecutable) {
@@ -247,6 +284,12 @@ TEST_F(UpdaterServer, NothingUnverifiedIsEverPutInPlace) {
       {"truncated", Build(std::string(7000, 'z')), SignatureFile(keys, "1.3", Build(std::string(7000, 'z'))), "1.3\n",
        true, "", 0, update::outcome::kExecutableDownloadFailed},
       {"oldform", exe, OldFormSignatureFile(keys, "1.3", exe), "1.3\n", false, "", 0,
+       update::outcome::kSignatureMissing},
+      {"v2form", exe, OldFormSignatureFile(keys, "1.3", exe, "tamsel-release-v2\n" + std::string(sys::ReleaseTargetName(kNative)) + "\n"),
+       "1.3\n", false, "", 0, update::outcome::kSignatureMissing},
+      {"expired", exe, SignatureFile(keys, "1.3", exe, kNative, "demo-game", -60), "1.3\n", false, "", 0,
+       update::outcome::kReleaseExpired},
+      {"othergame", exe, SignatureFile(keys, "1.3", exe, kNative, "other-game"), "1.3\n", false, "", 0,
        update::outcome::kSignatureRejected},
       {"noexe", "", SignatureFile(keys, "1.3", exe), "1.3\n", false, "", 0, update::outcome::kExecutableDownloadFailed},
       {"nosig", exe, "", "1.3\n", false, "", 0, update::outcome::kSignatureMissing},

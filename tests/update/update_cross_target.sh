@@ -72,7 +72,7 @@ old_sum=$(sha256sum <"$work/client/$name")
 
 for foreign in "$@"; do
   release "$foreign" "$name"
-  target=$(sed -n 's/.* for \([a-z0-9_-]*\) with .*/\1/p' "$work/sign.out")
+  target=$(sed -n 's/.* for \([a-z0-9_-]*\) of game .*/\1/p' "$work/sign.out")
   run_client
   [ "$status" = 1 ] || fail "$target release: the client ended with $status instead of refusing it"
   grep -q '"event":"update","outcome":10026' "$work/trace.jsonl" || fail "$target release: not refused as another target's"

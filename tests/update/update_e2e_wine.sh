@@ -6,10 +6,12 @@
 # Launcher_back_up.exe and Launcher_update.bat. The Wine prefix lives until every process in it
 # has ended, so the script and the new build run to their end. The client is started from another
 # folder than its own: the new build must still land at the executable's own path, and nothing
-# may be written to the current directory.
-#   update_e2e_wine.sh LAUNCHER_EXE TAMSEL_PACK DEVSERVER SAMPLE_SKIN DRIVER_EXE
+# may be written to the current directory. That folder holds a ping.bat and a ping.exe, as
+# another user could leave them in a shared Downloads folder: neither may run (both would leave
+# a mark and never return), and the update must complete.
+#   update_e2e_wine.sh LAUNCHER_EXE TAMSEL_PACK DEVSERVER SAMPLE_SKIN DRIVER_EXE PLANTED_EXE
 set -euo pipefail
-launcher=$1 pack=$2 devserver=$3 sample=$4 driver=$5
+launcher=$1 pack=$2 devserver=$3 sample=$4 driver=$5 planted=$6
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
@@ -37,6 +39,8 @@ serve_releases "$devserver"
 make_signed_release "$pack" "$sample" "$driver" "$launcher" Launcher.exe
 
 mkdir -p "$work/cwd"
+cp "$planted" "$work/cwd/ping.exe"
+printf '@echo ran> planted-batch.ran\r\n:again\r\n@goto again\r\n' >"$work/cwd/ping.bat"
 status=0
 (cd "$work/cwd" && HOME="$work/home" WINEPREFIX="$work/prefix" TAMSEL_TRACE="Z:$work/trace.jsonl" \
    TAMSEL_MSGBOX_ANSWER=ok timeout 120 "$wine" 'Z:'"$work"'/client/Launcher.exe' >"$work/client.out" 2>&1) || status=$?
@@ -58,7 +62,10 @@ HOME="$work/home" WINEPREFIX="$work/prefix" timeout 60 /usr/lib/wine/wineserver 
 [ ! -e "$work/client/Launcher_update.bat" ] || fail "the update script was left behind"
 [ ! -e "$work/client/Launcher_back_up.exe" ] || fail "the backup was left behind"
 [ ! -e "$work/client/Launcher_update_new.exe" ] || fail "the download was left behind"
-[ -z "$(ls -A "$work/cwd")" ] || fail "the update wrote into the current directory: $(ls -A "$work/cwd")"
+[ ! -e "$work/cwd/planted-program.ran" ] || fail "the update script ran the ping.exe planted in the start folder"
+[ ! -e "$work/cwd/planted-batch.ran" ] || fail "the update script ran the ping.bat planted in the start folder"
+[ ! -e "$work/client/planted-program.ran" ] && [ ! -e "$work/client/planted-batch.ran" ] || fail "a planted ping ran"
+[ "$(ls -A "$work/cwd" | sort | tr '\n' ' ')" = "ping.bat ping.exe " ] || fail "the update wrote into the current directory: $(ls -A "$work/cwd")"
 grep -q '"step":"leftover","file":"Launcher_back_up.exe","removed":true' "$work/trace.jsonl" || fail "the backup was not removed at start-up"
 grep -q '"step":"leftover","file":"Launcher_update.bat","removed":true' "$work/trace.jsonl" || fail "the script was not removed at start-up"
-echo "ok: the win64 1.0 client replaced itself by the signed 2.0 build under Wine"
+echo "ok: the win64 1.0 client replaced itself by the signed 2.0 build under Wine, no planted ping ran"

@@ -105,6 +105,8 @@ struct DevServer::Impl {
   std::mutex updateMutex;
   std::map<std::string, std::string> updateFiles;
   std::map<std::string, bool> truncatedUpdates;
+  // Names whose answer is spread over that many milliseconds (a slow update server).
+  std::map<std::string, long> slowUpdates;
 
   std::string UpdateFolder() const { return options.updateDir.empty() ? options.root + "/update" : options.updateDir; }
 
@@ -112,6 +114,7 @@ struct DevServer::Impl {
     std::string content;
     bool truncated = false;
     bool found = false;
+    long slowMs = 0;
     {
       std::lock_guard<std::mutex> lock(updateMutex);
       const auto file = updateFiles.find(name);
@@ -120,6 +123,8 @@ struct DevServer::Impl {
         found = true;
       }
       truncated = truncatedUpdates.count(name) != 0;
+      const auto slow = slowUpdates.find(name);
+      if (slow != slowUpdates.end()) slowMs = slow->second;
     }
     if (!found) found = ReadFile(UpdateFolder() + "/" + name, content);
     if (!found) {
@@ -128,6 +133,20 @@ struct DevServer::Impl {
       return;
     }
     response.set_header("Cache-Control", "no-store");
+    if (slowMs > 0 && !truncated) {
+      // Twenty pieces, a twentieth of the time before each: the whole length is announced, and
+      // the client sees a transfer that is under way for the whole time.
+      constexpr std::size_t kPieces = 20;
+      auto body = std::make_shared<std::string>(std::move(content));
+      response.set_content_provider(body->size(), ContentTypeOf(name),
+                                    [body, slowMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      const std::size_t piece = std::max<std::size_t>(1, body->size() / kPieces + 1);
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(slowMs / kPieces));
+                                      sink.write(body->data() + offset, std::min(piece, body->size() - offset));
+                                      return true;
+                                    });
+      return;
+    }
     if (!truncated) {
       response.set_content(content, ContentTypeOf(name));
       return;
@@ -226,11 +245,17 @@ struct DevServer::Impl {
     server.Post("/_control/update-truncate", updateControl([this](const std::string& name, const httplib::Request&) {
       truncatedUpdates[name] = true;
     }));
+    // /_control/update-slow?name=N&ms=M spreads /update/N's answer over M milliseconds (at most
+    // two minutes).
+    server.Post("/_control/update-slow", updateControl([this](const std::string& name, const httplib::Request& request) {
+      slowUpdates[name] = std::clamp(std::atol(request.get_param_value("ms").c_str()), 0L, 120000L);
+    }));
     server.Post("/_control/reset", guarded([this](const httplib::Request&, httplib::Response& response) {
       {
         std::lock_guard<std::mutex> lock(updateMutex);
         updateFiles.clear();
         truncatedUpdates.clear();
+        slowUpdates.clear();
       }
       platform->Reset();
       response.set_content("{}\n", "application/json; charset=utf-8");

@@ -1,6 +1,7 @@
 #include "tools/pack/ReleaseCommands.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,19 @@ bool WriteNewFile(const std::string& path, const std::string& text, sys::FileAcc
   return file.Close() && written;
 }
 
+// A release must be signed again before it expires; a year is the longest a signed release may
+// be replayed.
+constexpr int kMaxValidDays = 366;
+
+std::string UtcText(std::int64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  const std::tm* utc = std::gmtime(&time);
+  if (!utc) return std::to_string(seconds);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", utc);
+  return text;
+}
+
 }  // namespace
 
 int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostream& err) {
@@ -73,8 +87,13 @@ int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostr
 }
 
 int SignCommand(const std::string& secretKeyPath, const std::string& versionFile, const std::string& exe,
-                std::string out, const std::string& statedTarget, std::ostream& log, std::ostream& err) {
-  if (out.empty()) out = exe + ".sig";
+                const SignOptions& options, std::ostream& log, std::ostream& err) {
+  const std::string out = options.out.empty() ? exe + ".sig" : options.out;
+  const std::string& statedTarget = options.statedTarget;
+  if (options.validDays < 1 || options.validDays > kMaxValidDays) {
+    err << "tamsel-pack: --valid-days is 1 to " << kMaxValidDays << ", not " << options.validDays << "\n";
+    return 1;
+  }
   std::string secretText, versionText, executable;
   if (!ReadText(secretKeyPath, secretText)) {
     err << "tamsel-pack: cannot read the secret key " << secretKeyPath << "\n";
@@ -114,17 +133,28 @@ int SignCommand(const std::string& secretKeyPath, const std::string& versionFile
         << statedTarget << "\n";
     return 1;
   }
+  // The release is for the game the executable is packed for; a client of another game refuses it.
+  const std::optional<std::string> product = PackedProduct(executable);
+  if (!product) {
+    err << "tamsel-pack: " << exe << " carries no package with a cg.txt: pack it first (tamsel-pack build)\n";
+    return 1;
+  }
   WarnIfVersionDiffers(executable, line, exe, versionFile, err);
   sys::Sha512 hash;
   hash.Update(executable.data(), executable.size());
-  const std::optional<std::string> signature =
-      sys::SignEd25519(sys::ReleaseSignedMessage(*target, line, hash.Final()), *secretKey);
-  if (!signature || !WriteText(out, sys::EncodeBase64(*signature) + "\n")) {
+  sys::ReleaseTerms terms;
+  terms.target = *target;
+  terms.product = *product;
+  terms.expires = static_cast<std::int64_t>(std::time(nullptr)) + std::int64_t{options.validDays} * 24 * 60 * 60;
+  terms.versionLine = line;
+  const std::optional<std::string> signature = sys::SignEd25519(sys::ReleaseSignedMessage(terms, hash.Final()), *secretKey);
+  if (!signature || !WriteText(out, sys::ReleaseSignatureFileText({terms.expires, *signature}))) {
     err << "tamsel-pack: cannot write the signature " << out << "\n";
     return 1;
   }
-  log << "signed version \"" << line << "\" for " << sys::ReleaseTargetName(*target) << " with " << exe << " ("
-      << executable.size() << " bytes): " << out << "\n";
+  log << "signed version \"" << line << "\" for " << sys::ReleaseTargetName(*target) << " of game \"" << *product
+      << "\" with " << exe << " (" << executable.size() << " bytes), expires " << UtcText(terms.expires)
+      << ": " << out << "\n";
   return 0;
 }
 

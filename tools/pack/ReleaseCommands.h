@@ -12,11 +12,18 @@ namespace pack {
 // public key to the log as the updateKey line for cg.txt.
 int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostream& err);
 
+struct SignOptions {
+  std::string out;           // empty: EXE + ".sig"
+  std::string statedTarget;  // empty: whatever the executable's format names
+  int validDays = 30;        // the release expires that many days from now (1 to 366)
+};
+
 // tamsel-pack sign: signs the target the executable's own format names (win64, win32,
-// linux-x86_64), the version file's first line and the executable's bytes, and writes the
-// signature (base64, one line) to `out` (empty: EXE + ".sig"). Refuses a file that is no client
-// executable, and one whose format is not `statedTarget` when that is given.
+// linux-x86_64), the game the executable is packed for (its `gkey`), the expiry, the version
+// file's first line and the executable's bytes, and writes the signature file
+// (sys::ReleaseSignatureFileText) to `out`. Refuses a file that is no client executable, one
+// that carries no package, and one whose format is not `statedTarget` when that is given.
 int SignCommand(const std::string& secretKeyPath, const std::string& versionFile, const std::string& exe,
-                std::string out, const std::string& statedTarget, std::ostream& log, std::ostream& err);
+                const SignOptions& options, std::ostream& log, std::ostream& err);
 
 }  // namespace pack

@@ -21,4 +21,13 @@ void WarnIfVersionDiffers(const std::string& executable, const std::string& vers
       << "\" and, while the server's version is newer, downloads this release again at every start\n";
 }
 
+std::optional<std::string> PackedProduct(const std::string& executable) {
+  config::CSkinPackage package;
+  if (!package.OpenPackageBytes(reinterpret_cast<const std::uint8_t*>(executable.data()), executable.size()) ||
+      !package.LoadIni("config/cg.txt")) {
+    return std::nullopt;
+  }
+  return package.GetText("global", "gkey", "");
+}
+
 }  // namespace pack

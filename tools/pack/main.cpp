@@ -16,7 +16,7 @@ int Usage() {
                "  tamsel-pack check EXE\n"
                "  tamsel-pack preview SKIN_DIR_OR_EXE -o DIR [--screen WxH] [--work-area WxH] [--server-name TEXT]\n"
                "  tamsel-pack keygen SECRET_KEY_FILE\n"
-               "  tamsel-pack sign SECRET_KEY_FILE VERSION_FILE EXE [--target win64|win32|linux-x86_64]"
+               "  tamsel-pack sign SECRET_KEY_FILE VERSION_FILE EXE [--target win64|win32|linux-x86_64] [--valid-days N]"
                " [-o SIGNATURE_FILE]\n";
   return 2;
 }
@@ -46,12 +46,22 @@ int main(int argc, char** argv) {
   if (args[0] == "preview") return pack::PreviewCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   if (args[0] == "keygen" && args.size() == 2) return pack::KeygenCommand(args[1], std::cout, std::cerr);
   if (args[0] == "sign" && args.size() >= 4) {
-    std::string out, target;
+    pack::SignOptions options;
     for (std::size_t i = 4; i < args.size(); i += 2) {
-      if (i + 1 == args.size() || (args[i] != "-o" && args[i] != "--target")) return Usage();
-      (args[i] == "-o" ? out : target) = args[i + 1];
+      if (i + 1 == args.size()) return Usage();
+      if (args[i] == "-o") {
+        options.out = args[i + 1];
+      } else if (args[i] == "--target") {
+        options.statedTarget = args[i + 1];
+      } else if (args[i] == "--valid-days") {
+        const std::string& days = args[i + 1];
+        if (days.empty() || days.size() > 4 || days.find_first_not_of("0123456789") != std::string::npos) return Usage();
+        options.validDays = std::stoi(days);
+      } else {
+        return Usage();
+      }
     }
-    return pack::SignCommand(args[1], args[2], args[3], out, target, std::cout, std::cerr);
+    return pack::SignCommand(args[1], args[2], args[3], options, std::cout, std::cerr);
   }
   return Usage();
 }
