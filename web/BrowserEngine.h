@@ -1,8 +1,9 @@
 #pragma once
 // The contract between the browser window classes (CWebBrowser, CWebBrowserEx) and an engine
 // backend: the WebBrowser control (web/win32/Browser*), WebKitGTK (web/gtk/Browser*) or the
-// headless fake for unit tests (web/headless/). One engine per browser window; all of
-// it runs on the user-interface thread.
+// headless fake for unit tests (web/headless/). One engine per browser window, made by the
+// EngineFactory the window was given (web/EngineFactory.h); all of it runs on the
+// user-interface thread.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,10 +93,5 @@ class BrowserEngine {
   // The controller's external object changed (null: the page has no window.external).
   virtual void ExternalChanged() = 0;
 };
-
-namespace backend {
-// Provided by each engine backend.
-std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events);
-}  // namespace backend
 
 }  // namespace web

@@ -24,7 +24,7 @@ void IBrowserEventSink::OnNavigateComplete(CWebBrowser&, const FrameEvent&) {}
 void IBrowserEventSink::OnDocumentComplete(CWebBrowser&, const FrameEvent&) {}
 void IBrowserEventSink::OnNavigateError(CWebBrowser&, const NavigateErrorEvent&) {}
 
-CWebBrowser::CWebBrowser() = default;
+CWebBrowser::CWebBrowser(const EngineFactory& engine) : factory_(engine) {}
 
 CWebBrowser::~CWebBrowser() { DestroyEngine(); }
 
@@ -32,7 +32,7 @@ bool CWebBrowser::Create(std::string_view text, std::uint32_t style, const ui::R
                          int id) {
   if (IsWindow()) return false;
   if (!CWnd::Create(text, style, rect, parent, id)) return false;
-  engine_ = backend::CreateBrowserEngine(*this);
+  engine_ = factory_.CreateEngine(*this);
   if (!engine_ || !engine_->Create(*this)) {
     engine_.reset();
     DestroyWindow();

@@ -13,6 +13,7 @@
 
 #include "ui/Wnd.h"
 #include "web/BrowserEngine.h"
+#include "web/EngineFactory.h"
 #include "web/FailurePage.h"
 
 namespace web {
@@ -41,7 +42,8 @@ class IBrowserEventSink {
 
 class CWebBrowser : public ui::CWnd, private EngineEvents {
  public:
-  CWebBrowser();
+  // `engine` makes the engine at Create; it outlives every browser (web/EngineFactory.h).
+  explicit CWebBrowser(const EngineFactory& engine);
   ~CWebBrowser() override;
 
   // Creates the child window and the engine inside it. False when either cannot be made; no
@@ -91,6 +93,7 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   void EngineNavigateError(const NavigateErrorEvent& event) override;
   void DestroyEngine();
 
+  const EngineFactory& factory_;
   std::unique_ptr<BrowserEngine> engine_;
   IBrowserEventSink* sink_ = nullptr;
   std::optional<int> traceId_;

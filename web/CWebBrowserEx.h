@@ -30,7 +30,7 @@ struct PageSetUp {
 
 class CWebBrowserEx : public CWebBrowser {
  public:
-  CWebBrowserEx() = default;
+  explicit CWebBrowserEx(const EngineFactory& engine) : CWebBrowser(engine) {}
   ~CWebBrowserEx() override;
 
   // Sets the page up and goes to `address`: events, failure texts and drawing first, then a

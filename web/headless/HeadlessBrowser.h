@@ -1,6 +1,6 @@
 #pragma once
-// Test side of the headless browser engine: the engine behind every CWebBrowser of a unit-test
-// build. It records what the client asks of it, and the test plays the page: loads (with their
+// Test side of the headless browser engine: the engine behind every CWebBrowser a unit test
+// makes with Engine(). It records what the client asks of it, and the test plays the page: loads (with their
 // before-navigate, navigate-complete and document-complete events), documents with script
 // functions, and calls of window.external.
 #include <functional>
@@ -19,7 +19,15 @@ namespace web {
 class CWebBrowser;
 }
 
+namespace web {
+class EngineFactory;
+}
+
 namespace web::headless {
+
+// The fake engine as a choice the windows are handed (web/EngineFactory.h): what unit tests
+// give their browsers and the run's state.
+const web::EngineFactory& Engine();
 
 // A page's document: global functions the test defines.
 class FakeDocument : public web::Document, public std::enable_shared_from_this<FakeDocument> {

@@ -14,6 +14,7 @@
 
 #include "tests/web/ValuePrinter.h"
 #include "tests/web/conformance/EngineCases.h"
+#include "tests/web/win32/FakeDocument.h"
 #include "tests/web/win32/FakeFrame.h"
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
@@ -24,6 +25,7 @@
 #include "web/win32/BrowserWin32.h"
 #include "ui/win32/Win32Native.h"
 #include "web/CWebBrowserEx.h"
+#include "web/EngineFactory.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
 
@@ -76,6 +78,33 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     errors_.push_back(event.url + " | " + event.cause);
   }
 
+  // The host's one DWebBrowserEvents2 sink, the site's.
+  ComPtr<IDispatch> Sink() {
+    ComPtr<IDispatch> sink;
+    EXPECT_EQ(parts_.site->QueryInterface(__uuidof(DWebBrowserEvents2), reinterpret_cast<void**>(sink.Receive())),
+              S_OK);
+    return sink;
+  }
+  // An event as the control fires it at the sink: `args` last argument first.
+  HRESULT Fire(DISPID id, std::vector<VARIANT> args, bool withParams = true) {
+    DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    return Sink()->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, withParams ? &params : nullptr, nullptr, nullptr, nullptr);
+  }
+  static VARIANT Object(IDispatch* frame) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_DISPATCH;
+    V_DISPATCH(&v) = frame;
+    return v;
+  }
+  static VARIANT Text(BSTR text) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BSTR;
+    V_BSTR(&v) = text;
+    return v;
+  }
+
   // The control's NavigateError(frame, URL, target frame, status, Cancel) as it fires it at the
   // site's event sink; the Cancel the handlers left.
   VARIANT_BOOL FireNavigateError(IDispatch* frame, const wchar_t* url, LONG status) {
@@ -116,7 +145,7 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
   std::vector<std::string> errors_;
 
   ui::CWnd owner_;
-  web::CWebBrowserEx browser_;
+  web::CWebBrowserEx browser_{web::win32::ControlEngine()};
   web::win32::EngineParts parts_;
 };
 
@@ -181,15 +210,116 @@ TEST_F(BrowserEngine, APageThatFailsReachesTheOwnerWithItsCauseAndTheClientsPage
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(BrowserEngine, HookingConnectsTheControllerToTheControlAsOftenAsTheOwnerWants) {
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), nullptr);
+TEST_F(BrowserEngine, HookingGivesTheControllerTheControlAsOftenAsTheOwnerWants) {
+  EXPECT_EQ(parts_.controller->Browser(), nullptr);
   ASSERT_TRUE(browser_.HookUIController());
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
-  EXPECT_NE(parts_.controller->Cookie(), 0u);
+  EXPECT_EQ(parts_.controller->Browser(), parts_.site->Browser());
   browser_.UnhookUIController();
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), nullptr);
+  EXPECT_EQ(parts_.controller->Browser(), nullptr);
   ASSERT_TRUE(browser_.HookUIController());
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
+  EXPECT_EQ(parts_.controller->Browser(), parts_.site->Browser());
+}
+
+// The site's sink is the only one: a malformed NavigateComplete2 is refused, and while hooked
+// each navigated document gets one UI handler of its own (frames stand-ins answer IWebBrowser2
+// and ICustomDoc); unhooked, none.
+TEST_F(BrowserEngine, TheOneEventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigatedFrame) {
+  FakeDocument first, second, unhooked;
+  ComPtr<IDispatch> frame1 = ComPtr<IDispatch>::Adopt(NewFakeFrame(&first));
+  ComPtr<IDispatch> frame2 = ComPtr<IDispatch>::Adopt(NewFakeFrame(&second));
+  ComPtr<IDispatch> frame3 = ComPtr<IDispatch>::Adopt(NewFakeFrame(&unhooked));
+  ComPtr<IDispatch> withoutDocument = ComPtr<IDispatch>::Adopt(NewFakeFrame(nullptr));
+  web::win32::Bstr address(L"http://game.example/");
+  const VARIANT url = Text(address.get());
+
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame3.get())}), S_OK);
+  EXPECT_TRUE(unhooked.installed.empty()) << "not hooked yet";
+  ASSERT_TRUE(browser_.HookUIController());
+
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {}, false), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kDocumentComplete, {}, false), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {}), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Object(frame1.get())}), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, url}), E_INVALIDARG);  // frame not an object
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Object(frame1.get()), url}), E_INVALIDARG);  // reversed
+  EXPECT_TRUE(first.installed.empty());
+  EXPECT_EQ(FakeFrameDocumentRequests(frame1.get()), 0);
+
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame1.get())}), S_OK);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame2.get())}), S_OK);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame1.get())}), S_OK);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(withoutDocument.get())}), S_OK);
+
+  // One handler per navigation (one sink), each its own, answering as the controller does.
+  IDocHostUIHandler* face = parts_.controller;
+  ASSERT_EQ(first.installed.size(), 2u);
+  ASSERT_EQ(second.installed.size(), 1u);
+  EXPECT_NE(first.installed[0], face);
+  EXPECT_NE(first.installed[0], first.installed[1]);
+  DOCHOSTUIINFO info{};
+  EXPECT_EQ(second.installed[0]->GetHostInfo(&info), S_OK);
+  EXPECT_EQ(info.dwFlags, 0x0804000Du);
+  EXPECT_EQ(second.installed[0]->ShowContextMenu(0, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(FakeFrameDocumentRequests(withoutDocument.get()), 1);
+  EXPECT_EQ(first.refs, 1u);  // only the frame's own reference is left
+
+  browser_.UnhookUIController();
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame2.get())}), S_OK);
+  EXPECT_EQ(second.installed.size(), 1u) << "unhooked";
+}
+
+// Frames navigated inside the operator's page: the one of the operator's host gets the object,
+// the advertisement frame of another host does not, whichever way the event carries the address.
+TEST_F(BrowserEngine, ANavigatedFrameOfAnotherHostGetsNoExternalObject) {
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://game.example/");
+  int calls = 0;
+  web::ExternalObject table;
+  table.AddMethod("record", 100, [&](const web::Arguments&) {
+    ++calls;
+    return web::CallReply{};
+  });
+  browser_.SetOperatorHosts(&hosts);
+  browser_.SetExternal(&table);
+  ASSERT_TRUE(browser_.HookUIController());
+
+  FakeDocument gameDocument, adDocument, byReferenceDocument;
+  ComPtr<IDispatch> gameFrame = ComPtr<IDispatch>::Adopt(NewFakeFrame(&gameDocument));
+  ComPtr<IDispatch> adFrame = ComPtr<IDispatch>::Adopt(NewFakeFrame(&adDocument));
+  ComPtr<IDispatch> byReferenceFrame = ComPtr<IDispatch>::Adopt(NewFakeFrame(&byReferenceDocument));
+  web::win32::Bstr game(L"http://game.example/play"), ad(L"http://ads.example/banner");
+  VARIANT inner = Text(game.get());
+  VARIANT byReference;
+  VariantInit(&byReference);
+  V_VT(&byReference) = VT_VARIANT | VT_BYREF;  // as the control passes it
+  V_VARIANTREF(&byReference) = &inner;
+  ASSERT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Text(game.get()), Object(gameFrame.get())}), S_OK);
+  ASSERT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Text(ad.get()), Object(adFrame.get())}), S_OK);
+  ASSERT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {byReference, Object(byReferenceFrame.get())}), S_OK);
+
+  struct Case {
+    const char* what;
+    FakeDocument& document;
+    bool given;
+  };
+  const Case cases[] = {{"game frame", gameDocument, true},
+                        {"advertisement frame", adDocument, false},
+                        {"address by reference", byReferenceDocument, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.document.installed.size(), 1u) << c.what;
+    IDispatch* raw = nullptr;
+    EXPECT_EQ(c.document.installed[0]->GetExternal(&raw), c.given ? S_OK : E_NOTIMPL) << c.what;
+    ComPtr<IDispatch> out = ComPtr<IDispatch>::Adopt(raw);
+    EXPECT_EQ(static_cast<bool>(out), c.given) << c.what;
+    if (out) {
+      const int before = calls;
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      EXPECT_EQ(out->Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+      EXPECT_EQ(calls, before + 1) << c.what;
+    }
+  }
+  browser_.UnhookUIController();
+  browser_.SetExternal(nullptr);
 }
 
 // The document's address is checked in UTF-16 before it is converted to code page 936: a
@@ -286,6 +416,7 @@ class ControlDriver final : public web::conformance::EngineDriver {
 
   bool Created() const { return created_; }
 
+  const web::EngineFactory& Engine() override { return web::win32::ControlEngine(); }
   ui::CWnd& Owner() override { return owner_; }
   void Attach(web::CWebBrowserEx& browser) override {
     EXPECT_NE(web::win32::PartsOf(browser.Engine()).site, nullptr);
@@ -314,7 +445,7 @@ class ControlDriver final : public web::conformance::EngineDriver {
   web::conformance::ExternalOutcome CallExternal(web::CWebBrowserEx& browser, std::string_view method,
                                                  const web::Arguments& arguments) override {
     const web::win32::EngineParts parts = web::win32::PartsOf(browser.Engine());
-    if (!parts.controller || !parts.controller->ConnectedBrowser()) {
+    if (!parts.controller || !parts.controller->Browser()) {
       return web::conformance::ExternalOutcome::kNoExternal;
     }
     // As the document at the operator's address asks its UI handler.
