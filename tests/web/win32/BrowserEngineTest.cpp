@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,22 +17,78 @@
 #include "tests/web/conformance/EngineCases.h"
 #include "tests/web/win32/FakeDocument.h"
 #include "tests/web/win32/FakeFrame.h"
+#include "tests/web/win32/FakeHtmlDocument.h"
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
 #include "web/win32/BrowserCom.h"
+#include "web/win32/BrowserDocument.h"
 #include "web/win32/BrowserSite.h"
 #include "web/win32/BrowserUIController.h"
 #include "web/win32/BrowserWin32.h"
 #include "ui/win32/Win32Native.h"
 #include "web/CWebBrowserEx.h"
+#include "web/CWebPage.h"
 #include "web/EngineFactory.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
 
+// Fakes implement COM interfaces, which are released through Release, never deleted through a
+// base pointer.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 namespace {
 
 using web::win32::ComPtr;
+
+// A document's Script object as the page's script engine answers: global functions by name,
+// called with their arguments last first. "join" returns its arguments joined by "+", "fails"
+// throws, every other name is unknown. It lives on the test's stack.
+class FakeScript final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (count != 1 || !names || !ids) return E_INVALIDARG;
+    looked.emplace_back(names[0]);
+    const std::wstring name = names[0];
+    *ids = name == L"join" ? 1 : name == L"fails" ? 2 : DISPID_UNKNOWN;
+    return *ids == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    if (flags != DISPATCH_METHOD || !params) return E_INVALIDARG;
+    std::vector<std::wstring> arguments;
+    for (UINT i = params->cArgs; i > 0; --i) {
+      const VARIANT& argument = params->rgvarg[i - 1];
+      arguments.push_back(V_VT(&argument) == VT_BSTR ? std::wstring(V_BSTR(&argument)) : L"<not a string>");
+    }
+    calls.push_back(arguments);
+    if (id == 2) return DISP_E_EXCEPTION;
+    std::wstring joined;
+    for (const std::wstring& argument : arguments) joined += (joined.empty() ? L"" : L"+") + argument;
+    if (result) {
+      V_VT(result) = VT_BSTR;
+      V_BSTR(result) = SysAllocString(joined.c_str());
+    }
+    return S_OK;
+  }
+
+  ULONG refs = 0;
+  std::vector<std::wstring> looked;
+  std::vector<std::vector<std::wstring>> calls;
+};
 
 constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
 
@@ -73,6 +130,7 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     EXPECT_EQ(&browser, &browser_);
     before_.push_back(event.url);
   }
+  void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& event) override { completed_.push_back(event); }
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override {
     EXPECT_EQ(&browser, &browser_);
     errors_.push_back(event.url + " | " + event.cause);
@@ -143,6 +201,7 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
 
   std::vector<std::string> before_;
   std::vector<std::string> errors_;
+  std::vector<web::FrameEvent> completed_;
 
   ui::CWnd owner_;
   web::CWebBrowserEx browser_{web::win32::ControlEngine()};
@@ -320,6 +379,75 @@ TEST_F(BrowserEngine, ANavigatedFrameOfAnotherHostGetsNoExternalObject) {
   }
   browser_.UnhookUIController();
   browser_.SetExternal(nullptr);
+}
+
+// A page function called by name as the owners call it: the document of a completed frame
+// (DocumentComplete through the site's sink) attached to a CWebPage, its Script object asked
+// for the name, the text's pieces passed as strings in written order (last first in the call),
+// the result read back; and each way the call fails with its text. No document loads under
+// Wine: the frame, its HTML document and the script object are stand-ins.
+TEST_F(BrowserEngine, APageFunctionIsCalledByNameThroughTheDocumentsScriptObject) {
+  FakeScript script;
+  ComPtr<IDispatch> document = ComPtr<IDispatch>::Adopt(NewFakeHtmlDocument(&script));
+  ComPtr<IDispatch> frame = ComPtr<IDispatch>::Adopt(NewFakeFrame(document.get()));
+  web::win32::Bstr address(L"http://game.example/play");
+  ASSERT_EQ(Fire(web::win32::dispid::kDocumentComplete, {Text(address.get()), Object(frame.get())}), S_OK);
+  ASSERT_EQ(completed_.size(), 1u);
+  EXPECT_FALSE(completed_[0].topLevel);
+  EXPECT_EQ(completed_[0].url, "http://game.example/play");
+  ASSERT_TRUE(completed_[0].frame);
+  web::CWebPage page;
+  ASSERT_TRUE(page.AttachDocument(completed_[0].frame->GetDocument()));
+
+  const std::string unknownName = "JSCall Error:\n" + web::win32::SystemMessage(DISP_E_UNKNOWNNAME);
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* parameters;  // null: no text
+    bool ok;
+    std::vector<std::wstring> arguments;  // what reached the function; none: not called
+    const char* result;
+    std::string error;  // ErrorText() afterwards
+  };
+  const Case cases[] = {
+      {"pieces in written order", "join", "10,20,0", true, {L"10", L"20", L"0"}, "10+20+0", ""},
+      {"empty pieces skipped", "join", ",5,,6,", true, {L"5", L"6"}, "5+6", ""},
+      {"no text", "join", nullptr, true, {}, "", ""},
+      {"code page 936 text", "join", "\xD6\xD0", true, {L"\u4e2d"}, "\xD6\xD0", ""},
+      {"unknown name", "missing", "1", false, {}, nullptr, unknownName},
+      {"more than 8 pieces", "join", "1,2,3,4,5,6,7,8,9", false, {}, nullptr,
+       "JSCall Error:\ntoo many arguments (at most 8)"},
+      // A failing call leaves the text as it was (here the case before).
+      {"the function throws", "fails", "x", false, {L"x"}, nullptr, "JSCall Error:\ntoo many arguments (at most 8)"},
+  };
+  for (const Case& c : cases) {
+    script.calls.clear();
+    std::vector<char> text;
+    if (c.parameters) text.assign(c.parameters, c.parameters + std::strlen(c.parameters) + 1);
+    web::Value result = web::Value::String("untouched");
+    EXPECT_EQ(page.CallFunction(c.name, &result, c.parameters ? text.data() : nullptr), c.ok) << c.what;
+    const bool called = c.ok || !c.arguments.empty();
+    if (called) {
+      ASSERT_EQ(script.calls.size(), 1u) << c.what;
+      EXPECT_EQ(script.calls[0], c.arguments) << c.what;
+    } else {
+      EXPECT_TRUE(script.calls.empty()) << c.what;
+    }
+    EXPECT_EQ(result, c.result ? web::Value::String(c.result) : web::Value::String("untouched")) << c.what;
+    if (!c.ok) {
+      EXPECT_EQ(page.ErrorText(), c.error) << c.what;
+    }
+  }
+  EXPECT_EQ(script.looked.back(), L"fails");
+
+  // An HTML document without a script object.
+  ComPtr<IDispatch> scriptless = ComPtr<IDispatch>::Adopt(NewFakeHtmlDocument(nullptr));
+  ASSERT_TRUE(page.AttachDocument(web::win32::DocumentFromDispatch(scriptless.get())));
+  EXPECT_FALSE(page.CallFunction("join", nullptr, nullptr));
+  completed_.clear();
+  frame.Reset();
+  document.Reset();
+  EXPECT_EQ(script.refs, 0u) << "every reference to the script object given back";
 }
 
 // The document's address is checked in UTF-16 before it is converted to code page 936: a
