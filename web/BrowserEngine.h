@@ -44,6 +44,20 @@ struct NavigateErrorEvent {
   std::string cause;  // code page 936: what the engine said ("HTTP 500", the network error's text)
 };
 
+// A page asked for a window of its own (window.open, a link with target="_blank"). The engine
+// has already refused it: no window of the engine's ever opens.
+struct NewWindowEvent {
+  std::string url;           // code page 936: the address the window was to open (may be empty)
+  bool userGesture = false;  // a click or key press of the player led to it
+};
+
+// The engine process behind the page ended (it crashed, ran out of memory, was killed, or the
+// engine ended it). The browser shows its failure page for `url`, as for a page that failed.
+struct ProcessEndedEvent {
+  std::string url;     // code page 936: the page it was showing
+  std::string reason;  // what the engine said ("crashed", "exceeded memory limit", "terminated by API")
+};
+
 // What the engine reports. The browser window turns these into the owner's events.
 class EngineEvents {
  public:
@@ -52,6 +66,13 @@ class EngineEvents {
   virtual void EngineDocumentComplete(const FrameEvent& event) = 0;
   // Only for the top-level page, never for the client's own page (ShowPage) or about:blank.
   virtual void EngineNavigateError(const NavigateErrorEvent& event) = 0;
+  // A download the page started, cancelled by the engine (the client has no downloads). `url`
+  // is empty where the engine does not say.
+  virtual void EngineDownloadRefused(const std::string& url) = 0;
+  virtual void EngineNewWindow(const NewWindowEvent& event) = 0;
+  // The page entered or left its own full screen (the Fullscreen API), where the engine tells.
+  virtual void EnginePageFullScreenChanged(bool entered) = 0;
+  virtual void EngineProcessEnded(const ProcessEndedEvent& event) = 0;
 
  protected:
   ~EngineEvents() = default;
@@ -92,6 +113,10 @@ class BrowserEngine {
   virtual void Unhook() = 0;
   // The controller's external object changed (null: the page has no window.external).
   virtual void ExternalChanged() = 0;
+
+  // Asks the page to leave its own full screen (document.exitFullscreen()); false where the
+  // engine cannot, or the page is not in it. The engine reports the change as the page's own.
+  virtual bool ExitPageFullScreen() { return false; }
 };
 
 }  // namespace web

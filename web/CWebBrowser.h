@@ -35,6 +35,12 @@ class IBrowserEventSink {
   // The top-level page could not be loaded; the browser has already shown its failure page
   // when it has one (SetFailureTexts).
   virtual void OnNavigateError(CWebBrowser& browser, const NavigateErrorEvent& event);
+  // A page asked for a window of its own; the engine refused it (and the browser traced it).
+  // The default does nothing more.
+  virtual void OnNewWindow(CWebBrowser& browser, const NewWindowEvent& event);
+  // The page entered (true) or left its own full screen, where the engine tells (WebKitGTK; the
+  // WebBrowser control tells nothing). The default does nothing.
+  virtual void OnPageFullScreenChanged(CWebBrowser& browser, bool entered);
 
  protected:
   ~IBrowserEventSink() = default;
@@ -69,6 +75,11 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   bool SetWidth(int width);
   bool SetHeight(int height);
   bool SetSilent(bool silent);
+  // Asks the page to leave its own full screen; false where it is not in it or the engine
+  // cannot. The page's leaving reaches the sink as OnPageFullScreenChanged(false), once.
+  bool ExitPageFullScreen();
+  // Whether the page is in its own full screen, as the engine last reported.
+  bool InPageFullScreen() const { return pageFullScreen_; }
 
   BrowserEngine* Engine() const { return engine_.get(); }
 
@@ -91,6 +102,10 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   void EngineNavigateComplete(const FrameEvent& event) override;
   void EngineDocumentComplete(const FrameEvent& event) override;
   void EngineNavigateError(const NavigateErrorEvent& event) override;
+  void EngineDownloadRefused(const std::string& url) override;
+  void EngineNewWindow(const NewWindowEvent& event) override;
+  void EnginePageFullScreenChanged(bool entered) override;
+  void EngineProcessEnded(const ProcessEndedEvent& event) override;
   void DestroyEngine();
 
   const EngineFactory& factory_;
@@ -98,6 +113,8 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   IBrowserEventSink* sink_ = nullptr;
   std::optional<int> traceId_;
   std::optional<FailureTexts> failureTexts_;
+  bool pageFullScreen_ = false;
+  bool exitingPageFullScreen_ = false;  // inside ExitPageFullScreen
 };
 
 }  // namespace web

@@ -62,6 +62,12 @@ std::string TextArgument(DISPPARAMS* params, UINT index) {
   return value.IsString() ? value.AsString() : std::string();
 }
 
+// A VARIANT_BOOL the handler answers through (an event's Cancel); null when it is not one.
+VARIANT_BOOL* BoolReference(DISPPARAMS* params, UINT index) {
+  VARIANT* argument = Argument(params, index);
+  return argument && V_VT(argument) == (VT_BYREF | VT_BOOL) && V_BOOLREF(argument) ? V_BOOLREF(argument) : nullptr;
+}
+
 // The status code of NavigateError: a VT_I4, by value or behind a VARIANT reference.
 LONG IntArgument(DISPPARAMS* params, UINT index) {
   VARIANT* argument = Argument(params, index);
@@ -272,7 +278,8 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
   // event has been handled.
   ComPtr<BrowserSite> self(this);
   const bool known = id == dispid::kBeforeNavigate2 || id == dispid::kNavigateComplete2 ||
-                     id == dispid::kDocumentComplete || id == dispid::kNavigateError;
+                     id == dispid::kDocumentComplete || id == dispid::kNavigateError ||
+                     id == dispid::kFileDownload || id == dispid::kNewWindow3;
   if (known && !params) return E_INVALIDARG;
   if (!events_) return S_OK;
   switch (id) {
@@ -307,6 +314,30 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
       events_->SiteNavigateError(DispatchArgument(params, 0), TextArgument(params, 1), IntArgument(params, 3),
                                  cancelled);
       if (answer) *answer = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    }
+    case dispid::kFileDownload: {
+      // (ActiveDocument, Cancel). Refused until the handler has decided, as a navigation is.
+      VARIANT_BOOL* answer = BoolReference(params, 1);
+      if (!answer) return E_INVALIDARG;
+      const VARIANT_BOOL given = *answer;
+      *answer = VARIANT_TRUE;
+      const web::Value document = Argument(params, 0) ? ValueFromVariant(*Argument(params, 0)) : web::Value();
+      bool cancelled = given != VARIANT_FALSE;
+      events_->SiteFileDownload(document.Type() == web::ValueType::Bool && document.AsBool(), cancelled);
+      *answer = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    }
+    case dispid::kNewWindow3: {
+      // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl); NWMF_USERINITED (2): a click or key.
+      VARIANT_BOOL* answer = BoolReference(params, 1);
+      if (!answer) return E_INVALIDARG;
+      *answer = VARIANT_TRUE;  // no window of the control's, whatever the handler does
+      const web::Value flags = Argument(params, 2) ? ValueFromVariant(*Argument(params, 2)) : web::Value();
+      const bool userInitiated = flags.Type() == web::ValueType::Int && (flags.AsInt() & 0x2) != 0;
+      bool cancelled = true;
+      events_->SiteNewWindow(TextArgument(params, 4), userInitiated, cancelled);
+      *answer = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     }
     default:

@@ -30,6 +30,13 @@ class SiteEvents {
   // A navigation failed: `status` is the HTTP status or the network error's HRESULT; setting
   // `cancel` keeps the control from showing its own error page.
   virtual void SiteNavigateError(IDispatch* frame, const std::string& url, LONG status, bool& cancel) = 0;
+  // The control is about to download a file (FileDownload): `activeDocument` when it is a
+  // document the control will show itself (every page load asks so), else a file it would
+  // offer to open or save. Setting `cancel` stops it.
+  virtual void SiteFileDownload(bool activeDocument, bool& cancel) = 0;
+  // A page asks for a new window (NewWindow3): `url` its address, `userInitiated` when a click
+  // or key press led to it. Setting `cancel` keeps the control from opening one.
+  virtual void SiteNewWindow(const std::string& url, bool userInitiated, bool& cancel) = 0;
 
  protected:
   ~SiteEvents() = default;
@@ -85,6 +92,8 @@ inline constexpr DISPID kBeforeNavigate2 = 250;
 inline constexpr DISPID kNavigateComplete2 = 252;
 inline constexpr DISPID kDocumentComplete = 259;
 inline constexpr DISPID kNavigateError = 271;
+inline constexpr DISPID kFileDownload = 270;
+inline constexpr DISPID kNewWindow3 = 273;
 inline constexpr DISPID kNavigate = 104;
 inline constexpr DISPID kDocument = 203;
 inline constexpr DISPID kWidth = 208;

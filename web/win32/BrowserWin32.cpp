@@ -173,6 +173,22 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     events_.EngineNavigateError({url, NavigateErrorCause(status)});
   }
 
+  // The client has no downloads: a file the control would offer to open or save is refused,
+  // from any document (an advertisement frame's too). What the control shows itself goes on.
+  void SiteFileDownload(bool activeDocument, bool& cancel) override {
+    if (activeDocument) {
+      cancel = false;
+      return;
+    }
+    cancel = true;
+    events_.EngineDownloadRefused(std::string());
+  }
+  // No window of the control's ever opens; the owner hears where the page wanted to go.
+  void SiteNewWindow(const std::string& url, bool userInitiated, bool& cancel) override {
+    cancel = true;
+    events_.EngineNewWindow({url, userInitiated});
+  }
+
   web::EngineEvents& events_;
   HostRef<BrowserSite> site_;
   HostRef<UIController> controller_ = HostRef<UIController>::Make();

@@ -91,6 +91,8 @@ class RecordingEvents : public web::win32::SiteEvents {
   void SiteNavigateComplete(IDispatch*, const std::wstring&) override {}
   void SiteDocumentComplete(IDispatch*, const std::string&) override {}
   void SiteNavigateError(IDispatch*, const std::string&, LONG, bool&) override {}
+  void SiteFileDownload(bool, bool&) override {}
+  void SiteNewWindow(const std::string&, bool, bool&) override {}
   std::vector<std::string> before;
 };
 

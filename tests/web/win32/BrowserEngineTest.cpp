@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Trace.h"
 #include "tests/web/ValuePrinter.h"
 #include "tests/web/conformance/EngineCases.h"
 #include "tests/web/win32/FakeDocument.h"
@@ -92,6 +96,38 @@ class FakeScript final : public IDispatch {
 
 constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
 
+// The trace written to a file of its own while it lives; Text() reads what was written.
+class TraceFile {
+ public:
+  TraceFile() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    path_ = ::win32::Narrow(folder) + "tamsel-web-trace-" + std::to_string(GetCurrentProcessId()) + ".jsonl";
+    std::remove(path_.c_str());
+    setting_ = "TAMSEL_TRACE=" + path_;
+    putenv(setting_.data());  // putenv keeps the string: it lives as long as this object
+    trace::ReloadSettingForTests();
+  }
+  ~TraceFile() {
+    putenv(cleared_.data());  // an empty setting switches the trace off
+    trace::ReloadSettingForTests();
+    std::remove(path_.c_str());
+  }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+  std::string Text() const {
+    std::ifstream in(path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+  std::string setting_;
+  std::string cleared_ = "TAMSEL_TRACE=";
+};
+
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
   const DWORD end = GetTickCount() + milliseconds;
   while (!done()) {
@@ -131,6 +167,10 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     before_.push_back(event.url);
   }
   void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& event) override { completed_.push_back(event); }
+  void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override {
+    EXPECT_EQ(&browser, &browser_);
+    newWindows_.push_back(event);
+  }
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override {
     EXPECT_EQ(&browser, &browser_);
     errors_.push_back(event.url + " | " + event.cause);
@@ -202,6 +242,7 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
   std::vector<std::string> before_;
   std::vector<std::string> errors_;
   std::vector<web::FrameEvent> completed_;
+  std::vector<web::NewWindowEvent> newWindows_;
 
   ui::CWnd owner_;
   web::CWebBrowserEx browser_{web::win32::ControlEngine()};
@@ -448,6 +489,92 @@ TEST_F(BrowserEngine, APageFunctionIsCalledByNameThroughTheDocumentsScriptObject
   frame.Reset();
   document.Reset();
   EXPECT_EQ(script.refs, 0u) << "every reference to the script object given back";
+}
+
+// Any document, an advertisement frame's too, may start a download: the control's "open or save"
+// prompt never shows. FileDownload asks for every page load too (ActiveDocument): those go on.
+TEST_F(BrowserEngine, DownloadsAreCancelledAndTracedWhilePagesTheControlShowsGoOn) {
+  TraceFile trace;
+  const struct {
+    const char* what;
+    VARIANT_BOOL activeDocument;
+    VARIANT_BOOL cancelled;
+  } cases[] = {
+      {"a file to open or save", VARIANT_FALSE, VARIANT_TRUE},
+      {"a document the control shows", VARIANT_TRUE, VARIANT_FALSE},
+  };
+  for (const auto& c : cases) {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[2];
+    VariantInit(&args[0]);
+    V_VT(&args[0]) = VT_BYREF | VT_BOOL;  // Cancel, last
+    V_BOOLREF(&args[0]) = &cancel;
+    VariantInit(&args[1]);
+    V_VT(&args[1]) = VT_BOOL;
+    V_BOOL(&args[1]) = c.activeDocument;
+    EXPECT_EQ(Fire(web::win32::dispid::kFileDownload, {args[0], args[1]}), S_OK) << c.what;
+    EXPECT_EQ(cancel, c.cancelled) << c.what;
+  }
+  EXPECT_EQ(Fire(web::win32::dispid::kFileDownload, {}, false), E_INVALIDARG);
+  VARIANT noCancel;
+  VariantInit(&noCancel);
+  EXPECT_EQ(Fire(web::win32::dispid::kFileDownload, {noCancel, noCancel}), E_INVALIDARG);
+  const std::string text = trace.Text();
+  EXPECT_NE(text.find(R"("event":"download-refused","id":150)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("download-refused"), text.rfind("download-refused")) << "once: " << text;
+}
+
+// window.open and target="_blank": NewWindow3 is always cancelled, and the owner hears the
+// address and whether a click or key press led to it (NWMF_USERINITED); traced.
+TEST_F(BrowserEngine, ANewWindowIsAlwaysCancelledAndTheOwnerHearsWhereAndWhetherAGestureLedToIt) {
+  TraceFile trace;
+  const struct {
+    const char* what;
+    const wchar_t* url;
+    VARTYPE flagsType;
+    LONG flags;
+    bool gesture;
+  } cases[] = {
+      {"after a click", L"http://pay.example/recharge?a=1&b=2", VT_I4, 0x2 | 0x4, true},
+      {"flags as unsigned", L"http://forum.example/", VT_UI4, 0x2, true},
+      {"no gesture", L"http://ads.example/popup", VT_I4, 0x4, false},
+  };
+  for (const auto& c : cases) {
+    newWindows_.clear();
+    web::win32::Bstr url(c.url), context(L"http://game.example/play");
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    IDispatch* window = nullptr;
+    VARIANT args[5];
+    for (VARIANT& a : args) VariantInit(&a);
+    V_VT(&args[0]) = VT_BSTR;  // bstrUrl, last
+    V_BSTR(&args[0]) = url.get();
+    V_VT(&args[1]) = VT_BSTR;  // bstrUrlContext
+    V_BSTR(&args[1]) = context.get();
+    V_VT(&args[2]) = c.flagsType;
+    if (c.flagsType == VT_UI4) {
+      V_UI4(&args[2]) = static_cast<ULONG>(c.flags);
+    } else {
+      V_I4(&args[2]) = c.flags;
+    }
+    V_VT(&args[3]) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&args[3]) = &cancel;
+    V_VT(&args[4]) = VT_BYREF | VT_DISPATCH;
+    V_DISPATCHREF(&args[4]) = &window;
+    EXPECT_EQ(Fire(web::win32::dispid::kNewWindow3, {args[0], args[1], args[2], args[3], args[4]}), S_OK) << c.what;
+    EXPECT_EQ(cancel, VARIANT_TRUE) << c.what;
+    EXPECT_EQ(window, nullptr) << c.what;
+    ASSERT_EQ(newWindows_.size(), 1u) << c.what;
+    EXPECT_EQ(newWindows_[0].url, ::win32::Narrow(c.url)) << c.what;
+    EXPECT_EQ(newWindows_[0].userGesture, c.gesture) << c.what;
+  }
+  EXPECT_EQ(Fire(web::win32::dispid::kNewWindow3, {}, false), E_INVALIDARG);
+  const std::string text = trace.Text();
+  EXPECT_NE(text.find(R"("event":"new-window","id":150,"url":"http://pay.example/recharge?a=1&b=2","gesture":true)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("event":"new-window","id":150,"url":"http://ads.example/popup","gesture":false)"),
+            std::string::npos)
+      << text;
 }
 
 // The document's address is checked in UTF-16 before it is converted to code page 936: a
