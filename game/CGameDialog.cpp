@@ -701,7 +701,7 @@ void CGameDialog::LeaveFullScreen() {
 void CGameDialog::RefreshGame() {
   if (!browser_ || !browser_->IsWindow()) return;
   browser_->SetRedraw(true);
-  browser_->NavigateTo(startAddress_);
+  if (!browser_->NavigateTo(startAddress_)) return;  // refused (the browser traced it): the page stays
 }
 
 void CGameDialog::ConfirmClearCache() {
@@ -789,7 +789,8 @@ void CGameDialog::ChangeServer(const std::string& address) {
   if (browser_ && browser_->IsWindow()) browser_->SetRedraw(false);
   if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(false);
   SetStartAddress(address);
-  if (browser_ && browser_->IsWindow()) browser_->NavigateTo(startAddress_);
+  // A refused address (the browser traced it) leaves the old page drawn rather than none.
+  if (browser_ && browser_->IsWindow() && !browser_->NavigateTo(startAddress_)) browser_->SetRedraw(true);
 }
 
 void CGameDialog::SetServerTitlePart(std::string_view serverName) {

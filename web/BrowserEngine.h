@@ -83,21 +83,21 @@ class BrowserEngine {
   virtual ~BrowserEngine() = default;
 
   // Creates the engine's view inside the (already created) host window, filling it.
-  virtual bool Create(ui::CWnd& host) = 0;
+  [[nodiscard]] virtual bool Create(ui::CWnd& host) = 0;
   // Starts a navigation; false when there is no view or the engine refuses the address.
-  virtual bool Navigate(std::string_view url) = 0;
+  [[nodiscard]] virtual bool Navigate(std::string_view url) = 0;
   // Stops the page's loading (the engine reports no error for it).
   virtual void Stop() = 0;
   // Shows the client's own page (`html`, code page 936) as a document at about:blank: a
   // document of no operator's host, so it never gets window.external. Its loading reports
   // before-navigate, navigate-complete and document-complete for about:blank.
-  virtual bool ShowPage(std::string_view html) = 0;
+  [[nodiscard]] virtual bool ShowPage(std::string_view html) = 0;
   virtual std::shared_ptr<Document> GetDocument() = 0;
   // The view's size as the control's Width and Height properties set it (the host window follows).
-  virtual bool SetWidth(int width) = 0;
-  virtual bool SetHeight(int height) = 0;
+  [[nodiscard]] virtual bool SetWidth(int width) = 0;
+  [[nodiscard]] virtual bool SetHeight(int height) = 0;
   // No script-error or other dialogs when on.
-  virtual bool SetSilent(bool silent) = 0;
+  [[nodiscard]] virtual bool SetSilent(bool silent) = 0;
   // The host window changed size.
   virtual void HostResized() = 0;
   // Whether the view needs a document before it can be hooked and given an object: the
@@ -109,14 +109,14 @@ class BrowserEngine {
   // The UI controller: the host settings of every document (no context menu, no scroll bars,
   // no text selection, no border) and window.external from the controller's external object.
   // Hook returns false and changes nothing when the engine has no view.
-  virtual bool Hook(CWebUIController& controller) = 0;
+  [[nodiscard]] virtual bool Hook(CWebUIController& controller) = 0;
   virtual void Unhook() = 0;
   // The controller's external object changed (null: the page has no window.external).
   virtual void ExternalChanged() = 0;
 
   // Asks the page to leave its own full screen (document.exitFullscreen()); false where the
   // engine cannot, or the page is not in it. The engine reports the change as the page's own.
-  virtual bool ExitPageFullScreen() { return false; }
+  [[nodiscard]] virtual bool ExitPageFullScreen() { return false; }
 };
 
 }  // namespace web

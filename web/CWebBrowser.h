@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -54,7 +55,7 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
 
   // Creates the child window and the engine inside it. False when either cannot be made; no
   // window is left behind then.
-  bool Create(std::string_view text, std::uint32_t style, const ui::Rect& rect, ui::CWnd* parent, int id);
+  [[nodiscard]] bool Create(std::string_view text, std::uint32_t style, const ui::Rect& rect, ui::CWnd* parent, int id);
 
   void SetEventSink(IBrowserEventSink* sink) { sink_ = sink; }
   // With these texts, a top-level page that cannot be loaded is replaced by the client's own
@@ -68,16 +69,16 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
 
   // The control's Navigate with the URL only (flags, target frame, post data and headers absent).
   // False, and nothing navigated, for an address IsNavigableAddress refuses.
-  bool Navigate(std::string_view url);
-  bool NavigateTo(std::string_view url) { return Navigate(url); }
+  [[nodiscard]] bool Navigate(std::string_view url);
+  [[nodiscard]] bool NavigateTo(std::string_view url) { return Navigate(url); }
   // The current document; null when there is none.
   std::shared_ptr<Document> GetDocument();
   bool SetWidth(int width);
   bool SetHeight(int height);
-  bool SetSilent(bool silent);
+  [[nodiscard]] bool SetSilent(bool silent);
   // Asks the page to leave its own full screen; false where it is not in it or the engine
   // cannot. The page's leaving reaches the sink as OnPageFullScreenChanged(false), once.
-  bool ExitPageFullScreen();
+  [[nodiscard]] bool ExitPageFullScreen();
   // Whether the page is in its own full screen, as the engine last reported.
   bool InPageFullScreen() const { return pageFullScreen_; }
 
@@ -96,6 +97,10 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   void OnDestroy() override;
   // Called before the engine goes (window destruction, object destruction).
   virtual void BeforeEngineDestroyed() {}
+  // The page at `url` cannot be shown for `cause`: what an engine's failed load does (the
+  // failure page when there are texts, the owner's OnNavigateError, traced). The owner's
+  // handler may destroy this window.
+  void FailPage(std::string_view url, std::string cause) { EngineNavigateError({std::string(url), std::move(cause)}); }
 
  private:
   void EngineBeforeNavigate(BeforeNavigateEvent& event) override;

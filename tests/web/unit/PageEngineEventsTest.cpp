@@ -27,7 +27,9 @@ class RecordingSink final : public web::IBrowserEventSink {
   }
   void OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) override {
     changes.push_back(entered);
-    if (exitInside) browser.ExitPageFullScreen();  // an owner that asks again while told
+    if (exitInside) {
+      EXPECT_FALSE(browser.ExitPageFullScreen());  // an owner that asks again while told
+    }
   }
   std::vector<std::string> errors;
   std::vector<std::string> windows;
@@ -110,6 +112,25 @@ TEST_F(PageEngineEvents, PageFullScreenIsReportedOncePerChangeAndLeavingItIsGuar
   engine_->EndProcess("crashed");
   EXPECT_FALSE(browser_.InPageFullScreen());
   EXPECT_FALSE(browser_.ExitPageFullScreen());
+}
+
+// An owner that opens a page the browser refuses to go to (a file: or javascript: address from
+// the configuration) hears of it as of a failed load, and the failure page, without a retry,
+// is shown; before, the owner waited for a page that never came and kept its area undrawn.
+TEST_F(PageEngineEvents, OpeningAnAddressTheBrowserRefusesFailsLikeAPageThatCannotBeLoaded) {
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)"}) {
+    SCOPED_TRACE(address);
+    sink_.errors.clear();
+    web::PageSetUp setUp;
+    setUp.events = &sink_;
+    setUp.failureTexts = kTexts;
+    setUp.undrawnUntilLoaded = true;
+    browser_.OpenPage(setUp, address);
+    EXPECT_EQ(sink_.errors, (std::vector<std::string>{std::string(address) + " | address refused"}));
+    ASSERT_FALSE(engine_->ShownPages().empty());
+    EXPECT_EQ(engine_->ShownPages().back(), web::FailurePageHtml(kTexts, address));
+    EXPECT_EQ(engine_->ShownPages().back().find("<a "), std::string::npos) << "no retry";
+  }
 }
 
 }  // namespace
