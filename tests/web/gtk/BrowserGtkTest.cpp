@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -1146,18 +1147,52 @@ TEST_F(BrowserGtk, AnOperatorsPagePlaysSoundWithoutAClickAndAForeignPageDoesNot)
   }
 }
 
-// Hidden to the tray (the window unmapped, the page's visibilityState "hidden"), a page's
-// 100 ms timer keeps more than half its ticks over 10 s; WebKit would run it about once a second.
-TEST_F(BrowserGtk, AHiddenPagesTimerKeepsItsPace) {
-  Open("timers.html");
-  owner_.ShowWindow(ui::ShowCommand::Hide);
-  ASSERT_TRUE(RunUntil([&] { return Evaluate("visibility()") == "hidden"; }, 5000)) << Evaluate("visibility()");
-  RunFor(1000);  // WebKit starts throttling a moment after the page is hidden
-  const int before = std::atoi(Evaluate("tickCount()").c_str());
-  RunFor(10000);
-  const int after = std::atoi(Evaluate("tickCount()").c_str());
-  EXPECT_EQ(Evaluate("visibility()"), "hidden");
-  EXPECT_GT(after - before, 50) << "ticks in 10 s while hidden";
+// A window manager on the test's display while it lives (minimising needs one), stopped by PID.
+class WindowManager {
+ public:
+  WindowManager() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("openbox", "openbox", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    RunFor(1000);  // it takes the screen
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Hidden to the tray (the window unmapped) or minimised (under a window manager), the page
+// reads visibilityState "hidden", and its 100 ms timer keeps more than half its ticks over
+// 10 s; WebKit would run it about once a second.
+TEST_F(BrowserGtk, AHiddenOrMinimisedPagesTimerKeepsItsPace) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.Running()) << "openbox";
+  for (const ui::ShowCommand how : {ui::ShowCommand::Hide, ui::ShowCommand::Minimize}) {
+    const char* what = how == ui::ShowCommand::Hide ? "hidden to the tray" : "minimised";
+    SCOPED_TRACE(what);
+    events_.clear();
+    owner_.ShowWindow(ui::ShowCommand::ShowNormal);
+    Open("timers.html");
+    owner_.ShowWindow(how);
+    ASSERT_TRUE(RunUntil([&] { return Evaluate("visibility()") == "hidden"; }, 5000)) << Evaluate("visibility()");
+    RunFor(1000);  // WebKit starts throttling a moment after the page is hidden
+    const int before = std::atoi(Evaluate("tickCount()").c_str());
+    RunFor(10000);
+    const int after = std::atoi(Evaluate("tickCount()").c_str());
+    EXPECT_EQ(Evaluate("visibility()"), "hidden");
+    EXPECT_GT(after - before, 50) << "ticks in 10 s while " << what;
+  }
 }
 
 // The page's own full screen: the owner hears it entered (and WebKit leaves the toplevel to the
