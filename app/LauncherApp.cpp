@@ -23,7 +23,7 @@ FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
   return firstUrl.size() > 2 ? FirstWindow::Game : FirstWindow::Launcher;
 }
 
-LauncherApp::LauncherApp() = default;
+LauncherApp::LauncherApp(const web::EngineFactory& engine) : engine_(engine) {}
 LauncherApp::~LauncherApp() = default;
 
 void LauncherApp::SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
@@ -78,7 +78,7 @@ int LauncherApp::ExitInstance() {
 }
 
 session::RunState& LauncherApp::StartRun(std::unique_ptr<config::CSkinPackage> package) {
-  run_ = std::make_unique<session::RunState>(std::move(package), arguments_);
+  run_ = std::make_unique<session::RunState>(engine_, std::move(package), arguments_);
   // The run's switches, read once here and handed to the windows that act on them
   // (docs/diagnostics.md). TAMSEL_MSGBOX_ANSWER is read at each box and TAMSEL_TRACE by the
   // trace itself, on purpose.

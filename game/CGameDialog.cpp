@@ -17,7 +17,6 @@
 #include "ui/MessageBox.h"
 #include "ui/Screen.h"
 #include "update/HeldUpdate.h"
-#include "web/BrowserCache.h"
 
 namespace {
 
@@ -135,7 +134,7 @@ bool CGameDialog::OnInitDialog() {
     pieces_.height[slot] = p.height;
   }
 
-  browser_ = std::make_unique<web::CWebBrowserEx>();
+  browser_ = std::make_unique<web::CWebBrowserEx>(run_.Engine());
   browserRect_ = game::SetUpBrowserRect(workArea.GetSize(), pieces_);
   // Clipped by its siblings: the server list panel lies over the page and must not be painted over.
   if (!browser_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kClipSiblings, browserRect_, this,
@@ -628,7 +627,7 @@ bool CGameDialog::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lP
 void CGameDialog::RefreshGame() {
   if (!browser_ || !browser_->IsWindow()) return;
   browser_->SetRedraw(true);
-  browser_->NavigateTo(startAddress_);
+  if (!browser_->NavigateTo(startAddress_)) return;  // refused (the browser traced it): the page stays
 }
 
 void CGameDialog::ConfirmClearCache() {
@@ -640,7 +639,7 @@ void CGameDialog::ConfirmClearCache() {
 }
 
 void CGameDialog::ClearBrowserCache() {
-  const int deleted = web::ClearBrowserCache();
+  const int deleted = run_.Engine().ClearCache();
   trace::Event("cache").Int("deleted", deleted).Write();
 }
 
@@ -695,7 +694,8 @@ bool CGameDialog::ChangeServer(const std::string& address) {
   // (OnDocumentComplete); until then the server list refuses a second change.
   if (browser_ && browser_->IsWindow()) browser_->SetRedraw(false);
   if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(false);
-  if (browser_ && browser_->IsWindow()) browser_->NavigateTo(startAddress_);
+  // A refused address (the browser traced it) leaves the old page drawn rather than none.
+  if (browser_ && browser_->IsWindow() && !browser_->NavigateTo(startAddress_)) browser_->SetRedraw(true);
   return true;
 }
 

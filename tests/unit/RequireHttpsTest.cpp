@@ -28,7 +28,7 @@ TEST(RequireHttps, ReadFromTheSkinAndCarriedByTheRun) {
     ASSERT_TRUE(package->LoadIniData(text.data(), text.size()));
     ASSERT_TRUE(package->ReadConfig());
     EXPECT_EQ(package->Config().requireHttps, c.required);
-    session::RunState run(std::move(package));
+    session::RunState run(web::headless::Engine(), std::move(package));
     EXPECT_EQ(run.OperatorHosts().HttpsRequired(), c.required);
     EXPECT_EQ(run.OperatorHosts().Allows("http://platform.test/chat"), !c.required);
     EXPECT_TRUE(run.OperatorHosts().Allows("https://platform.test/chat"));

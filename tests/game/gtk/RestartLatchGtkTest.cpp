@@ -17,6 +17,7 @@
 #include "tests/support/SamplePackage.h"
 #include "ui/App.h"
 #include "ui/UiThread.h"
+#include "web/gtk/GtkEngine.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class RestartLatchGtk : public ::testing::Test {
 };
 
 TEST_F(RestartLatchGtk, TenRestartsInOneTurnStartOneClient) {
-  auto run = fixtures::MakeSampleRun([](config::SkinConfig& config) {
+  auto run = fixtures::MakeSampleRun(web::gtk::Engine(), [](config::SkinConfig& config) {
     config.urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers
   });
   // The game address is the operator's, as the application notes it: the page gets the object.

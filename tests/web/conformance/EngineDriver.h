@@ -17,6 +17,7 @@ class CWnd;
 
 namespace web {
 class CWebBrowserEx;
+class EngineFactory;
 }
 
 namespace web::conformance {
@@ -39,6 +40,8 @@ class EngineDriver {
  public:
   virtual ~EngineDriver() = default;
 
+  // The engine under test: every browser a case makes is made with it.
+  virtual const web::EngineFactory& Engine() = 0;
   // The visible top-level window the cases create their browsers in.
   virtual ui::CWnd& Owner() = 0;
   // Called once for every browser a case creates, right after Create.
@@ -64,6 +67,12 @@ class EngineDriver {
   // in script order. Same rule as above if the object's handler destroys the browser.
   virtual ExternalOutcome CallExternal(web::CWebBrowserEx& browser, std::string_view method,
                                        const web::Arguments& arguments) = 0;
+
+  // window.open(url) as the current page's script makes it right after the player's click.
+  virtual void RequestNewWindow(web::CWebBrowserEx& browser, const std::string& url) = 0;
+  // element.requestFullscreen() as the current page's script makes it after a click; only for
+  // engines whose traits say they report it.
+  virtual void RequestPageFullScreen(web::CWebBrowserEx&) {}
 
   virtual ViewState View(web::CWebBrowserEx& browser) = 0;
   // The viewport (width and height) the current page had when it loaded; no value from

@@ -8,6 +8,7 @@
 #include "ui/Wnd.h"
 #include "ui/headless/HeadlessUi.h"
 #include "web/CWebBrowserEx.h"
+#include "web/EngineFactory.h"
 #include "web/headless/HeadlessBrowser.h"
 
 namespace {
@@ -29,6 +30,7 @@ class HeadlessDriver final : public web::conformance::EngineDriver {
 
   bool Created() const { return created_; }
 
+  const web::EngineFactory& Engine() override { return web::headless::Engine(); }
   ui::CWnd& Owner() override { return owner_; }
   void Attach(web::CWebBrowserEx&) override {}
 
@@ -36,6 +38,10 @@ class HeadlessDriver final : public web::conformance::EngineDriver {
     FakeBrowser* fake = FakeBrowser::Of(browser);
     return fake && fake->Load(kPage);
   }
+  void RequestNewWindow(web::CWebBrowserEx& browser, const std::string& url) override {
+    FakeBrowser::Of(browser)->RequestNewWindow(url, true);
+  }
+  void RequestPageFullScreen(web::CWebBrowserEx& browser) override { FakeBrowser::Of(browser)->SetPageFullScreen(true); }
   std::string PageAddress() override { return kPage; }
 
   std::string RequestNavigation(web::CWebBrowserEx& browser, const std::string& query) override {
