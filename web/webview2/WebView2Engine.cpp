@@ -1,0 +1,861 @@
+// The WebView2 engine (see WebView2Engine.h and docs/browser.md).
+//
+// The runtime answers asynchronously: environment and controller creation, script results
+// and every event arrive from the UI thread's message loop. Creation and page calls wait for
+// their answer in a loop of their own with a time-out (as page calls do on Linux), so the
+// engine keeps the synchronous contract of web::BrowserEngine; the owner's handlers may run
+// meanwhile and may destroy the browser.
+#include "web/webview2/WebView2Engine.h"
+
+#include <shlobj.h>
+#include <sddl.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <optional>
+#include <vector>
+
+#include "base/Trace.h"
+#include "sys/Browser.h"
+#include "sys/win32/Text.h"
+#include "ui/Wnd.h"
+#include "ui/win32/Win32Native.h"
+#include "web/CWebUIController.h"
+#include "web/ExternalObject.h"
+#include "web/OperatorHosts.h"
+#include "web/webview2/ComHandler.h"
+#include "web/webview2/PageScripts.h"
+#include "web/webview2/RuntimeLoader.h"
+
+namespace web::webview2 {
+namespace {
+
+namespace abi = web::webview2::abi;
+
+constexpr DWORD kCreateTimeoutMs = 20000;
+constexpr DWORD kCallTimeoutMs = 5000;
+// The whole environment plays sound without a click: the runtime decides it per environment,
+// not per page (docs/browser.md).
+constexpr wchar_t kBrowserArguments[] = L"--autoplay-policy=no-user-gesture-required";
+
+std::string Utf8(std::wstring_view text) { return ::win32::Narrow(text, CP_UTF8); }
+std::string Cp936(std::wstring_view text) { return ::win32::Narrow(text, 936); }
+
+// Runs the thread's messages until `done` or the time is up. A WM_QUIT is put back for the
+// main loop and ends the wait.
+bool WaitFor(const std::function<bool()>& done, DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  while (!done()) {
+    const DWORD now = GetTickCount();
+    if (static_cast<LONG>(now - end) >= 0) return false;
+    MsgWaitForMultipleObjectsEx(0, nullptr, end - now, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return done();
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      if (done()) return true;
+    }
+  }
+  return true;
+}
+
+LPWSTR TaskCopy(const wchar_t* text) {
+  const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+  if (copy) memcpy(copy, text, bytes);
+  return copy;
+}
+
+// The options the runtime reads while it makes the environment: ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class EnvironmentOptions final : public abi::ICoreWebView2EnvironmentOptions {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kIid)) {
+      *out = static_cast<abi::ICoreWebView2EnvironmentOptions*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++count_); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const long left = --count_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override { return Give(kBrowserArguments, value); }
+  HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return Give(L"", value); }
+  HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return E_NOTIMPL; }
+  // The interfaces we declared are those of this version and later.
+  HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
+    return Give(::win32::Wide(kMinimumRuntime.Text(), CP_UTF8).c_str(), value);
+  }
+  HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
+    if (!allow) return E_POINTER;
+    *allow = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override { return E_NOTIMPL; }
+
+ private:
+  ~EnvironmentOptions() = default;
+  static HRESULT Give(const wchar_t* text, LPWSTR* out) {
+    if (!out) return E_POINTER;
+    *out = TaskCopy(text);
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+  long count_ = 1;
+};
+#pragma GCC diagnostic pop
+
+// The folder, made with a protected DACL that grants the user alone full access, inherited by
+// everything the runtime puts into it.
+bool MakeOwnerOnlyFolder(const std::wstring& folder) {
+  if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  // The folders above it (%LOCALAPPDATA%\Tamsel\WebView2) with what they inherit.
+  for (size_t slash = folder.find(L'\\', 3); slash != std::wstring::npos; slash = folder.find(L'\\', slash + 1)) {
+    CreateDirectoryW(folder.substr(0, slash).c_str(), nullptr);
+  }
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<std::uint64_t> user(size / sizeof(std::uint64_t) + 1);
+  const bool gotUser = GetTokenInformation(token, TokenUser, user.data(), size, &size) != 0;
+  CloseHandle(token);
+  if (!gotUser) return false;
+  LPWSTR sid = nullptr;
+  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) return false;
+  const std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
+  LocalFree(sid);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+    return false;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const bool made = CreateDirectoryW(folder.c_str(), &attributes) != 0;
+  LocalFree(descriptor);
+  return made;
+}
+
+std::wstring DefaultUserDataFolder() {
+  PWSTR local = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local) {
+    folder = std::wstring(local) + L"\\Tamsel\\WebView2\\default";
+  }
+  CoTaskMemFree(local);
+  return folder;
+}
+
+// One environment for the process; its objects are never destroyed at exit (the runtime's
+// library would be gone first).
+struct SharedEnvironment {
+  RuntimeLibrary library;
+  ComPtr<abi::ICoreWebView2Environment> environment;
+  std::wstring userDataFolder;
+  std::string failure;  // why it cannot start; kept, so the run does not try again
+};
+
+SharedEnvironment& Shared() {
+  static auto* shared = new SharedEnvironment();
+  return *shared;
+}
+
+using EnvironmentDone = Handler<abi::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                                abi::ICoreWebView2Environment*>;
+using ControllerDone = Handler<abi::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+                               abi::ICoreWebView2Controller*>;
+using NavigationStarting = Handler<abi::ICoreWebView2NavigationStartingEventHandler, abi::ICoreWebView2*,
+                                   abi::ICoreWebView2NavigationStartingEventArgs*>;
+using ContentLoading = Handler<abi::ICoreWebView2ContentLoadingEventHandler, abi::ICoreWebView2*,
+                               abi::ICoreWebView2ContentLoadingEventArgs*>;
+using NavigationCompleted = Handler<abi::ICoreWebView2NavigationCompletedEventHandler, abi::ICoreWebView2*,
+                                    abi::ICoreWebView2NavigationCompletedEventArgs*>;
+using DialogOpening = Handler<abi::ICoreWebView2ScriptDialogOpeningEventHandler, abi::ICoreWebView2*,
+                              abi::ICoreWebView2ScriptDialogOpeningEventArgs*>;
+using ProcessFailed = Handler<abi::ICoreWebView2ProcessFailedEventHandler, abi::ICoreWebView2*,
+                              abi::ICoreWebView2ProcessFailedEventArgs*>;
+using ScriptAdded = Handler<abi::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>;
+using ScriptDone = Handler<abi::ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>;
+using MessageReceived = Handler<abi::ICoreWebView2WebMessageReceivedEventHandler, abi::ICoreWebView2*,
+                                abi::ICoreWebView2WebMessageReceivedEventArgs*>;
+using NewWindow = Handler<abi::ICoreWebView2NewWindowRequestedEventHandler, abi::ICoreWebView2*,
+                          abi::ICoreWebView2NewWindowRequestedEventArgs*>;
+using FullScreenChanged = Handler<abi::ICoreWebView2ContainsFullScreenElementChangedEventHandler, abi::ICoreWebView2*,
+                                  IUnknown*>;
+using FrameCreated = Handler<abi::ICoreWebView2FrameCreatedEventHandler, abi::ICoreWebView2*,
+                             abi::ICoreWebView2FrameCreatedEventArgs*>;
+using DownloadStarting = Handler<abi::ICoreWebView2DownloadStartingEventHandler, abi::ICoreWebView2*,
+                                 abi::ICoreWebView2DownloadStartingEventArgs*>;
+using FrameDestroyed = Handler<abi::ICoreWebView2FrameDestroyedEventHandler, abi::ICoreWebView2Frame*, IUnknown*>;
+using FrameMessage = Handler<abi::ICoreWebView2FrameWebMessageReceivedEventHandler, abi::ICoreWebView2Frame*,
+                             abi::ICoreWebView2WebMessageReceivedEventArgs*>;
+
+// Runs `script` in the view and waits for its JSON answer; no value on failure or time-out.
+std::optional<std::wstring> RunScript(abi::ICoreWebView2* view, const std::wstring& script) {
+  if (!view) return std::nullopt;
+  struct Answer {
+    bool done = false;
+    HRESULT result = E_PENDING;
+    std::wstring json;
+  };
+  auto answer = std::make_shared<Answer>();
+  auto handler = ScriptDone::Make([answer](HRESULT result, LPCWSTR json) {
+    answer->done = true;
+    answer->result = result;
+    if (json) answer->json = json;
+    return S_OK;
+  });
+  if (FAILED(view->ExecuteScript(script.c_str(), handler.get()))) return std::nullopt;
+  const bool answered = WaitFor([answer] { return answer->done; }, kCallTimeoutMs);
+  handler->Detach();
+  if (!answered || FAILED(answer->result)) return std::nullopt;
+  return answer->json;
+}
+
+// The top-level document as page calls see it: valid until the next document replaces it.
+struct DocumentState {
+  ComPtr<abi::ICoreWebView2> view;
+  unsigned generation = 0;
+};
+
+class PageScriptObject final : public web::ScriptObject {
+ public:
+  PageScriptObject(std::shared_ptr<DocumentState> state, unsigned generation)
+      : state_(std::move(state)), generation_(generation) {}
+
+  bool FindFunction(std::string_view name, int& id, std::string& error) override {
+    if (!Current()) {
+      error = "the document is gone";
+      return false;
+    }
+    // The state is held while the call waits: the browser may go meanwhile.
+    std::shared_ptr<DocumentState> state = state_;
+    std::optional<std::wstring> json = RunScript(state->view.get(), FindFunctionScript(name));
+    std::optional<ScriptAnswer> answer = json ? ReadScriptAnswer(*json) : std::nullopt;
+    if (!answer) {
+      error = "no answer from the page";
+      return false;
+    }
+    if (answer->thrown) {
+      error = answer->error;
+      return false;
+    }
+    names_.emplace_back(name);
+    id = static_cast<int>(names_.size()) - 1;
+    return true;
+  }
+
+  bool Call(int id, const std::vector<std::string>& arguments, web::Value& result) override {
+    if (id < 0 || static_cast<size_t>(id) >= names_.size() || !Current()) return false;
+    std::shared_ptr<DocumentState> state = state_;
+    std::optional<std::wstring> json = RunScript(state->view.get(), CallFunctionScript(names_[static_cast<size_t>(id)], arguments));
+    std::optional<ScriptAnswer> answer = json ? ReadScriptAnswer(*json) : std::nullopt;
+    if (!answer || answer->thrown) return false;
+    result = answer->value;
+    return true;
+  }
+
+ private:
+  bool Current() const { return state_->view && state_->generation == generation_; }
+  std::shared_ptr<DocumentState> state_;
+  unsigned generation_;
+  std::vector<std::string> names_;
+};
+
+class PageDocument final : public web::Document {
+ public:
+  PageDocument(std::shared_ptr<DocumentState> state, unsigned generation)
+      : state_(std::move(state)), generation_(generation) {}
+  bool IsHtml() const override { return true; }
+  std::shared_ptr<web::ScriptObject> Script() override {
+    if (!state_->view || state_->generation != generation_) return nullptr;
+    return std::make_shared<PageScriptObject>(state_, generation_);
+  }
+
+ private:
+  std::shared_ptr<DocumentState> state_;
+  unsigned generation_;
+};
+
+class PageFrame final : public web::Frame {
+ public:
+  explicit PageFrame(std::shared_ptr<web::Document> document) : document_(std::move(document)) {}
+  std::shared_ptr<web::Document> GetDocument() override { return document_; }
+
+ private:
+  std::shared_ptr<web::Document> document_;
+};
+
+bool IsBlank(const std::string& url) { return _stricmp(url.c_str(), "about:blank") == 0; }
+
+std::string ErrorCause(abi::WebErrorStatus status) {
+  switch (status) {
+    case abi::kWebErrorServerUnreachable: return "server unreachable";
+    case abi::kWebErrorTimeout: return "time-out";
+    case abi::kWebErrorConnectionAborted: return "connection aborted";
+    case abi::kWebErrorConnectionReset: return "connection reset";
+    case abi::kWebErrorDisconnected: return "disconnected";
+    case abi::kWebErrorCannotConnect: return "cannot connect";
+    case abi::kWebErrorHostNameNotResolved: return "host name not resolved";
+    default: return "web error " + std::to_string(static_cast<int>(status));
+  }
+}
+
+const char* ProcessName(abi::ProcessFailedKind kind) {
+  switch (kind) {
+    case abi::kBrowserProcessExited: return "browser process exited";
+    case abi::kRenderProcessExited: return "page process exited";
+    case abi::kRenderProcessUnresponsive: return "page process unresponsive";
+    case abi::kFrameRenderProcessExited: return "frame process exited";
+    case abi::kGpuProcessExited: return "GPU process exited";
+    default: return "helper process exited";
+  }
+}
+
+class WebView2Engine final : public web::BrowserEngine {
+ public:
+  explicit WebView2Engine(web::EngineEvents& events) : events_(events) {}
+  ~WebView2Engine() override { DropView(); }
+  WebView2Engine(const WebView2Engine&) = delete;
+  WebView2Engine& operator=(const WebView2Engine&) = delete;
+
+  bool Create(ui::CWnd& host) override {
+    if (host_ || view_) return false;
+    HWND hwnd = ui::win32::NativeHandle(host);
+    if (!hwnd) return false;
+    host_ = hwnd;
+    if (!MakeView()) {
+      host_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+  bool Navigate(std::string_view url) override {
+    if (!EnsureView()) return false;
+    RefreshExternalScript();
+    return SUCCEEDED(view_->Navigate(::win32::Wide(url).c_str()));
+  }
+
+  void Stop() override {
+    if (view_) view_->Stop();
+  }
+
+  bool ShowPage(std::string_view html) override {
+    if (!EnsureView()) return false;
+    pendingPage_ = true;
+    return SUCCEEDED(view_->NavigateToString(::win32::Wide(html).c_str()));
+  }
+
+  std::shared_ptr<web::Document> GetDocument() override {
+    if (!view_) return nullptr;
+    return std::make_shared<PageDocument>(document_, document_->generation);
+  }
+
+  // The view is the host window's size: the host takes the size, the view follows it.
+  bool SetWidth(int width) override { return Resize(width, -1); }
+  bool SetHeight(int height) override { return Resize(-1, height); }
+
+  bool SetSilent(bool silent) override {
+    if (!settings_) return false;
+    silent_ = silent;
+    return SUCCEEDED(settings_->put_AreDefaultScriptDialogsEnabled(silent ? FALSE : TRUE));
+  }
+
+  void HostResized() override { FitToHost(); }
+  bool NeedsBlankDocumentFirst() const override { return false; }
+
+  bool Hook(web::CWebUIController& controller) override {
+    if (!view_) return false;
+    controller_ = &controller;
+    RefreshExternalScript(true);
+    return true;
+  }
+
+  // Unhooked means gone: calls that still arrive from documents made before are refused, as
+  // there is no controller (and so no object) to run them.
+  void Unhook() override {
+    controller_ = nullptr;
+    RefreshExternalScript(true);
+  }
+
+  void ExternalChanged() override { RefreshExternalScript(true); }
+
+ private:
+  bool EnsureView() {
+    if (view_) return true;
+    return host_ && MakeView();  // after the browser process ended: a new one
+  }
+
+  bool MakeView() {
+    std::string why;
+    if (!StartEnvironment(why)) {
+      trace::Event("webview2-unavailable").Utf8("why", why).Write();
+      return false;
+    }
+    struct Result {
+      bool done = false;
+      HRESULT code = E_PENDING;
+      ComPtr<abi::ICoreWebView2Controller> controller;
+    };
+    auto result = std::make_shared<Result>();
+    auto handler = ControllerDone::Make([result](HRESULT code, abi::ICoreWebView2Controller* controller) {
+      result->done = true;
+      result->code = code;
+      if (SUCCEEDED(code) && controller) result->controller = ComPtr<abi::ICoreWebView2Controller>(controller);
+      return S_OK;
+    });
+    HRESULT started = Shared().environment->CreateCoreWebView2Controller(host_, handler.get());
+    const bool answered = SUCCEEDED(started) && WaitFor([result] { return result->done; }, kCreateTimeoutMs);
+    handler->Detach();
+    if (FAILED(started) || !answered || FAILED(result->code) || !result->controller) {
+      trace::Event("webview2-controller-failed")
+          .Int("hresult", static_cast<std::int64_t>(static_cast<std::uint32_t>(FAILED(started) ? started : result->code)))
+          .Bool("answered", answered)
+          .Write();
+      return false;
+    }
+    controller_view_ = result->controller;
+    ComPtr<abi::ICoreWebView2> view;
+    controller_view_->get_CoreWebView2(view.Receive());
+    view4_ = Query<abi::ICoreWebView2_4>(view.get());
+    if (!view || !view4_) {
+      // A runtime without frames' messages would give frames no window.external.
+      trace::Event("webview2-controller-failed").Utf8("why", "no ICoreWebView2_4").Write();
+      controller_view_->Close();
+      controller_view_.Reset();
+      view4_.Reset();
+      return false;
+    }
+    view_ = view;
+    document_ = std::make_shared<DocumentState>();
+    document_->view = view_;
+    Configure();
+    Listen();
+    FitToHost();
+    controller_view_->put_IsVisible(TRUE);
+    return true;
+  }
+
+  void Configure() {
+    ComPtr<abi::ICoreWebView2Settings> settings;
+    view_->get_Settings(settings.Receive());
+    settings_ = settings;
+    if (settings_) {
+      settings_->put_AreDefaultContextMenusEnabled(FALSE);
+      settings_->put_IsZoomControlEnabled(FALSE);
+      settings_->put_AreDevToolsEnabled(FALSE);
+      settings_->put_IsStatusBarEnabled(FALSE);
+      settings_->put_IsBuiltInErrorPageEnabled(FALSE);  // the client shows its own
+      settings_->put_AreHostObjectsAllowed(FALSE);
+      settings_->put_IsWebMessageEnabled(TRUE);
+      settings_->put_AreDefaultScriptDialogsEnabled(silent_ ? FALSE : TRUE);
+      // The browser's own keys (find, print, reload, history, zoom, caret browsing) act
+      // nowhere in the client's pages; the page still gets every key.
+      if (auto keys = Query<abi::ICoreWebView2Settings3>(settings_.get())) keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+    }
+    view_->AddScriptToExecuteOnDocumentCreated(HostStyleScript().c_str(), nullptr);
+  }
+
+  template <class H>
+  H* Keep(ComPtr<H> handler) {
+    H* raw = handler.get();
+    handlers_.push_back({ComPtr<IUnknown>(static_cast<IUnknown*>(static_cast<typename H::InterfaceType*>(raw))), raw});
+    return raw;
+  }
+
+  void Listen() {
+    abi::EventRegistrationToken token{};
+    view_->add_NavigationStarting(
+        Keep(NavigationStarting::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2NavigationStartingEventArgs* args) {
+          return OnNavigationStarting(args, true);
+        })),
+        &token);
+    view_->add_FrameNavigationStarting(
+        Keep(NavigationStarting::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2NavigationStartingEventArgs* args) {
+          return OnNavigationStarting(args, false);
+        })),
+        &token);
+    view_->add_ContentLoading(
+        Keep(ContentLoading::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2ContentLoadingEventArgs* args) {
+          return OnContentLoading(args);
+        })),
+        &token);
+    view_->add_NavigationCompleted(
+        Keep(NavigationCompleted::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2NavigationCompletedEventArgs* args) {
+          return OnNavigationCompleted(args, true);
+        })),
+        &token);
+    view_->add_FrameNavigationCompleted(
+        Keep(NavigationCompleted::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2NavigationCompletedEventArgs* args) {
+          return OnNavigationCompleted(args, false);
+        })),
+        &token);
+    view_->add_ScriptDialogOpening(
+        Keep(DialogOpening::Make([](abi::ICoreWebView2*, abi::ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+          // Only raised while the default dialogs are off (silent): nothing is shown; alert
+          // returns, confirm gives false, prompt null; a page that asks before it is left is
+          // let go.
+          abi::ScriptDialogKind kind = abi::kDialogAlert;
+          if (args && SUCCEEDED(args->get_Kind(&kind)) && kind == abi::kDialogBeforeUnload) args->Accept();
+          return S_OK;
+        })),
+        &token);
+    view_->add_ProcessFailed(
+        Keep(ProcessFailed::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2ProcessFailedEventArgs* args) {
+          return OnProcessFailed(args);
+        })),
+        &token);
+    view_->add_WebMessageReceived(
+        Keep(MessageReceived::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2WebMessageReceivedEventArgs* args) {
+          return OnMessage(args);
+        })),
+        &token);
+    view_->add_NewWindowRequested(
+        Keep(NewWindow::Make([](abi::ICoreWebView2*, abi::ICoreWebView2NewWindowRequestedEventArgs* args) {
+          return OnNewWindow(args);
+        })),
+        &token);
+    view_->add_ContainsFullScreenElementChanged(
+        Keep(FullScreenChanged::Make([](abi::ICoreWebView2* sender, IUnknown*) {
+          BOOL full = FALSE;
+          if (sender) sender->get_ContainsFullScreenElement(&full);
+          trace::Event("page-full-screen").Bool("on", full != FALSE).Write();
+          return S_OK;
+        })),
+        &token);
+    view4_->add_FrameCreated(
+        Keep(FrameCreated::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2FrameCreatedEventArgs* args) {
+          return OnFrameCreated(args);
+        })),
+        &token);
+    view4_->add_DownloadStarting(
+        Keep(DownloadStarting::Make([](abi::ICoreWebView2*, abi::ICoreWebView2DownloadStartingEventArgs* args) {
+          // No downloads from the client's pages.
+          if (args) args->put_Cancel(TRUE);
+          trace::Event("download-cancelled").Write();
+          return S_OK;
+        })),
+        &token);
+  }
+
+  HRESULT OnNavigationStarting(abi::ICoreWebView2NavigationStartingEventArgs* args, bool topLevel) {
+    if (!args) return E_INVALIDARG;
+    TaskText uri;
+    args->get_Uri(uri.Receive());
+    UINT64 id = 0;
+    args->get_NavigationId(&id);
+    std::string url = Cp936(uri.Text());
+    if (topLevel && pendingPage_ && url.rfind("data:text/html", 0) == 0) {
+      // The client's own page (ShowPage): a document at about:blank for the owner.
+      pendingPage_ = false;
+      url = "about:blank";
+      ownPages_.insert(id);
+    }
+    navigations_[id] = url;
+    if (topLevel) RefreshExternalScript();
+    web::BeforeNavigateEvent event{url};
+    // The owner may destroy this engine here: only the runtime's arguments are touched after.
+    events_.EngineBeforeNavigate(event);
+    if (event.cancel) args->put_Cancel(TRUE);
+    return S_OK;
+  }
+
+  HRESULT OnContentLoading(abi::ICoreWebView2ContentLoadingEventArgs* args) {
+    UINT64 id = 0;
+    if (args) args->get_NavigationId(&id);
+    ++document_->generation;  // the document page calls held so far is gone
+    const auto it = navigations_.find(id);
+    const std::string url = it != navigations_.end() ? it->second : Cp936(Source());
+    events_.EngineNavigateComplete({url, true, TopFrame()});
+    return S_OK;
+  }
+
+  HRESULT OnNavigationCompleted(abi::ICoreWebView2NavigationCompletedEventArgs* args, bool topLevel) {
+    if (!args) return E_INVALIDARG;
+    BOOL success = FALSE;
+    abi::WebErrorStatus status = abi::kWebErrorUnknown;
+    UINT64 id = 0;
+    args->get_IsSuccess(&success);
+    args->get_WebErrorStatus(&status);
+    args->get_NavigationId(&id);
+    std::string url;
+    if (const auto it = navigations_.find(id); it != navigations_.end()) {
+      url = it->second;
+      navigations_.erase(it);
+    }
+    const bool ownPage = ownPages_.erase(id) > 0;
+    if (success) {
+      if (topLevel) {
+        events_.EngineDocumentComplete({url, true, TopFrame()});
+      } else {
+        // A frame's document is not reachable for page calls on this engine (docs/browser.md).
+        auto frame = std::make_shared<PageFrame>(nullptr);
+        const std::weak_ptr<int> alive = alive_;
+        events_.EngineNavigateComplete({url, false, frame});
+        if (alive.expired()) return S_OK;  // the owner destroyed the browser
+        events_.EngineDocumentComplete({url, false, frame});
+      }
+      return S_OK;
+    }
+    // A load the client or the next navigation ended is no failure; nor are frames' or the
+    // blank document's.
+    if (!topLevel || status == abi::kWebErrorOperationCanceled || ownPage || IsBlank(url)) return S_OK;
+    events_.EngineNavigateError({url, ErrorCause(status)});
+    return S_OK;
+  }
+
+  HRESULT OnProcessFailed(abi::ICoreWebView2ProcessFailedEventArgs* args) {
+    abi::ProcessFailedKind kind = abi::kUnknownProcessExited;
+    if (args) args->get_ProcessFailedKind(&kind);
+    trace::Event("page-process-failed").Utf8("kind", ProcessName(kind)).Int("code", kind).Write();
+    const bool pageGone = kind == abi::kBrowserProcessExited || kind == abi::kRenderProcessExited ||
+                          kind == abi::kRenderProcessUnresponsive;
+    if (!pageGone) return S_OK;  // a frame's or a helper's: the runtime recovers on its own
+    const std::string url = Cp936(Source());
+    if (kind == abi::kBrowserProcessExited) {
+      // The view and the environment went with the browser process: the next page makes new ones.
+      DropView();
+      Shared().environment.Reset();
+    }
+    events_.EngineNavigateError({url.empty() ? std::string("about:blank") : url, ProcessName(kind)});
+    return S_OK;
+  }
+
+  static HRESULT OnNewWindow(abi::ICoreWebView2NewWindowRequestedEventArgs* args) {
+    if (!args) return E_INVALIDARG;
+    args->put_Handled(TRUE);  // never a window of the engine's own
+    TaskText uri;
+    args->get_Uri(uri.Receive());
+    BOOL user = FALSE;
+    args->get_IsUserInitiated(&user);
+    const std::string url = Cp936(uri.Text());
+    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    // Only after the player's click or key, and only to the player's own browser.
+    const bool opened = user && web && sys::OpenInUserBrowser(url);
+    trace::Event("new-window").Text("url", url).Bool("gesture", user != FALSE).Bool("opened", opened).Write();
+    return S_OK;
+  }
+
+  HRESULT OnFrameCreated(abi::ICoreWebView2FrameCreatedEventArgs* args) {
+    if (!args) return E_INVALIDARG;
+    ComPtr<abi::ICoreWebView2Frame> frame;
+    args->get_Frame(frame.Receive());
+    ComPtr<abi::ICoreWebView2Frame2> frame2 = Query<abi::ICoreWebView2Frame2>(frame.get());
+    if (!frame2) return S_OK;
+    abi::EventRegistrationToken token{};
+    frame2->add_WebMessageReceived(
+        Keep(FrameMessage::Make([this](abi::ICoreWebView2Frame*, abi::ICoreWebView2WebMessageReceivedEventArgs* message) {
+          return OnMessage(message);
+        })),
+        &token);
+    abi::ICoreWebView2Frame* key = frame2.get();
+    frame2->add_Destroyed(Keep(FrameDestroyed::Make([this, key](abi::ICoreWebView2Frame*, IUnknown*) {
+                            frames_.erase(key);
+                            return S_OK;
+                          })),
+                          &token);
+    frames_[key] = frame2;
+    return S_OK;
+  }
+
+  // A window.external call: who sent it first (the browser's record of the posting document),
+  // then the method, then the arguments.
+  HRESULT OnMessage(abi::ICoreWebView2WebMessageReceivedEventArgs* args) {
+    if (!args) return E_INVALIDARG;
+    TaskText source, text;
+    args->get_Source(source.Receive());
+    if (FAILED(args->TryGetWebMessageAsString(text.Receive()))) return S_OK;
+    const std::wstring message = text.Text();
+    std::optional<std::string> method = MessageMethod(message);
+    if (!method) return S_OK;
+    const std::string url = Cp936(source.Text());
+    if (!controller_ || !controller_->External()) {
+      trace::Event("external-refused").Text("url", url).Text("method", *method).Utf8("why", "not hooked").Write();
+      return S_OK;
+    }
+    if (!controller_->MayCall(url, *method)) return S_OK;  // traced there
+    std::optional<web::Arguments> arguments = MessageArguments(message);
+    if (!arguments) return S_OK;
+    web::ExternalObject* external = controller_->External();
+    const web::ExternalObject::Method* found = external->FindByName(*method);
+    if (!found) return S_OK;
+    // The owner may destroy the browser in the handler: nothing of this engine is touched after.
+    external->Invoke(found->dispatchId, *arguments);
+    return S_OK;
+  }
+
+  std::shared_ptr<web::Frame> TopFrame() {
+    return std::make_shared<PageFrame>(std::make_shared<PageDocument>(document_, document_->generation));
+  }
+
+  std::wstring Source() {
+    TaskText source;
+    if (view_) view_->get_Source(source.Receive());
+    return source.Text();
+  }
+
+  // The window.external script for documents made from now on: remade when the object, the
+  // hook or the operator's hosts changed.
+  void RefreshExternalScript(bool force = false) {
+    if (!view_) return;
+    web::ExternalObject* external = controller_ ? controller_->External() : nullptr;
+    const web::OperatorHosts* hosts = controller_ ? controller_->Hosts() : nullptr;
+    const unsigned revision = hosts ? hosts->Revision() : 0;
+    if (!force && external == scriptObject_ && hosts == scriptHosts_ && revision == scriptRevision_) return;
+    scriptObject_ = external;
+    scriptHosts_ = hosts;
+    scriptRevision_ = revision;
+    ++scriptGeneration_;
+    RemoveExternalScript();
+    if (!external || !hosts) return;
+    std::vector<std::string> names;
+    for (const auto& method : external->Methods()) names.push_back(method.name);
+    const unsigned generation = scriptGeneration_;
+    auto added = ScriptAdded::Make([this, generation](HRESULT result, LPCWSTR id) {
+      if (FAILED(result) || !id) return S_OK;
+      if (generation == scriptGeneration_ && view_) {
+        externalScriptId_ = id;
+      } else if (view_) {
+        view_->RemoveScriptToExecuteOnDocumentCreated(id);  // made stale before it was added
+      }
+      return S_OK;
+    });
+    view_->AddScriptToExecuteOnDocumentCreated(ExternalScript(names, hosts->Hosts(), hosts->Domains()).c_str(),
+                                               Keep(std::move(added)));
+  }
+
+  void RemoveExternalScript() {
+    if (view_ && !externalScriptId_.empty()) view_->RemoveScriptToExecuteOnDocumentCreated(externalScriptId_.c_str());
+    externalScriptId_.clear();
+  }
+
+  bool Resize(int width, int height) {
+    if (!view_ || !host_) return false;
+    RECT rect{};
+    GetWindowRect(host_, &rect);
+    const int w = width >= 0 ? width : rect.right - rect.left;
+    const int h = height >= 0 ? height : rect.bottom - rect.top;
+    SetWindowPos(host_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitToHost();
+    return true;
+  }
+
+  void FitToHost() {
+    if (!controller_view_ || !host_) return;
+    RECT client{};
+    GetClientRect(host_, &client);
+    controller_view_->put_Bounds(client);
+  }
+
+  // Detaches every handler (the runtime may still hold and call them) and closes the view.
+  void DropView() {
+    for (auto& kept : handlers_) kept.detach->Detach();
+    handlers_.clear();
+    frames_.clear();
+    navigations_.clear();
+    ownPages_.clear();
+    externalScriptId_.clear();
+    if (document_) document_->view.Reset();
+    settings_.Reset();
+    view4_.Reset();
+    view_.Reset();
+    if (controller_view_) controller_view_->Close();
+    controller_view_.Reset();
+  }
+
+  struct KeptHandler {
+    ComPtr<IUnknown> object;
+    Detachable* detach;
+  };
+
+  web::EngineEvents& events_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the engine
+  HWND host_ = nullptr;
+  ComPtr<abi::ICoreWebView2Controller> controller_view_;
+  ComPtr<abi::ICoreWebView2> view_;
+  ComPtr<abi::ICoreWebView2_4> view4_;
+  ComPtr<abi::ICoreWebView2Settings> settings_;
+  std::shared_ptr<DocumentState> document_ = std::make_shared<DocumentState>();
+  std::vector<KeptHandler> handlers_;
+  std::map<abi::ICoreWebView2Frame*, ComPtr<abi::ICoreWebView2Frame2>> frames_;
+  std::map<UINT64, std::string> navigations_;  // code page 936, by navigation id
+  std::set<UINT64> ownPages_;
+  web::CWebUIController* controller_ = nullptr;
+  bool silent_ = false;
+  bool pendingPage_ = false;
+  web::ExternalObject* scriptObject_ = nullptr;
+  const web::OperatorHosts* scriptHosts_ = nullptr;
+  unsigned scriptRevision_ = 0;
+  unsigned scriptGeneration_ = 0;
+  std::wstring externalScriptId_;
+};
+
+}  // namespace
+
+void SetUserDataFolder(const std::string& utf8Folder) { Shared().userDataFolder = ::win32::Wide(utf8Folder, CP_UTF8); }
+
+bool StartEnvironment(std::string& why) {
+  SharedEnvironment& shared = Shared();
+  if (shared.environment) return true;
+  if (!shared.failure.empty()) {
+    why = shared.failure;
+    return false;
+  }
+  auto fail = [&](std::string reason) {
+    shared.failure = std::move(reason);
+    why = shared.failure;
+    return false;
+  };
+  if (!web::win32::OleOnThisThread()) return fail("COM could not be initialised");
+  RuntimeProblem problem = RuntimeProblem::kNone;
+  std::string detail;
+  if (!shared.library.Load(problem, detail)) return fail(std::string(ProblemName(problem)) + ": " + detail);
+  if (shared.userDataFolder.empty()) shared.userDataFolder = DefaultUserDataFolder();
+  if (shared.userDataFolder.empty() || !MakeOwnerOnlyFolder(shared.userDataFolder)) {
+    return fail("no user data folder: " + Utf8(shared.userDataFolder));
+  }
+  struct Result {
+    bool done = false;
+    HRESULT code = E_PENDING;
+    ComPtr<abi::ICoreWebView2Environment> environment;
+  };
+  auto result = std::make_shared<Result>();
+  auto handler = EnvironmentDone::Make([result](HRESULT code, abi::ICoreWebView2Environment* environment) {
+    result->done = true;
+    result->code = code;
+    if (SUCCEEDED(code) && environment) result->environment = ComPtr<abi::ICoreWebView2Environment>(environment);
+    return S_OK;
+  });
+  auto options = ComPtr<abi::ICoreWebView2EnvironmentOptions>::Adopt(new EnvironmentOptions());
+  const HRESULT started = shared.library.CreateEnvironment(shared.userDataFolder, options.get(), handler.get());
+  const bool answered = SUCCEEDED(started) && WaitFor([result] { return result->done; }, kCreateTimeoutMs);
+  handler->Detach();
+  if (FAILED(started)) return fail("the environment did not start: error " + std::to_string(static_cast<std::uint32_t>(started)));
+  if (!answered) return fail("the environment gave no answer");
+  if (FAILED(result->code) || !result->environment) {
+    return fail("the environment failed: error " + std::to_string(static_cast<std::uint32_t>(result->code)));
+  }
+  shared.environment = result->environment;
+  trace::Event("webview2-started").Utf8("runtime", detail).Write();
+  return true;
+}
+
+std::unique_ptr<web::BrowserEngine> CreateWebView2Engine(web::EngineEvents& events) {
+  return std::make_unique<WebView2Engine>(events);
+}
+
+}  // namespace web::webview2
