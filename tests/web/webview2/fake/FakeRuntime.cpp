@@ -452,11 +452,14 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
       }
       if (!fails) {
         source_ = uri;
+        documentScripts_ = scripts_;  // what runs in the new document
+        boundsAtLoad_ = bounds_;
         auto* loading = new ContentLoadingArgs(id);
         loading_.Raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2ContentLoadingEventArgs*>(loading));
         loading->Release();
       }
       auto* done = new NavigationCompletedArgs(!fails, failure, id);
+      ++completions_;
       completed_.Raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationCompletedEventArgs*>(done));
       done->Release();
       Release();
@@ -518,9 +521,11 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
     fullScreenNow_ = on;
     fullScreen_.Raise(static_cast<ICoreWebView2*>(this), static_cast<IUnknown*>(nullptr));
   }
+  int Completions() const { return completions_; }
+  RECT bounds_{}, boundsAtLoad_{};
   std::wstring Scripts() const {
     std::wstring all;
-    for (const auto& [id, text] : scripts_) all += L"--- " + id + L"\n" + text + L"\n";
+    for (const auto& [id, text] : documentScripts_) all += L"--- " + id + L"\n" + text + L"\n";
     return all;
   }
   void Close() { closed_ = true; }
@@ -536,7 +541,8 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
   BOOL fullScreenNow_ = FALSE;
   UINT64 nextNavigation_ = 0;
   int nextScript_ = 0;
-  std::map<std::wstring, std::wstring> scripts_;
+  std::map<std::wstring, std::wstring> scripts_, documentScripts_;
+  int completions_ = 0;
   std::vector<Frame*> frames_;
   EventList<ICoreWebView2NavigationStartingEventHandler> starting_, frameStarting_;
   EventList<ICoreWebView2ContentLoadingEventHandler> loading_;
@@ -564,6 +570,7 @@ class Controller final : public Counted<ICoreWebView2ControllerStubs, &ICoreWebV
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT r) override {
+    view_->bounds_ = r;
     Log(L"put_Bounds " + std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) +
         L"," + std::to_wstring(r.bottom));
     return S_OK;
@@ -686,7 +693,12 @@ __declspec(dllexport) void FakeWebView2_OpenDialog(int kind) {
 __declspec(dllexport) void FakeWebView2_SetFullScreen(bool on) {
   if (gLastView) gLastView->SetFullScreen(on);
 }
-// Scripts that run at each new document, as they stand.
+__declspec(dllexport) int FakeWebView2_Completions() { return gLastView ? gLastView->Completions() : -1; }
+// The view's bounds now and when its document was made.
+__declspec(dllexport) RECT FakeWebView2_Bounds(bool atLoad) {
+  return gLastView ? (atLoad ? gLastView->boundsAtLoad_ : gLastView->bounds_) : RECT{};
+}
+// The scripts that ran at the current document's creation.
 __declspec(dllexport) const wchar_t* FakeWebView2_Scripts() {
   static std::wstring text;
   text = gLastView ? gLastView->Scripts() : L"";
