@@ -312,9 +312,16 @@ TEST_F(WebView2Engine, StartsOneEnvironmentWithItsFolderAndOptions) {
   EXPECT_FALSE(Contains(FakeCalls(), L"CreateWebViewEnvironmentWithOptionsInternal"));
   second.DestroyWindow();
 
+  // Once, with the installed runtime (true, 0), the folder and sound without a click.
+  const std::wstring made = FakeExport<const wchar_t* (*)()>("FakeWebView2_EnvironmentCalls")();
+  EXPECT_EQ(made, L"CreateWebViewEnvironmentWithOptionsInternal 1 0 " + UserDataFolder() +
+                      L" --autoplay-policy=no-user-gesture-required\n");
+
   const DWORD attributes = GetFileAttributesW(UserDataFolder().c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  // Its DACL (protected, the user alone, inherited) cannot be read back here: Wine 8 answers
+  // for a folder with a DACL made from the Unix mode bits, whatever the folder was made with.
 }
 
 TEST_F(WebView2Engine, NavigationCancelAndCompletionReachTheOwner) {

@@ -25,6 +25,7 @@ namespace fake {
 namespace {
 
 std::wstring gLog;
+std::wstring gEnvironmentCalls;  // every creation of an environment, never cleared
 void Log(const std::wstring& line) { gLog += line + L"\n"; }
 
 std::string FailStep() {
@@ -645,8 +646,11 @@ extern "C" {
 __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
     bool checkRunningInstance, int runtimeType, LPCWSTR userDataFolder, IUnknown* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-  Log(L"CreateWebViewEnvironmentWithOptionsInternal " + std::to_wstring(checkRunningInstance) + L" " +
-      std::to_wstring(runtimeType) + L" " + (userDataFolder ? userDataFolder : L"(none)") + L" " + ReadOption(options));
+  const std::wstring call = L"CreateWebViewEnvironmentWithOptionsInternal " + std::to_wstring(checkRunningInstance) +
+                           L" " + std::to_wstring(runtimeType) + L" " + (userDataFolder ? userDataFolder : L"(none)") +
+                           L" " + ReadOption(options);
+  Log(call);
+  gEnvironmentCalls += call + L"\n";
   if (!handler) return E_POINTER;
   const std::string step = FailStep();
   if (step == "entry") return E_FAIL;
@@ -667,6 +671,7 @@ __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOpti
 
 __declspec(dllexport) const wchar_t* FakeWebView2_Calls() { return gLog.c_str(); }
 __declspec(dllexport) void FakeWebView2_ClearCalls() { gLog.clear(); }
+__declspec(dllexport) const wchar_t* FakeWebView2_EnvironmentCalls() { return gEnvironmentCalls.c_str(); }
 __declspec(dllexport) bool FakeWebView2_HasView() { return gLastView != nullptr; }
 __declspec(dllexport) void FakeWebView2_PageNavigates(const wchar_t* uri, bool user) {
   if (gLastView) gLastView->StartNavigation(uri, user);
