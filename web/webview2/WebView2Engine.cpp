@@ -200,6 +200,7 @@ using FrameCreated = Handler<abi::ICoreWebView2FrameCreatedEventHandler, abi::IC
 using DownloadStarting = Handler<abi::ICoreWebView2DownloadStartingEventHandler, abi::ICoreWebView2*,
                                  abi::ICoreWebView2DownloadStartingEventArgs*>;
 using FrameDestroyed = Handler<abi::ICoreWebView2FrameDestroyedEventHandler, abi::ICoreWebView2Frame*, IUnknown*>;
+using DevToolsDone = Handler<abi::ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, HRESULT, LPCWSTR>;
 using FrameMessage = Handler<abi::ICoreWebView2FrameWebMessageReceivedEventHandler, abi::ICoreWebView2Frame*,
                              abi::ICoreWebView2WebMessageReceivedEventArgs*>;
 
@@ -325,10 +326,26 @@ const char* ProcessName(abi::ProcessFailedKind kind) {
   }
 }
 
+class WebView2Engine;
+std::set<WebView2Engine*>& LiveEngines() {
+  static auto* engines = new std::set<WebView2Engine*>();
+  return *engines;
+}
+
 class WebView2Engine final : public web::BrowserEngine {
  public:
-  explicit WebView2Engine(web::EngineEvents& events) : events_(events) {}
-  ~WebView2Engine() override { DropView(); }
+  explicit WebView2Engine(web::EngineEvents& events) : events_(events) { LiveEngines().insert(this); }
+  ~WebView2Engine() override {
+    LiveEngines().erase(this);
+    DropView();
+  }
+
+  // The runtime's cache is one for the environment: one view asks for all.
+  bool ClearCache() {
+    if (!view_) return false;
+    auto done = DevToolsDone::Make([](HRESULT, LPCWSTR) { return S_OK; });
+    return SUCCEEDED(view_->CallDevToolsProtocolMethod(L"Network.clearBrowserCache", L"{}", done.get()));
+  }
   WebView2Engine(const WebView2Engine&) = delete;
   WebView2Engine& operator=(const WebView2Engine&) = delete;
 
@@ -852,6 +869,13 @@ bool StartEnvironment(std::string& why) {
   shared.environment = result->environment;
   trace::Event("webview2-started").Utf8("runtime", detail).Write();
   return true;
+}
+
+int ClearCache() {
+  for (WebView2Engine* engine : LiveEngines()) {
+    if (engine->ClearCache()) break;
+  }
+  return 0;
 }
 
 std::unique_ptr<web::BrowserEngine> CreateWebView2Engine(web::EngineEvents& events) {

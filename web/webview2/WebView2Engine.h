@@ -22,4 +22,9 @@ bool StartEnvironment(std::string& why);
 
 std::unique_ptr<web::BrowserEngine> CreateWebView2Engine(web::EngineEvents& events);
 
+// Clears the HTTP cache of the environment (through every open view: the runtime clears it
+// for the whole environment). Returns 0: the runtime does not count what it removed. With no
+// view open it does nothing; the pages' data folder keeps its cookies and storage either way.
+int ClearCache();
+
 }  // namespace web::webview2

@@ -43,6 +43,7 @@ const PublishedSlot kPublishedSlots[] = {
     {"ICoreWebView2DownloadStartingEventHandler::Invoke", 3},
     {"ICoreWebView2FrameDestroyedEventHandler::Invoke", 3},
     {"ICoreWebView2FrameWebMessageReceivedEventHandler::Invoke", 3},
+    {"ICoreWebView2CallDevToolsProtocolMethodCompletedHandler::Invoke", 3},
 
     {"ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments", 3},
     {"ICoreWebView2EnvironmentOptions::put_AdditionalBrowserArguments", 4},
@@ -276,6 +277,7 @@ const PublishedIid kPublishedIids[] = {
     {"ICoreWebView2DownloadStartingEventHandler", "EFEDC989-C396-41CA-83F7-07F845A55724"},
     {"ICoreWebView2FrameDestroyedEventHandler", "59DD7B4C-9BAA-11EB-A8B3-0242AC130003"},
     {"ICoreWebView2FrameWebMessageReceivedEventHandler", "E371E005-6D1D-4517-934B-A8F1629C62A5"},
+    {"ICoreWebView2CallDevToolsProtocolMethodCompletedHandler", "5C4889F0-5EF6-4C5A-952C-D8F1B92D0574"},
 };
 
 // ---- the declarations
@@ -320,6 +322,7 @@ std::vector<DeclaredSlot> DeclaredSlots() {
       TAMSEL_SLOT(ICoreWebView2DownloadStartingEventHandler, Invoke),
       TAMSEL_SLOT(ICoreWebView2FrameDestroyedEventHandler, Invoke),
       TAMSEL_SLOT(ICoreWebView2FrameWebMessageReceivedEventHandler, Invoke),
+      TAMSEL_SLOT(ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, Invoke),
 
       TAMSEL_SLOT(ICoreWebView2EnvironmentOptions, get_AdditionalBrowserArguments),
       TAMSEL_SLOT(ICoreWebView2EnvironmentOptions, put_AdditionalBrowserArguments),
@@ -535,6 +538,7 @@ std::vector<std::pair<std::string, GUID>> DeclaredIids() {
       TAMSEL_IID(ICoreWebView2ContainsFullScreenElementChangedEventHandler),
       TAMSEL_IID(ICoreWebView2FrameCreatedEventHandler), TAMSEL_IID(ICoreWebView2DownloadStartingEventHandler),
       TAMSEL_IID(ICoreWebView2FrameDestroyedEventHandler), TAMSEL_IID(ICoreWebView2FrameWebMessageReceivedEventHandler),
+      TAMSEL_IID(ICoreWebView2CallDevToolsProtocolMethodCompletedHandler),
   };
 }
 

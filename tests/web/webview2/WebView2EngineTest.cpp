@@ -453,6 +453,12 @@ TEST_F(WebView2Engine, DownloadsNewWindowsAndDialogsStayOutOfTheGame) {
   EXPECT_EQ(FakeCalls(), L"dialog Accept\n");
 }
 
+TEST_F(WebView2Engine, ClearingTheCacheAsksTheRuntime) {
+  EXPECT_EQ(web::webview2::ClearCache(), 0);
+  EXPECT_TRUE(Contains(FakeCalls(), L"CallDevToolsProtocolMethod Network.clearBrowserCache {}")) << FakeCalls();
+  PumpUntil([] { return false; }, 50);  // its answer finds nothing to do
+}
+
 // The page's process ending shows the failure page; the browser process ending takes the
 // view with it, and the next page makes a new one.
 TEST_F(WebView2Engine, AFailedProcessShowsTheFailurePage) {

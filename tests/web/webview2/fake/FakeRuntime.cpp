@@ -360,6 +360,19 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
     StartNavigation(L"data:text/html;charset=utf-8;base64,PGh0bWw+", false);
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE CallDevToolsProtocolMethod(
+      LPCWSTR method, LPCWSTR parameters, ICoreWebView2CallDevToolsProtocolMethodCompletedHandler* handler) override {
+    if (!method || !parameters) return E_INVALIDARG;
+    Log(std::wstring(L"CallDevToolsProtocolMethod ") + method + L" " + parameters);
+    if (handler) {
+      handler->AddRef();
+      Later([handler] {
+        handler->Invoke(S_OK, L"{}");
+        handler->Release();
+      });
+    }
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE Stop() override {
     Log(L"Stop");
     return S_OK;
