@@ -20,7 +20,7 @@ FirstWindow ChooseFirstWindow(const std::string& firstUrl) {
   return firstUrl.size() > 2 ? FirstWindow::Game : FirstWindow::Launcher;
 }
 
-LauncherApp::LauncherApp() = default;
+LauncherApp::LauncherApp(const web::EngineFactory& engine) : engine_(engine) {}
 LauncherApp::~LauncherApp() = default;
 
 void LauncherApp::SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
@@ -74,7 +74,7 @@ int LauncherApp::ExitInstance() {
 }
 
 session::RunState& LauncherApp::StartRun(std::unique_ptr<config::CSkinPackage> package) {
-  run_ = std::make_unique<session::RunState>(std::move(package), arguments_);
+  run_ = std::make_unique<session::RunState>(engine_, std::move(package), arguments_);
   return *run_;
 }
 

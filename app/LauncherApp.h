@@ -23,7 +23,8 @@ FirstWindow ChooseFirstWindow(const std::string& firstUrl);
 
 class LauncherApp : public ui::CWinApp {
  public:
-  LauncherApp();
+  // `engine`: what the windows open their pages with (main() gives the client's).
+  explicit LauncherApp(const web::EngineFactory& engine);
   ~LauncherApp() override;
   LauncherApp(const LauncherApp&) = delete;
   LauncherApp& operator=(const LauncherApp&) = delete;
@@ -69,6 +70,7 @@ class LauncherApp : public ui::CWinApp {
   void MakeDesktopShortcut();
   void RunWindows();
 
+  const web::EngineFactory& engine_;
   std::vector<std::string> arguments_;
   std::future<PackageRead> packageRead_;
   std::unique_ptr<session::RunState> run_;

@@ -20,7 +20,6 @@
 #include "ui/HotKey.h"
 #include "ui/MessageBox.h"
 #include "ui/Screen.h"
-#include "web/BrowserCache.h"
 
 namespace {
 
@@ -130,7 +129,7 @@ bool CGameDialog::OnInitDialog() {
     pieces_.height[slot] = p.height;
   }
 
-  browser_ = std::make_unique<web::CWebBrowserEx>();
+  browser_ = std::make_unique<web::CWebBrowserEx>(run_.Engine());
   browserRect_ = game::SetUpBrowserRect(workArea.GetSize(), pieces_);
   // Clipped by its siblings: the server list panel lies over the page and must not be painted over.
   if (!browser_->Create("", ui::style::kChild | ui::style::kVisible | ui::style::kClipSiblings, browserRect_, this,
@@ -702,7 +701,7 @@ void CGameDialog::LeaveFullScreen() {
 void CGameDialog::RefreshGame() {
   if (!browser_ || !browser_->IsWindow()) return;
   browser_->SetRedraw(true);
-  browser_->NavigateTo(startAddress_);
+  if (!browser_->NavigateTo(startAddress_)) return;  // refused (the browser traced it): the page stays
 }
 
 void CGameDialog::ConfirmClearCache() {
@@ -714,7 +713,7 @@ void CGameDialog::ConfirmClearCache() {
 }
 
 void CGameDialog::ClearBrowserCache() {
-  const int deleted = web::ClearBrowserCache();
+  const int deleted = run_.Engine().ClearCache();
   trace::Event("cache").Int("deleted", deleted).Write();
 }
 
@@ -790,7 +789,8 @@ void CGameDialog::ChangeServer(const std::string& address) {
   if (browser_ && browser_->IsWindow()) browser_->SetRedraw(false);
   if (skin::CxSkinButton* refresh = FindButton(game::buttontype::kRefresh)) refresh->EnableWindow(false);
   SetStartAddress(address);
-  if (browser_ && browser_->IsWindow()) browser_->NavigateTo(startAddress_);
+  // A refused address (the browser traced it) leaves the old page drawn rather than none.
+  if (browser_ && browser_->IsWindow() && !browser_->NavigateTo(startAddress_)) browser_->SetRedraw(true);
 }
 
 void CGameDialog::SetServerTitlePart(std::string_view serverName) {

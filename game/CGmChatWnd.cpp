@@ -71,7 +71,7 @@ void CGmChatWnd::CreateCloseButton(const base::Bitmap& sheet) {
 }
 
 void CGmChatWnd::CreatePage() {
-  auto browser = std::make_unique<web::CWebBrowserEx>();
+  auto browser = std::make_unique<web::CWebBrowserEx>(run_.Engine());
   if (!browser->Create("", ui::style::kChild | ui::style::kVisible, kBrowserRect, this, kBrowserId)) return;
   chatBrowser_ = std::move(browser);
   chatBrowser_->SetTraceId(kBrowserTraceId);

@@ -83,7 +83,7 @@ bool CLauncherStandardDlg::MakeButton(const launcher::LinkPlan& plan) {
 }
 
 bool CLauncherStandardDlg::MakePageArea(const launcher::LinkPlan& plan) {
-  auto area = std::make_unique<web::CWebBrowserEx>();
+  auto area = std::make_unique<web::CWebBrowserEx>(run_.Engine());
   web::CWebBrowserEx& made = *area;
   pageAreas_.push_back(std::move(area));
   pageRect_ = plan.rect;

@@ -6,8 +6,10 @@
 
 namespace session {
 
-RunState::RunState(std::unique_ptr<config::CSkinPackage> package, std::vector<std::string> arguments)
-    : package_(std::move(package)), arguments_(std::move(arguments)), platform_(package_->Config()) {
+RunState::RunState(const web::EngineFactory& engine, std::unique_ptr<config::CSkinPackage> package,
+                   std::vector<std::string> arguments)
+    : engine_(engine),
+      package_(std::move(package)), arguments_(std::move(arguments)), platform_(package_->Config()) {
   const config::SkinConfig& config = package_->Config();
   NoteOperatorAddress(config.urlplatform);
   NoteOperatorAddress(config.firstUrl);

@@ -1,7 +1,8 @@
 #pragma once
 // What one run of the client knows, made once by the application and handed to each window at
 // construction: the package with its configuration as read (never written afterwards), the
-// operator's hosts, and the platform client with the run's server key.
+// operator's hosts, the platform client with the run's server key, and the browser engine the
+// windows open their pages with.
 //
 // User-interface thread only.
 #include <memory>
@@ -10,21 +11,25 @@
 
 #include "config/CSkinPackage.h"
 #include "platform/CPlatformQuery.h"
+#include "web/EngineFactory.h"
 #include "web/OperatorHosts.h"
 
 namespace session {
 
 class RunState {
  public:
-  // `package`: opened and read. `arguments`: the command line without the program's name (the
-  // first one is the launcher page area's address).
-  explicit RunState(std::unique_ptr<config::CSkinPackage> package, std::vector<std::string> arguments = {});
+  // `engine`: what every window's browser is made with (it outlives the run). `package`: opened
+  // and read. `arguments`: the command line without the program's name (the first one is the
+  // launcher page area's address).
+  RunState(const web::EngineFactory& engine, std::unique_ptr<config::CSkinPackage> package,
+           std::vector<std::string> arguments = {});
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
   const config::CSkinPackage& Package() const { return *package_; }
   const config::SkinConfig& Config() const { return package_->Config(); }
   const std::vector<std::string>& Arguments() const { return arguments_; }
+  const web::EngineFactory& Engine() const { return engine_; }
 
   // The hosts whose documents (top-level or in a frame) get window.external: those of the
   // configured addresses (urlplatform, firstUrl, the launcher's start address and its page
@@ -41,6 +46,7 @@ class RunState {
   const platform::CPlatformQuery& Platform() const { return platform_; }
 
  private:
+  const web::EngineFactory& engine_;
   std::unique_ptr<config::CSkinPackage> package_;
   std::vector<std::string> arguments_;
   web::OperatorHosts operatorHosts_;

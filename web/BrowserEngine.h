@@ -1,8 +1,9 @@
 #pragma once
 // The contract between the browser window classes (CWebBrowser, CWebBrowserEx) and an engine
 // backend: the WebBrowser control (web/win32/Browser*), WebKitGTK (web/gtk/Browser*) or the
-// headless fake for unit tests (web/headless/). One engine per browser window; all of
-// it runs on the user-interface thread.
+// headless fake for unit tests (web/headless/). One engine per browser window, made by the
+// EngineFactory the window was given (web/EngineFactory.h); all of it runs on the
+// user-interface thread.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,20 @@ struct NavigateErrorEvent {
   std::string cause;  // code page 936: what the engine said ("HTTP 500", the network error's text)
 };
 
+// A page asked for a window of its own (window.open, a link with target="_blank"). The engine
+// has already refused it: no window of the engine's ever opens.
+struct NewWindowEvent {
+  std::string url;           // code page 936: the address the window was to open (may be empty)
+  bool userGesture = false;  // a click or key press of the player led to it
+};
+
+// The engine process behind the page ended (it crashed, ran out of memory, was killed, or the
+// engine ended it). The browser shows its failure page for `url`, as for a page that failed.
+struct ProcessEndedEvent {
+  std::string url;     // code page 936: the page it was showing
+  std::string reason;  // what the engine said ("crashed", "exceeded memory limit", "terminated by API")
+};
+
 // What the engine reports. The browser window turns these into the owner's events.
 class EngineEvents {
  public:
@@ -51,6 +66,13 @@ class EngineEvents {
   virtual void EngineDocumentComplete(const FrameEvent& event) = 0;
   // Only for the top-level page, never for the client's own page (ShowPage) or about:blank.
   virtual void EngineNavigateError(const NavigateErrorEvent& event) = 0;
+  // A download the page started, cancelled by the engine (the client has no downloads). `url`
+  // is empty where the engine does not say.
+  virtual void EngineDownloadRefused(const std::string& url) = 0;
+  virtual void EngineNewWindow(const NewWindowEvent& event) = 0;
+  // The page entered or left its own full screen (the Fullscreen API), where the engine tells.
+  virtual void EnginePageFullScreenChanged(bool entered) = 0;
+  virtual void EngineProcessEnded(const ProcessEndedEvent& event) = 0;
 
  protected:
   ~EngineEvents() = default;
@@ -61,21 +83,21 @@ class BrowserEngine {
   virtual ~BrowserEngine() = default;
 
   // Creates the engine's view inside the (already created) host window, filling it.
-  virtual bool Create(ui::CWnd& host) = 0;
+  [[nodiscard]] virtual bool Create(ui::CWnd& host) = 0;
   // Starts a navigation; false when there is no view or the engine refuses the address.
-  virtual bool Navigate(std::string_view url) = 0;
+  [[nodiscard]] virtual bool Navigate(std::string_view url) = 0;
   // Stops the page's loading (the engine reports no error for it).
   virtual void Stop() = 0;
   // Shows the client's own page (`html`, code page 936) as a document at about:blank: a
   // document of no operator's host, so it never gets window.external. Its loading reports
   // before-navigate, navigate-complete and document-complete for about:blank.
-  virtual bool ShowPage(std::string_view html) = 0;
+  [[nodiscard]] virtual bool ShowPage(std::string_view html) = 0;
   virtual std::shared_ptr<Document> GetDocument() = 0;
   // The view's size as the control's Width and Height properties set it (the host window follows).
-  virtual bool SetWidth(int width) = 0;
-  virtual bool SetHeight(int height) = 0;
+  [[nodiscard]] virtual bool SetWidth(int width) = 0;
+  [[nodiscard]] virtual bool SetHeight(int height) = 0;
   // No script-error or other dialogs when on.
-  virtual bool SetSilent(bool silent) = 0;
+  [[nodiscard]] virtual bool SetSilent(bool silent) = 0;
   // The host window changed size.
   virtual void HostResized() = 0;
   // Whether the view needs a document before it can be hooked and given an object: the
@@ -87,15 +109,14 @@ class BrowserEngine {
   // The UI controller: the host settings of every document (no context menu, no scroll bars,
   // no text selection, no border) and window.external from the controller's external object.
   // Hook returns false and changes nothing when the engine has no view.
-  virtual bool Hook(CWebUIController& controller) = 0;
+  [[nodiscard]] virtual bool Hook(CWebUIController& controller) = 0;
   virtual void Unhook() = 0;
   // The controller's external object changed (null: the page has no window.external).
   virtual void ExternalChanged() = 0;
-};
 
-namespace backend {
-// Provided by each engine backend.
-std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events);
-}  // namespace backend
+  // Asks the page to leave its own full screen (document.exitFullscreen()); false where the
+  // engine cannot, or the page is not in it. The engine reports the change as the page's own.
+  [[nodiscard]] virtual bool ExitPageFullScreen() { return false; }
+};
 
 }  // namespace web

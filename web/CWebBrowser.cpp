@@ -23,8 +23,10 @@ void IBrowserEventSink::OnBeforeNavigate(CWebBrowser&, BeforeNavigateEvent&) {}
 void IBrowserEventSink::OnNavigateComplete(CWebBrowser&, const FrameEvent&) {}
 void IBrowserEventSink::OnDocumentComplete(CWebBrowser&, const FrameEvent&) {}
 void IBrowserEventSink::OnNavigateError(CWebBrowser&, const NavigateErrorEvent&) {}
+void IBrowserEventSink::OnNewWindow(CWebBrowser&, const NewWindowEvent&) {}
+void IBrowserEventSink::OnPageFullScreenChanged(CWebBrowser&, bool) {}
 
-CWebBrowser::CWebBrowser() = default;
+CWebBrowser::CWebBrowser(const EngineFactory& engine) : factory_(engine) {}
 
 CWebBrowser::~CWebBrowser() { DestroyEngine(); }
 
@@ -32,7 +34,7 @@ bool CWebBrowser::Create(std::string_view text, std::uint32_t style, const ui::R
                          int id) {
   if (IsWindow()) return false;
   if (!CWnd::Create(text, style, rect, parent, id)) return false;
-  engine_ = backend::CreateBrowserEngine(*this);
+  engine_ = factory_.CreateEngine(*this);
   if (!engine_ || !engine_->Create(*this)) {
     engine_.reset();
     DestroyWindow();
@@ -67,6 +69,19 @@ bool CWebBrowser::SetWidth(int width) { return engine_ && engine_->SetWidth(widt
 bool CWebBrowser::SetHeight(int height) { return engine_ && engine_->SetHeight(height); }
 
 bool CWebBrowser::SetSilent(bool silent) { return engine_ && engine_->SetSilent(silent); }
+
+// The engine may report the page's leaving inside the call (WebKit raises leave-fullscreen as
+// the script runs) or later; either way the sink hears it once, from EnginePageFullScreenChanged.
+// A second request while one runs does nothing.
+bool CWebBrowser::ExitPageFullScreen() {
+  TAMSEL_ASSERT_UI_THREAD();
+  if (!engine_ || !pageFullScreen_ || exitingPageFullScreen_) return false;
+  exitingPageFullScreen_ = true;
+  const bool asked = engine_->ExitPageFullScreen();
+  exitingPageFullScreen_ = false;
+  trace::Event("page-fullscreen-exit").Int("id", TraceId()).Bool("asked", asked).Write();
+  return asked;
+}
 
 void CWebBrowser::OnPaint(ui::CDC& dc) { dc.FillSolidRect(GetClientRect(), ui::Rgb(0, 0, 0)); }
 
@@ -123,12 +138,48 @@ bool CWebBrowser::PreTranslateMessage(ui::Message& message) {
 // The player sees the client's page in place of a dead area; the trace keeps why.
 void CWebBrowser::EngineNavigateError(const NavigateErrorEvent& event) {
   trace::Event("navigate-error")
-      .Int("id", GetDlgCtrlID())
+      .Int("id", TraceId())
       .Text("url", event.url)
       .Text("cause", event.cause)
       .Write();
   if (failureTexts_ && engine_) engine_->ShowPage(FailurePageHtml(*failureTexts_, event.url));
   if (sink_) sink_->OnNavigateError(*this, event);
+}
+
+void CWebBrowser::EngineDownloadRefused(const std::string& url) {
+  trace::Event("download-refused").Int("id", TraceId()).Text("url", url).Write();
+}
+
+// The engine has refused the window; the owner decides whether the address goes elsewhere.
+void CWebBrowser::EngineNewWindow(const NewWindowEvent& event) {
+  trace::Event("new-window")
+      .Int("id", TraceId())
+      .Text("url", event.url)
+      .Bool("gesture", event.userGesture)
+      .Write();
+  if (sink_) sink_->OnNewWindow(*this, event);
+}
+
+// Only a change reaches the owner: an engine that repeats itself changes nothing.
+void CWebBrowser::EnginePageFullScreenChanged(bool entered) {
+  if (entered == pageFullScreen_) return;
+  pageFullScreen_ = entered;
+  trace::Event("page-fullscreen").Int("id", TraceId()).Bool("entered", entered).Write();
+  if (sink_) sink_->OnPageFullScreenChanged(*this, entered);
+}
+
+// A dead page process shows what a page that fails to load shows: the client's failure page
+// with its retry, and the owner hears of it as of a failed load, so that it reveals the page.
+void CWebBrowser::EngineProcessEnded(const ProcessEndedEvent& event) {
+  trace::Event("web-process-ended")
+      .Int("id", TraceId())
+      .Text("url", event.url)
+      .Text("reason", event.reason)
+      .Write();
+  // The new process's page starts outside full screen. (The owner hears of it through the
+  // failure alone: one handler call, after which nothing of this object is touched.)
+  pageFullScreen_ = false;
+  EngineNavigateError({event.url, "web process ended: " + event.reason});
 }
 
 }  // namespace web

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "ui/Wnd.h"
 #include "web/BrowserEngine.h"
+#include "web/EngineFactory.h"
 #include "web/FailurePage.h"
 
 namespace web {
@@ -34,6 +36,12 @@ class IBrowserEventSink {
   // The top-level page could not be loaded; the browser has already shown its failure page
   // when it has one (SetFailureTexts).
   virtual void OnNavigateError(CWebBrowser& browser, const NavigateErrorEvent& event);
+  // A page asked for a window of its own; the engine refused it (and the browser traced it).
+  // The default does nothing more.
+  virtual void OnNewWindow(CWebBrowser& browser, const NewWindowEvent& event);
+  // The page entered (true) or left its own full screen, where the engine tells (WebKitGTK; the
+  // WebBrowser control tells nothing). The default does nothing.
+  virtual void OnPageFullScreenChanged(CWebBrowser& browser, bool entered);
 
  protected:
   ~IBrowserEventSink() = default;
@@ -41,12 +49,13 @@ class IBrowserEventSink {
 
 class CWebBrowser : public ui::CWnd, private EngineEvents {
  public:
-  CWebBrowser();
+  // `engine` makes the engine at Create; it outlives every browser (web/EngineFactory.h).
+  explicit CWebBrowser(const EngineFactory& engine);
   ~CWebBrowser() override;
 
   // Creates the child window and the engine inside it. False when either cannot be made; no
   // window is left behind then.
-  bool Create(std::string_view text, std::uint32_t style, const ui::Rect& rect, ui::CWnd* parent, int id);
+  [[nodiscard]] bool Create(std::string_view text, std::uint32_t style, const ui::Rect& rect, ui::CWnd* parent, int id);
 
   void SetEventSink(IBrowserEventSink* sink) { sink_ = sink; }
   // With these texts, a top-level page that cannot be loaded is replaced by the client's own
@@ -60,13 +69,18 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
 
   // The control's Navigate with the URL only (flags, target frame, post data and headers absent).
   // False, and nothing navigated, for an address IsNavigableAddress refuses.
-  bool Navigate(std::string_view url);
-  bool NavigateTo(std::string_view url) { return Navigate(url); }
+  [[nodiscard]] bool Navigate(std::string_view url);
+  [[nodiscard]] bool NavigateTo(std::string_view url) { return Navigate(url); }
   // The current document; null when there is none.
   std::shared_ptr<Document> GetDocument();
   bool SetWidth(int width);
   bool SetHeight(int height);
-  bool SetSilent(bool silent);
+  [[nodiscard]] bool SetSilent(bool silent);
+  // Asks the page to leave its own full screen; false where it is not in it or the engine
+  // cannot. The page's leaving reaches the sink as OnPageFullScreenChanged(false), once.
+  [[nodiscard]] bool ExitPageFullScreen();
+  // Whether the page is in its own full screen, as the engine last reported.
+  bool InPageFullScreen() const { return pageFullScreen_; }
 
   BrowserEngine* Engine() const { return engine_.get(); }
 
@@ -83,18 +97,29 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   void OnDestroy() override;
   // Called before the engine goes (window destruction, object destruction).
   virtual void BeforeEngineDestroyed() {}
+  // The page at `url` cannot be shown for `cause`: what an engine's failed load does (the
+  // failure page when there are texts, the owner's OnNavigateError, traced). The owner's
+  // handler may destroy this window.
+  void FailPage(std::string_view url, std::string cause) { EngineNavigateError({std::string(url), std::move(cause)}); }
 
  private:
   void EngineBeforeNavigate(BeforeNavigateEvent& event) override;
   void EngineNavigateComplete(const FrameEvent& event) override;
   void EngineDocumentComplete(const FrameEvent& event) override;
   void EngineNavigateError(const NavigateErrorEvent& event) override;
+  void EngineDownloadRefused(const std::string& url) override;
+  void EngineNewWindow(const NewWindowEvent& event) override;
+  void EnginePageFullScreenChanged(bool entered) override;
+  void EngineProcessEnded(const ProcessEndedEvent& event) override;
   void DestroyEngine();
 
+  const EngineFactory& factory_;
   std::unique_ptr<BrowserEngine> engine_;
   IBrowserEventSink* sink_ = nullptr;
   std::optional<int> traceId_;
   std::optional<FailureTexts> failureTexts_;
+  bool pageFullScreen_ = false;
+  bool exitingPageFullScreen_ = false;  // inside ExitPageFullScreen
 };
 
 }  // namespace web

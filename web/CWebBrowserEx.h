@@ -30,7 +30,7 @@ struct PageSetUp {
 
 class CWebBrowserEx : public CWebBrowser {
  public:
-  CWebBrowserEx() = default;
+  explicit CWebBrowserEx(const EngineFactory& engine) : CWebBrowser(engine) {}
   ~CWebBrowserEx() override;
 
   // Sets the page up and goes to `address`: events, failure texts and drawing first, then a
@@ -45,7 +45,7 @@ class CWebBrowserEx : public CWebBrowser {
   // Without it no document does. Owners give the application's OperatorHosts().
   void SetOperatorHosts(const OperatorHosts* hosts) { controller_.SetOperatorHosts(hosts); }
   // False (and nothing changed) when there is no engine view.
-  bool HookUIController();
+  [[nodiscard]] bool HookUIController();
   void UnhookUIController() { controller_.Unhook(); }
 
 

@@ -22,7 +22,7 @@ class CWebPage {
   bool AttachDocument(std::shared_ptr<Document> document);
   // The document's script object: false with "NULL pointer" recorded when no document is
   // held; false when the engine gives none.
-  bool ScriptObject(std::shared_ptr<web::ScriptObject>& script);
+  [[nodiscard]] bool ScriptObject(std::shared_ptr<web::ScriptObject>& script);
   // Calls the global function `name` with the comma-separated pieces of `parameters` (a scratch
   // buffer the caller owns, split in place; null: no arguments) as strings in written order. At
   // most 8 pieces are passed; a call with more is refused. `result` (may be null) receives the
@@ -31,7 +31,7 @@ class CWebPage {
   // The engines wait for the page inside the call (a nested loop on Linux), where timers,
   // input and page calls run on: the owner may destroy this object meanwhile. The call then
   // returns false and writes nothing, neither `result` nor anything of this object.
-  bool CallFunction(const char* name, Value* result, char* parameters);
+  [[nodiscard]] bool CallFunction(const char* name, Value* result, char* parameters);
 
   // "JSCall Error:\n" and the detail of the last recorded failure; empty before any.
   const std::string& ErrorText() const { return errorText_; }

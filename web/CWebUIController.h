@@ -36,7 +36,7 @@ class CWebUIController {
 
   // Connects to `engine`, first disconnecting from the engine connected so far. False when
   // the engine has no view; nothing changes then.
-  bool Hook(BrowserEngine& engine);
+  [[nodiscard]] bool Hook(BrowserEngine& engine);
   void Unhook();
 
  private:

@@ -16,10 +16,10 @@ class ScriptObject {
   virtual ~ScriptObject() = default;
   // Looks up the page's global function `name` (code page 936). On failure `error` receives
   // the engine's or the system's text for the failure.
-  virtual bool FindFunction(std::string_view name, int& id, std::string& error) = 0;
+  [[nodiscard]] virtual bool FindFunction(std::string_view name, int& id, std::string& error) = 0;
   // Calls the function found as `id` with string arguments in written order. False when the
   // call fails, throws or gets no answer in time; `result` is then left alone.
-  virtual bool Call(int id, const std::vector<std::string>& arguments, Value& result) = 0;
+  [[nodiscard]] virtual bool Call(int id, const std::vector<std::string>& arguments, Value& result) = 0;
 };
 
 class Document {

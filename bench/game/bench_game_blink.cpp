@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "session/RunState.h"
+#include "web/EngineFactory.h"
 #include "game/CGameDialog.h"
 #include "game/TitleButtonRules.h"
 #include "ui/App.h"
@@ -143,7 +144,7 @@ class BenchApp : public ui::CWinApp {
     }
     if (!options_.platform.empty()) package->MutableConfig().urlplatform = options_.platform;
 
-    session::RunState run(std::move(package));
+    session::RunState run(web::ClientEngine(), std::move(package));
     CGameDialog dialog(run);
     dialog.SetStartAddress(options_.address);
     SetMainWindow(&dialog);

@@ -13,6 +13,7 @@
 
 #include "game/CGameDialog.h"
 #include "session/RunState.h"
+#include "web/headless/HeadlessBrowser.h"
 #include "sys/Process.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/App.h"
@@ -37,7 +38,7 @@ class GameWindowTest : public ::testing::Test {
       starts_.push_back({program, argument});
       return true;
     });
-    run_ = MakeSampleRun([this](config::SkinConfig& config) {
+    run_ = MakeSampleRun(web::headless::Engine(), [this](config::SkinConfig& config) {
       // Nothing answers here: the platform's questions fail at once and set-up goes on without them.
       config.urlplatform = "http://127.0.0.1:9/api/platform";
       if (adjust_) adjust_(config);

@@ -35,11 +35,12 @@ std::unique_ptr<config::CSkinPackage> OpenSamplePackage() {
   return package;
 }
 
-std::unique_ptr<session::RunState> MakeSampleRun(const std::function<void(config::SkinConfig&)>& adjust,
+std::unique_ptr<session::RunState> MakeSampleRun(const web::EngineFactory& engine,
+                                                 const std::function<void(config::SkinConfig&)>& adjust,
                                                  std::vector<std::string> arguments) {
   std::unique_ptr<config::CSkinPackage> package = OpenSamplePackage();
   if (adjust) adjust(package->MutableConfig());
-  return std::make_unique<session::RunState>(std::move(package), std::move(arguments));
+  return std::make_unique<session::RunState>(engine, std::move(package), std::move(arguments));
 }
 
 }  // namespace fixtures

@@ -17,7 +17,9 @@ std::unique_ptr<config::CSkinPackage> OpenSamplePackage();
 
 // A run on the sample skin. `adjust` changes the configuration first (what a skin could have
 // said): the run keeps it as read from then on.
-std::unique_ptr<session::RunState> MakeSampleRun(const std::function<void(config::SkinConfig&)>& adjust = {},
+// Its windows' browsers are made with `engine`.
+std::unique_ptr<session::RunState> MakeSampleRun(const web::EngineFactory& engine,
+                                                 const std::function<void(config::SkinConfig&)>& adjust = {},
                                                  std::vector<std::string> arguments = {});
 
 }  // namespace fixtures

@@ -427,7 +427,7 @@ TEST_F(GameDialogTest, AGamePageThatFailsShowsTheFailurePage) {
 
 TEST_F(GameDialogTest, RefreshReturnsToTheStartAddressAndDrawsThePage) {
   hlweb::FakeBrowser* engine = hlweb::FakeBrowser::Of(*D().Browser());
-  D().Browser()->Navigate("http://127.0.0.1:9/elsewhere");
+  EXPECT_TRUE(D().Browser()->Navigate("http://127.0.0.1:9/elsewhere"));
   Command(15);
   EXPECT_EQ(engine->Navigations().back(), kStartAddress);
   EXPECT_TRUE(hl::State(*D().Browser()).redraw);

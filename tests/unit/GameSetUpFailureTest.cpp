@@ -15,6 +15,7 @@
 #include "game/TitleButtonRules.h"
 #include "res/Texts.h"
 #include "session/RunState.h"
+#include "web/headless/HeadlessBrowser.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/GameWindowFixture.h"
 #include "tools/pack/SkinFiles.h"
@@ -45,7 +46,7 @@ class SkinWithout {
               package->ReadConfig();
     // Nothing answers here: the platform's questions fail at once.
     package->MutableConfig().urlplatform = "http://127.0.0.1:9/api/platform";
-    run_ = std::make_unique<session::RunState>(std::move(package));
+    run_ = std::make_unique<session::RunState>(web::headless::Engine(), std::move(package));
   }
   bool Opened() const { return opened_; }
   const config::CSkinPackage& Package() const { return run_->Package(); }

@@ -119,7 +119,7 @@ class LauncherDialogTest : public ::testing::Test {
   std::string Captured() const { return launcher_->GameAddress().value_or(""); }
 
   ui::MsgBoxAnswer answer_ = ui::MsgBoxAnswer::Cancel;
-  LauncherApp app_;
+  LauncherApp app_{web::headless::Engine()};
   std::unique_ptr<TestLauncher> launcher_;
 };
 

@@ -493,8 +493,8 @@ TEST_F(PageBridge, TheGameAndChatBrowsersTraceUnderIdsOfTheirOwn) {
   {
     fixtures::ScopedEnv trace("TAMSEL_TRACE", path.c_str());
     trace::ReloadSettingForTests();
-    D().Browser()->Navigate("http://127.0.0.1/game");
-    D().ChatWindow()->Browser()->Navigate("http://127.0.0.1/chat");
+    EXPECT_TRUE(D().Browser()->Navigate("http://127.0.0.1/game"));
+    EXPECT_TRUE(D().ChatWindow()->Browser()->Navigate("http://127.0.0.1/chat"));
   }
   trace::ReloadSettingForTests();
   const auto bytes = fixtures::ReadFile(path);

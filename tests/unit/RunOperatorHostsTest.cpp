@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "session/RunState.h"
+#include "web/headless/HeadlessBrowser.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(RunOperatorHosts, ConfiguredAndPlatformAddressesMakeTheRuleACapturedOneDoes
   config.urlplatform = "http://platform.test:8080/api";
   config.firstUrl = "";
   config.gameSiteDomain = ".game.test";
-  session::RunState run(std::move(package), {"https://login.test/logout-done"});
+  session::RunState run(web::headless::Engine(), std::move(package), {"https://login.test/logout-done"});
   const web::OperatorHosts& hosts = run.OperatorHosts();
   EXPECT_TRUE(hosts.Allows("http://platform.test/x"));
   EXPECT_TRUE(hosts.Allows("https://login.test/"));
@@ -39,7 +40,7 @@ TEST(RunOperatorHosts, AnEmptyGameSiteDomainNamesNoHost) {
   config.urlplatform = "http://platform.test/api";
   config.firstUrl = "";
   config.gameSiteDomain = "";
-  session::RunState run(std::move(package));
+  session::RunState run(web::headless::Engine(), std::move(package));
   EXPECT_TRUE(run.OperatorHosts().Domains().empty());
   EXPECT_FALSE(run.OperatorHosts().Allows("http://s1.game.test/game/enter?skey=1"));
 }

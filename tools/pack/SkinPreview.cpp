@@ -286,7 +286,7 @@ int PreviewCommand(const std::vector<std::string>& args, std::ostream& log, std:
   hl::SetScreenSize(options.screen);
   hl::SetWorkArea(workArea);
   KeepToThisProcess(*package, err);
-  LauncherApp app;
+  LauncherApp app{web::headless::Engine()};
   app.StartRun(std::move(package));
   if (app.Package().Config().firstUrl.size() > 2) {
     log << "firstUrl is set: players see the game window at once, never the launcher drawn below\n";

@@ -1,11 +1,11 @@
 #include <webkit2/webkit2.h>
 
 #include "ui/UiThread.h"
-#include "web/BrowserCache.h"
+#include "web/gtk/GtkEngine.h"
 
-namespace web {
+namespace web::gtk {
 
-int ClearBrowserCache() {
+int ClearWebKitCache() {
   TAMSEL_ASSERT_UI_THREAD();
   // The views use the default context; its data manager clears asynchronously, and nothing
   // waits for the result (a failed clearing is not reported to the player either).
@@ -16,4 +16,4 @@ int ClearBrowserCache() {
   return 0;
 }
 
-}  // namespace web
+}  // namespace web::gtk

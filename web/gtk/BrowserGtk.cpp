@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "ui/Wnd.h"
+#include "web/EngineFactory.h"
 #include "web/gtk/BrowserView.h"
+#include "web/gtk/GtkEngine.h"
 #include "ui/gtk/GtkNative.h"
 #include "web/CWebUIController.h"
 
@@ -68,7 +70,21 @@ class GtkBrowserEngine : public web::BrowserEngine {
   web::CWebUIController* controller_ = nullptr;
 };
 
+class WebKitGtkFactory final : public web::EngineFactory {
+ public:
+  const char* Name() const override { return "webkitgtk"; }
+  std::unique_ptr<web::BrowserEngine> CreateEngine(web::EngineEvents& events) const override {
+    return std::make_unique<GtkBrowserEngine>(events);
+  }
+  int ClearCache() const override { return ClearWebKitCache(); }
+};
+
 }  // namespace
+
+const web::EngineFactory& Engine() {
+  static const WebKitGtkFactory factory;
+  return factory;
+}
 
 BrowserView* ViewOf(web::BrowserEngine* engine) {
   auto* gtkEngine = dynamic_cast<GtkBrowserEngine*>(engine);
@@ -77,10 +93,9 @@ BrowserView* ViewOf(web::BrowserEngine* engine) {
 
 }  // namespace web::gtk
 
-namespace web::backend {
+namespace web {
 
-std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
-  return std::make_unique<web::gtk::GtkBrowserEngine>(events);
-}
+// The Linux client has one engine.
+const EngineFactory& ClientEngine() { return gtk::Engine(); }
 
-}  // namespace web::backend
+}  // namespace web

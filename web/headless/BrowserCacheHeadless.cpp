@@ -1,7 +1,6 @@
 #include "web/headless/HeadlessBrowserCache.h"
 
 #include "ui/UiThread.h"
-#include "web/BrowserCache.h"
 
 namespace web::headless {
 namespace {
@@ -9,12 +8,10 @@ int clears = 0;
 }
 int BrowserCacheClears() { return clears; }
 void ResetBrowserCacheClears() { clears = 0; }
-}  // namespace web::headless
 
-namespace web {
-int ClearBrowserCache() {
+int ClearFakeCache() {
   TAMSEL_ASSERT_UI_THREAD();
-  ++web::headless::clears;
+  ++clears;
   return 0;
 }
-}  // namespace web
+}  // namespace web::headless

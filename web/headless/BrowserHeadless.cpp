@@ -2,7 +2,9 @@
 
 #include "ui/Wnd.h"
 #include "ui/headless/HeadlessUi.h"
+#include "web/EngineFactory.h"
 #include "web/headless/HeadlessBrowser.h"
+#include "web/headless/HeadlessBrowserCache.h"
 #include "web/CWebBrowser.h"
 #include "web/CWebUIController.h"
 
@@ -165,10 +167,23 @@ std::optional<web::CallReply> FakeBrowser::CallExternalFrom(std::string_view doc
 
 }  // namespace web::headless
 
-namespace web::backend {
+namespace web::headless {
+namespace {
 
-std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
-  return std::make_unique<web::headless::FakeBrowser>(events);
+class FakeFactory final : public web::EngineFactory {
+ public:
+  const char* Name() const override { return "headless"; }
+  std::unique_ptr<web::BrowserEngine> CreateEngine(web::EngineEvents& events) const override {
+    return std::make_unique<FakeBrowser>(events);
+  }
+  int ClearCache() const override { return ClearFakeCache(); }
+};
+
+}  // namespace
+
+const web::EngineFactory& Engine() {
+  static const FakeFactory factory;
+  return factory;
 }
 
-}  // namespace web::backend
+}  // namespace web::headless

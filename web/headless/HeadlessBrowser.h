@@ -1,6 +1,6 @@
 #pragma once
-// Test side of the headless browser engine: the engine behind every CWebBrowser of a unit-test
-// build. It records what the client asks of it, and the test plays the page: loads (with their
+// Test side of the headless browser engine: the engine behind every CWebBrowser a unit test
+// makes with Engine(). It records what the client asks of it, and the test plays the page: loads (with their
 // before-navigate, navigate-complete and document-complete events), documents with script
 // functions, and calls of window.external.
 #include <functional>
@@ -19,7 +19,15 @@ namespace web {
 class CWebBrowser;
 }
 
+namespace web {
+class EngineFactory;
+}
+
 namespace web::headless {
+
+// The fake engine as a choice the windows are handed (web/EngineFactory.h): what unit tests
+// give their browsers and the run's state.
+const web::EngineFactory& Engine();
 
 // A page's document: global functions the test defines.
 class FakeDocument : public web::Document, public std::enable_shared_from_this<FakeDocument> {
@@ -97,6 +105,18 @@ class FakeBrowser : public web::BrowserEngine {
   // The same from the document at `documentUrl` (a frame's, say).
   std::optional<web::CallReply> CallExternalFrom(std::string_view documentUrl, std::string_view name,
                                                  const web::Arguments& arguments);
+  // A download the page started, which the engine cancels.
+  void StartDownload(std::string_view url) { events_.EngineDownloadRefused(std::string(url)); }
+  // window.open(url) or a link with target="_blank", after a click or key press or without.
+  void RequestNewWindow(std::string_view url, bool userGesture) {
+    events_.EngineNewWindow({std::string(url), userGesture});
+  }
+  // The page's element.requestFullscreen() (true) or document.exitFullscreen() (false).
+  void SetPageFullScreen(bool entered) { events_.EnginePageFullScreenChanged(entered); }
+  // The page's engine process ends for `reason`.
+  void EndProcess(std::string_view reason) { events_.EngineProcessEnded({documentUrl_, std::string(reason)}); }
+  // How often the client asked the page to leave its full screen.
+  int ExitFullScreenRequests() const { return exitFullScreenRequests_; }
 
   // ---- web::BrowserEngine
   bool Create(ui::CWnd& host) override;
@@ -112,6 +132,12 @@ class FakeBrowser : public web::BrowserEngine {
   bool Hook(web::CWebUIController& controller) override;
   void Unhook() override { controller_ = nullptr; }
   void ExternalChanged() override {}
+  // As WebKit does: the page leaves at once, inside the call.
+  bool ExitPageFullScreen() override {
+    ++exitFullScreenRequests_;
+    events_.EnginePageFullScreenChanged(false);
+    return true;
+  }
 
  private:
   bool Deliver(std::string_view url, bool topLevel, std::shared_ptr<FakeDocument> document);
@@ -127,6 +153,7 @@ class FakeBrowser : public web::BrowserEngine {
   int width_ = -1;
   int height_ = -1;
   bool silent_ = false;
+  int exitFullScreenRequests_ = 0;
   bool blankDocumentFirst_;
 };
 

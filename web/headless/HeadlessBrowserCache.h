@@ -3,4 +3,6 @@
 namespace web::headless {
 int BrowserCacheClears();
 void ResetBrowserCacheClears();
+// What the fake engine's ClearCache does: counts.
+int ClearFakeCache();
 }  // namespace web::headless

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "ui/UiThread.h"
-#include "web/BrowserCache.h"
+#include "web/win32/BrowserWin32.h"
 
-namespace web {
+namespace web::win32 {
 
 namespace {
 
@@ -31,7 +31,7 @@ INTERNET_CACHE_ENTRY_INFOA* Entry(std::vector<unsigned char>& buffer) {
 
 }  // namespace
 
-int ClearBrowserCache() {
+int ClearUrlCache() {
   TAMSEL_ASSERT_UI_THREAD();
   DWORD size = 0;
   // The first call with no buffer asks for the size; any other error (an empty cache too) ends here.
@@ -60,4 +60,4 @@ int ClearBrowserCache() {
   return deleted;
 }
 
-}  // namespace web
+}  // namespace web::win32

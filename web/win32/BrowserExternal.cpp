@@ -7,13 +7,6 @@
 
 namespace web::win32 {
 
-void ExternalDispatch::Detach() {
-  if (detached_) return;
-  detached_ = true;
-  external_ = nullptr;
-  Release();
-}
-
 HRESULT ExternalDispatch::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
   if (iid == IID_IUnknown || iid == IID_IDispatch) {
@@ -25,22 +18,8 @@ HRESULT ExternalDispatch::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-ULONG ExternalDispatch::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
-
-ULONG ExternalDispatch::Release() {
-  LONG count = count_;
-  // Decrements only while above 0: a peer that releases once too often cannot wrap the count.
-  while (count > 0) {
-    const LONG seen = InterlockedCompareExchange(&count_, count - 1, count);
-    if (seen == count) {
-      --count;
-      break;
-    }
-    count = seen;
-  }
-  if (count == 0 && detached_) delete this;
-  return static_cast<ULONG>(count);
-}
+ULONG ExternalDispatch::AddRef() { return AddRefCount(); }
+ULONG ExternalDispatch::Release() { return ReleaseCount(); }
 
 HRESULT ExternalDispatch::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
 HRESULT ExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }

@@ -2,14 +2,14 @@
 // window.external on the WebBrowser control: an automation object (IDispatch) built from the
 // owner's method table (web::ExternalObject). Backend file.
 //
-// Lifetime: the count starts at 1, the engine's reference; AddRef and Release are atomic and
-// Release never takes the count below 0. The object is freed only after the engine has let go
-// (Detach) and the page has released it, so a document that outlives the browser never calls
-// into freed memory; after Detach calls reach nobody.
+// A ComObject (web/win32/ComObject.h): the engine holds it through a HostRef while it is the
+// object set and hooked; pages and the UI controller hold it counted. Once the engine lets go,
+// calls reach nobody.
 #include <windows.h>
 #include <oaidl.h>
 
 #include "web/win32/BrowserCom.h"
+#include "web/win32/ComObject.h"
 
 namespace web {
 class ExternalObject;
@@ -21,14 +21,11 @@ namespace web::win32 {
 // interfaces' non-virtual destructors are as intended.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ExternalDispatch final : public IDispatch {
+class ExternalDispatch final : public ComObject, public IDispatch {
  public:
   explicit ExternalDispatch(web::ExternalObject* external) : external_(external) {}
-  ExternalDispatch(const ExternalDispatch&) = delete;
-  ExternalDispatch& operator=(const ExternalDispatch&) = delete;
 
   web::ExternalObject* External() const { return external_; }
-  void Detach();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -47,10 +44,9 @@ class ExternalDispatch final : public IDispatch {
                                    EXCEPINFO*, UINT*) override;
 
  private:
-  virtual ~ExternalDispatch() = default;
+  ~ExternalDispatch() override = default;
+  void Detach() noexcept override { external_ = nullptr; }
 
-  volatile LONG count_ = 1;
-  bool detached_ = false;
   web::ExternalObject* external_;
 };
 #pragma GCC diagnostic pop

@@ -43,11 +43,29 @@ IDispatch* DispatchArgument(DISPPARAMS* params, UINT index) {
   return nullptr;
 }
 
+// An address argument in UTF-16: a string, or a reference to one or to a variant holding one.
+std::wstring WideArgument(DISPPARAMS* params, UINT index) {
+  const VARIANT* value = Argument(params, index);
+  if (!value) return {};
+  if (V_VT(value) == (VT_VARIANT | VT_BYREF) && V_VARIANTREF(value)) value = V_VARIANTREF(value);
+  if (V_VT(value) == VT_BSTR && V_BSTR(value)) return std::wstring(V_BSTR(value), SysStringLen(V_BSTR(value)));
+  if (V_VT(value) == (VT_BSTR | VT_BYREF) && V_BSTRREF(value) && *V_BSTRREF(value)) {
+    return std::wstring(*V_BSTRREF(value), SysStringLen(*V_BSTRREF(value)));
+  }
+  return {};
+}
+
 std::string TextArgument(DISPPARAMS* params, UINT index) {
   VARIANT* argument = Argument(params, index);
   if (!argument) return {};
   const web::Value value = ValueFromVariant(*argument);
   return value.IsString() ? value.AsString() : std::string();
+}
+
+// A VARIANT_BOOL the handler answers through (an event's Cancel); null when it is not one.
+VARIANT_BOOL* BoolReference(DISPPARAMS* params, UINT index) {
+  VARIANT* argument = Argument(params, index);
+  return argument && V_VT(argument) == (VT_BYREF | VT_BOOL) && V_BOOLREF(argument) ? V_BOOLREF(argument) : nullptr;
 }
 
 // The status code of NavigateError: a VT_I4, by value or behind a VARIANT reference.
@@ -161,8 +179,6 @@ class BrowserSite::EventSink final : public Face<IDispatch, BrowserSite> {
   }
 };
 
-BrowserSite* BrowserSite::New(SiteEvents* events) { return new BrowserSite(events); }
-
 BrowserSite::BrowserSite(SiteEvents* events)
     : events_(events),
       clientSite_(new ClientSite(*this)),
@@ -193,14 +209,6 @@ HRESULT BrowserSite::QueryInterface(REFIID iid, void** out) {
   }
   AddRef();
   return S_OK;
-}
-
-ULONG BrowserSite::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
-
-ULONG BrowserSite::Release() {
-  const LONG count = InterlockedDecrement(&count_);
-  if (count == 0) delete this;
-  return static_cast<ULONG>(count);
 }
 
 HRESULT BrowserSite::Open(HWND host) {
@@ -269,6 +277,10 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
   // The owner's handler may close this site (and destroy the browser): keep it alive until the
   // event has been handled.
   ComPtr<BrowserSite> self(this);
+  const bool known = id == dispid::kBeforeNavigate2 || id == dispid::kNavigateComplete2 ||
+                     id == dispid::kDocumentComplete || id == dispid::kNavigateError ||
+                     id == dispid::kFileDownload || id == dispid::kNewWindow3;
+  if (known && !params) return E_INVALIDARG;
   if (!events_) return S_OK;
   switch (id) {
     case dispid::kBeforeNavigate2: {
@@ -283,9 +295,13 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
       if (answer) *answer = cancelled ? VARIANT_TRUE : given;
       return S_OK;
     }
-    case dispid::kNavigateComplete2:
-      events_->SiteNavigateComplete(DispatchArgument(params, 0), TextArgument(params, 1));
+    case dispid::kNavigateComplete2: {
+      // (frame, URL): an event without its frame object names nothing to install on.
+      IDispatch* frame = params->cArgs >= 2 ? DispatchArgument(params, 0) : nullptr;
+      if (!frame) return E_INVALIDARG;
+      events_->SiteNavigateComplete(frame, WideArgument(params, 1));
       return S_OK;
+    }
     case dispid::kDocumentComplete:
       events_->SiteDocumentComplete(DispatchArgument(params, 0), TextArgument(params, 1));
       return S_OK;
@@ -298,6 +314,30 @@ HRESULT BrowserSite::OnEvent(DISPID id, DISPPARAMS* params) {
       events_->SiteNavigateError(DispatchArgument(params, 0), TextArgument(params, 1), IntArgument(params, 3),
                                  cancelled);
       if (answer) *answer = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    }
+    case dispid::kFileDownload: {
+      // (ActiveDocument, Cancel). Refused until the handler has decided, as a navigation is.
+      VARIANT_BOOL* answer = BoolReference(params, 1);
+      if (!answer) return E_INVALIDARG;
+      const VARIANT_BOOL given = *answer;
+      *answer = VARIANT_TRUE;
+      const web::Value document = Argument(params, 0) ? ValueFromVariant(*Argument(params, 0)) : web::Value();
+      bool cancelled = given != VARIANT_FALSE;
+      events_->SiteFileDownload(document.Type() == web::ValueType::Bool && document.AsBool(), cancelled);
+      *answer = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    }
+    case dispid::kNewWindow3: {
+      // (ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl); NWMF_USERINITED (2): a click or key.
+      VARIANT_BOOL* answer = BoolReference(params, 1);
+      if (!answer) return E_INVALIDARG;
+      *answer = VARIANT_TRUE;  // no window of the control's, whatever the handler does
+      const web::Value flags = Argument(params, 2) ? ValueFromVariant(*Argument(params, 2)) : web::Value();
+      const bool userInitiated = flags.Type() == web::ValueType::Int && (flags.AsInt() & 0x2) != 0;
+      bool cancelled = true;
+      events_->SiteNewWindow(TextArgument(params, 4), userInitiated, cancelled);
+      *answer = cancelled ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     }
     default:

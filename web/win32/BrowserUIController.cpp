@@ -8,7 +8,6 @@
 #include "ui/Messages.h"
 #include "web/EngineKeys.h"
 #include "web/win32/BrowserDocument.h"
-#include "web/win32/BrowserSite.h"
 #include "web/CWebUIController.h"
 #include "sys/win32/Text.h"
 
@@ -20,13 +19,9 @@ namespace {
 // The UI handler of one document: the controller's answers, but window.external only for a
 // document of the operator's hosts. The document holds it (the only reference once installed)
 // and it holds the controller, so that neither is freed while a document may still call.
-class DocumentHandler final : public IDocHostUIHandler {
+class DocumentHandler final : public ComObject, public IDocHostUIHandler {
  public:
-  DocumentHandler(UIController* controller, std::wstring url) : controller_(controller), url_(std::move(url)) {
-    controller_->AddRef();
-  }
-  DocumentHandler(const DocumentHandler&) = delete;
-  DocumentHandler& operator=(const DocumentHandler&) = delete;
+  DocumentHandler(UIController* controller, std::wstring url) : controller_(controller), url_(std::move(url)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -38,12 +33,8 @@ class DocumentHandler final : public IDocHostUIHandler {
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG count = InterlockedDecrement(&count_);
-    if (count == 0) delete this;
-    return static_cast<ULONG>(count);
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddRefCount(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseCount(); }
 
   HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object) override {
     return controller_->ShowContextMenu(id, point, target, object);
@@ -85,65 +76,19 @@ class DocumentHandler final : public IDocHostUIHandler {
   }
 
  private:
-  ~DocumentHandler() { controller_->Release(); }
+  ~DocumentHandler() override = default;
 
-  volatile LONG count_ = 1;
-  UIController* controller_;
+  ComPtr<UIController> controller_;
   std::wstring url_;
 };
 #pragma GCC diagnostic pop
 
-// The address of NavigateComplete2's URL argument: a string, or a reference to a variant
-// holding one. Empty when it is neither.
-std::wstring EventUrl(const VARIANT& argument) {
-  const VARIANT* value = &argument;
-  if (V_VT(value) == (VT_VARIANT | VT_BYREF) && V_VARIANTREF(value)) value = V_VARIANTREF(value);
-  if (V_VT(value) == VT_BSTR && V_BSTR(value)) return V_BSTR(value);
-  if (V_VT(value) == (VT_BSTR | VT_BYREF) && V_BSTRREF(value) && *V_BSTRREF(value)) return *V_BSTRREF(value);
-  return L"";
-}
-
 }  // namespace
 
-HRESULT UIController::Connect(IWebBrowser2* browser) {
-  if (browser_) Disconnect();
-  if (!browser) return E_POINTER;
-  browser_ = ComPtr<IWebBrowser2>(browser);
-  ComPtr<IConnectionPointContainer> container = browser_.As<IConnectionPointContainer>();
-  if (!container) return E_NOINTERFACE;
-  ComPtr<IConnectionPoint> point;
-  HRESULT hr = container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), point.Receive());
-  if (FAILED(hr)) return hr;
-  if (!point) return E_POINTER;
-  DWORD cookie = 0;
-  hr = point->Advise(static_cast<DWebBrowserEvents2*>(this), &cookie);
-  if (FAILED(hr)) return hr;
-  cookie_ = cookie;
-  return S_OK;
-}
-
-void UIController::Disconnect() {
-  if (!browser_) return;
-  if (cookie_) {
-    if (ComPtr<IConnectionPointContainer> container = browser_.As<IConnectionPointContainer>()) {
-      ComPtr<IConnectionPoint> point;
-      if (SUCCEEDED(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), point.Receive())) && point) {
-        point->Unadvise(cookie_);
-      }
-    }
-  }
-  cookie_ = 0;
+void UIController::Detach() noexcept {
   browser_.Reset();
-}
-
-void UIController::Detach() {
-  // Held while letting go: the unadvise may drop the last outside reference.
-  AddRef();
-  Disconnect();
   external_.Reset();
   owner_ = nullptr;
-  detached_ = true;
-  Release();
 }
 
 void UIController::InstallOn(IDispatch* frame, const std::wstring& url) {
@@ -154,11 +99,14 @@ void UIController::InstallOn(IDispatch* frame, const std::wstring& url) {
   if (FAILED(browser->get_Document(document.Receive())) || !document) return;
   ComPtr<ICustomDoc> custom = document.As<ICustomDoc>();
   if (!custom) return;
-  ComPtr<IDocHostUIHandler> handler = ComPtr<IDocHostUIHandler>::Adopt(NewDocumentHandler(url));
-  custom->SetUIHandler(handler.get());
+  custom->SetUIHandler(NewDocumentHandler(url).get());
 }
 
-IDocHostUIHandler* UIController::NewDocumentHandler(const std::wstring& url) { return new DocumentHandler(this, url); }
+ComPtr<IDocHostUIHandler> UIController::NewDocumentHandler(const std::wstring& url) {
+  // Made and let go of at once: the caller's reference, then the document's, are its holds.
+  HostRef<DocumentHandler> made = HostRef<DocumentHandler>::Make(this, url);
+  return ComPtr<IDocHostUIHandler>(made.get());
+}
 
 namespace {
 
@@ -198,9 +146,7 @@ HRESULT UIController::ExternalForDocument(const std::wstring& url, IDispatch** e
 
 HRESULT UIController::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
-  if (iid == __uuidof(DWebBrowserEvents2) || iid == IID_IDispatch) {
-    *out = static_cast<DWebBrowserEvents2*>(this);
-  } else if (iid == __uuidof(IDocHostUIHandler) || iid == IID_IUnknown) {
+  if (iid == __uuidof(IDocHostUIHandler) || iid == IID_IUnknown) {
     *out = static_cast<IDocHostUIHandler*>(this);
   } else {
     *out = nullptr;
@@ -210,28 +156,8 @@ HRESULT UIController::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-ULONG UIController::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
-
-ULONG UIController::Release() {
-  const LONG count = InterlockedDecrement(&count_);
-  if (count == 0 && detached_) delete this;
-  return static_cast<ULONG>(count);
-}
-
-HRESULT UIController::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
-HRESULT UIController::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT UIController::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-
-HRESULT UIController::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
-  return ComBarrier(DISP_E_EXCEPTION, [&]() -> HRESULT {
-    if (!params) return E_INVALIDARG;
-    if (id != dispid::kNavigateComplete2) return S_OK;
-    // NavigateComplete2(frame, URL): the frame, first in script order, is second in the array.
-    if (params->cArgs < 2 || !params->rgvarg || V_VT(&params->rgvarg[1]) != VT_DISPATCH) return E_INVALIDARG;
-    InstallOn(V_DISPATCH(&params->rgvarg[1]), EventUrl(params->rgvarg[0]));
-    return S_OK;
-  });
-}
+ULONG UIController::AddRef() { return AddRefCount(); }
+ULONG UIController::Release() { return ReleaseCount(); }
 
 // The UI-handler methods below run none of the client's code and throw nothing: they answer
 // with fixed values.

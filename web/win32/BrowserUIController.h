@@ -1,11 +1,10 @@
 #pragma once
-// The UI controller's COM object: two faces, the control's DWebBrowserEvents2 event sink (an
-// IDispatch) and the IDocHostUIHandler the control's documents consult for their host
-// settings, context menu and window.external. Backend file.
+// The UI controller's COM object: the IDocHostUIHandler the control's documents consult for
+// their host settings, context menu and window.external. Backend file.
 //
-// It belongs to one browser engine. AddRef and Release count from 0 and free nothing while the
-// engine holds it; once the engine lets go (Detach), the last Release frees it, so that
-// documents still holding the handler never call into freed memory.
+// A ComObject (web/win32/ComObject.h): its engine holds it through a HostRef, each document's
+// handler holds it counted. It hears of navigated documents from the engine (the site's event
+// sink is the host's only one), and installs a handler of its own on each.
 #include <windows.h>
 #include <exdisp.h>
 #include <mshtmhst.h>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "web/win32/BrowserCom.h"
+#include "web/win32/ComObject.h"
 
 namespace web {
 class CWebUIController;
@@ -29,20 +29,14 @@ inline constexpr DWORD kHostUiFlags = 0x0804000D;
 // interfaces' non-virtual destructors are as intended.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
+class UIController final : public ComObject, public IDocHostUIHandler {
  public:
   UIController() = default;
-  UIController(const UIController&) = delete;
-  UIController& operator=(const UIController&) = delete;
 
-  // Connects to `browser`: first disconnects from the browser connected so far, then holds a
-  // reference to the new one and advises its DWebBrowserEvents2 connection point. A failing
-  // step stops there, leaving the fields as far as they were set; its code is returned.
-  HRESULT Connect(IWebBrowser2* browser);
-  // Unadvises and releases the connected browser.
-  void Disconnect();
-  IWebBrowser2* ConnectedBrowser() const { return browser_.get(); }
-  DWORD Cookie() const { return cookie_; }
+  // The control whose documents it answers for while hooked (the focus it reads for
+  // Backspace); null while unhooked.
+  void SetBrowser(IWebBrowser2* browser) { browser_ = ComPtr<IWebBrowser2>(browser); }
+  IWebBrowser2* Browser() const { return browser_.get(); }
 
   // What GetExternal hands out to a document of the operator's hosts; null: nothing (the page
   // finds no window.external).
@@ -51,15 +45,12 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
   // document is.
   void SetOwner(const web::CWebUIController* owner) { owner_ = owner; }
 
-  // The engine lets go: disconnects, and the object goes with its last reference.
-  void Detach();
-
   // Installs a UI handler of the controller's on the document of a navigated frame, made for
   // that document's address (`url`, the navigation's).
   void InstallOn(IDispatch* frame, const std::wstring& url);
   // The UI handler a document at `url` gets: the controller's answers, and window.external
-  // only while that address is the operator's. One reference, the caller's.
-  IDocHostUIHandler* NewDocumentHandler(const std::wstring& url);
+  // only while that address is the operator's. The caller's reference is the only one.
+  ComPtr<IDocHostUIHandler> NewDocumentHandler(const std::wstring& url);
   // GetExternal for a document at `url`.
   HRESULT ExternalForDocument(const std::wstring& url, IDispatch** external);
 
@@ -67,13 +58,6 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
   ULONG STDMETHODCALLTYPE Release() override;
-
-  // IDispatch (the event sink)
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
-                                   EXCEPINFO* exception, UINT* argumentError) override;
 
   // IDocHostUIHandler
   HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override;
@@ -98,14 +82,14 @@ class UIController final : public DWebBrowserEvents2, public IDocHostUIHandler {
   HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject*, IDataObject** filtered) override;
 
  private:
-  virtual ~UIController() = default;
+  ~UIController() override = default;
+  // The engine lets go: no browser, no object, no rule; documents still holding a handler get
+  // the fixed answers and no window.external.
+  void Detach() noexcept override;
 
-  volatile LONG count_ = 0;
-  bool detached_ = false;
   ComPtr<IWebBrowser2> browser_;
   ComPtr<IDispatch> external_;
   const web::CWebUIController* owner_ = nullptr;
-  DWORD cookie_ = 0;
 };
 #pragma GCC diagnostic pop
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/Wnd.h"
+#include "web/EngineFactory.h"
 #include "web/win32/BrowserAutomation.h"
 #include "web/win32/BrowserCom.h"
 #include "web/win32/BrowserDocument.h"
@@ -37,20 +38,19 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
  public:
   explicit Win32BrowserEngine(web::EngineEvents& events) : events_(events) {}
 
-  // The controller is unadvised while the control still lives; the COM objects a document may
-  // still hold go with their last reference.
+  // Every COM object of the engine is let go of (web/win32/ComObject.h): the site first, so
+  // that no event comes in meanwhile; what a document still holds goes with its last reference.
   ~Win32BrowserEngine() override {
-    controller_->Detach();
-    if (site_) site_->Close();
     site_.Reset();
-    for (auto& entry : externals_) entry.second->Detach();
+    controller_.Reset();
+    externals_.clear();
   }
 
   bool Create(ui::CWnd& host) override {
     if (site_ || !OleOnThisThread()) return false;
     HWND hwnd = ui::win32::NativeHandle(host);
     if (!hwnd) return false;
-    site_ = ComPtr<BrowserSite>::Adopt(BrowserSite::New(this));
+    site_ = HostRef<BrowserSite>::Make(static_cast<SiteEvents*>(this));
     if (FAILED(site_->Open(hwnd))) {
       site_.Reset();
       return false;
@@ -97,8 +97,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     webController_ = &controller;
     controller_->SetOwner(&controller);
     controller_->SetExternal(ExternalFor(controller.External()));
-    // Advising may fail; the browser still counts as hooked, as it answers IWebBrowser2.
-    controller_->Connect(browser);
+    controller_->SetBrowser(browser);
     return true;
   }
 
@@ -109,7 +108,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     controller_->SetOwner(nullptr);
     controller_->SetExternal(nullptr);
     DetachExternalsExcept(nullptr);
-    controller_->Disconnect();
+    controller_->SetBrowser(nullptr);
   }
 
   // The same for the object that was set before: a page that kept it reaches nothing.
@@ -119,7 +118,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     DetachExternalsExcept(current);
   }
 
-  EngineParts Parts() { return {site_.get(), controller_}; }
+  EngineParts Parts() { return {site_.get(), controller_.get()}; }
 
  private:
   IWebBrowser2* Browser() const { return site_ ? site_->Browser() : nullptr; }
@@ -128,8 +127,8 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   IDispatch* ExternalFor(web::ExternalObject* external) {
     if (!external) return nullptr;
     auto it = externals_.find(external);
-    if (it == externals_.end()) it = externals_.emplace(external, new ExternalDispatch(external)).first;
-    return it->second;
+    if (it == externals_.end()) it = externals_.emplace(external, HostRef<ExternalDispatch>::Make(external)).first;
+    return it->second.get();
   }
 
   void DetachExternalsExcept(web::ExternalObject* kept) {
@@ -138,8 +137,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
         ++it;
         continue;
       }
-      it->second->Detach();
-      it = externals_.erase(it);
+      it = externals_.erase(it);  // let go of: a page that kept it reaches nothing
     }
   }
 
@@ -153,8 +151,11 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     events_.EngineBeforeNavigate(event);
     cancel = event.cancel;
   }
-  void SiteNavigateComplete(IDispatch* frame, const std::string& url) override {
-    events_.EngineNavigateComplete(FrameEventFor(frame, url));
+  // While hooked, each navigated document gets the controller's UI handler, made for its
+  // address, before the owner hears of it.
+  void SiteNavigateComplete(IDispatch* frame, const std::wstring& url) override {
+    if (webController_) controller_->InstallOn(frame, url);
+    events_.EngineNavigateComplete(FrameEventFor(frame, ::win32::Narrow(url)));
   }
   void SiteDocumentComplete(IDispatch* frame, const std::string& url) override {
     web::FrameEvent event = FrameEventFor(frame, url);
@@ -172,15 +173,45 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     events_.EngineNavigateError({url, NavigateErrorCause(status)});
   }
 
+  // The client has no downloads: a file the control would offer to open or save is refused,
+  // from any document (an advertisement frame's too). What the control shows itself goes on.
+  void SiteFileDownload(bool activeDocument, bool& cancel) override {
+    if (activeDocument) {
+      cancel = false;
+      return;
+    }
+    cancel = true;
+    events_.EngineDownloadRefused(std::string());
+  }
+  // No window of the control's ever opens; the owner hears where the page wanted to go.
+  void SiteNewWindow(const std::string& url, bool userInitiated, bool& cancel) override {
+    cancel = true;
+    events_.EngineNewWindow({url, userInitiated});
+  }
+
   web::EngineEvents& events_;
-  ComPtr<BrowserSite> site_;
-  UIController* controller_ = new UIController();
+  HostRef<BrowserSite> site_;
+  HostRef<UIController> controller_ = HostRef<UIController>::Make();
   web::CWebUIController* webController_ = nullptr;
-  std::map<web::ExternalObject*, ExternalDispatch*> externals_;
+  std::map<web::ExternalObject*, HostRef<ExternalDispatch>> externals_;
   std::optional<std::string> pendingPage_;  // code page 936, until about:blank has loaded
 };
 
+class WebBrowserControlFactory final : public web::EngineFactory {
+ public:
+  const char* Name() const override { return "webbrowser"; }
+  std::unique_ptr<web::BrowserEngine> CreateEngine(web::EngineEvents& events) const override {
+    return std::make_unique<Win32BrowserEngine>(events);
+  }
+  int ClearCache() const override { return ClearUrlCache(); }
+};
+
 }  // namespace
+
+const web::EngineFactory& ControlEngine() {
+  static const WebBrowserControlFactory factory;
+  return factory;
+}
 
 EngineParts PartsOf(web::BrowserEngine* engine) {
   auto* win32Engine = dynamic_cast<Win32BrowserEngine*>(engine);
@@ -189,10 +220,9 @@ EngineParts PartsOf(web::BrowserEngine* engine) {
 
 }  // namespace web::win32
 
-namespace web::backend {
+namespace web {
 
-std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
-  return std::make_unique<web::win32::Win32BrowserEngine>(events);
-}
+// The Windows client has one engine so far.
+const EngineFactory& ClientEngine() { return win32::ControlEngine(); }
 
-}  // namespace web::backend
+}  // namespace web

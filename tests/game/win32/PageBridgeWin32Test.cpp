@@ -24,6 +24,7 @@
 
 #include "ui/win32/Win32Native.h"
 #include "web/win32/BrowserExternal.h"
+#include "web/win32/BrowserWin32.h"
 
 // <windows.h> maps GetWindowText to its A or W function; here it is CWnd's own.
 #undef GetWindowText
@@ -84,7 +85,7 @@ class PageBridgeWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::PumpPendingMessages();  // the framework's window classes, once for the program
-    run_ = fixtures::MakeSampleRun([](config::SkinConfig& config) {
+    run_ = fixtures::MakeSampleRun(web::win32::ControlEngine(), [](config::SkinConfig& config) {
       config.urlplatform = "http://127.0.0.1:9/api/platform";  // nothing answers
     });
     dialog_ = std::make_unique<CGameDialog>(*run_);
@@ -92,11 +93,11 @@ class PageBridgeWin32 : public ::testing::Test {
     app_.SetMainWindow(dialog_.get());
     ASSERT_TRUE(dialog_->Create());
     // The object the game page is given, as the engine hands it out.
-    page_ = new web::win32::ExternalDispatch(&dialog_->PageCallback());
+    page_ = web::win32::HostRef<web::win32::ExternalDispatch>::Make(&dialog_->PageCallback());
   }
 
   void TearDown() override {
-    if (page_) page_->Detach();
+    page_.Reset();
     dialog_.reset();
     app_.SetMainWindow(nullptr);
   }
@@ -109,7 +110,7 @@ class PageBridgeWin32 : public ::testing::Test {
   ui::CWinApp app_;
   std::unique_ptr<session::RunState> run_;
   std::unique_ptr<CGameDialog> dialog_;
-  web::win32::ExternalDispatch* page_ = nullptr;
+  web::win32::HostRef<web::win32::ExternalDispatch> page_;
 };
 
 TEST_F(PageBridgeWin32, NamesAreExact) {
@@ -119,12 +120,12 @@ TEST_F(PageBridgeWin32, NamesAreExact) {
   } known[] = {{L"JsCallClient", 100}, {L"getGsName", 101}, {L"getNewMsg", 102}, {L"Is360Game", 103}};
   for (const auto& k : known) {
     HRESULT hr = E_FAIL;
-    EXPECT_EQ(IdOf(page_, k.name, &hr), k.id);
+    EXPECT_EQ(IdOf(page_.get(), k.name, &hr), k.id);
     EXPECT_EQ(hr, S_OK);
   }
   for (const wchar_t* name : {L"jscallclient", L"GETGSNAME", L"is360game", L"external"}) {
     HRESULT hr = S_OK;
-    IdOf(page_, name, &hr);
+    IdOf(page_.get(), name, &hr);
     EXPECT_TRUE(FAILED(hr));
   }
 }
@@ -145,37 +146,36 @@ TEST_F(PageBridgeWin32, JsCallClientTakesItsArgumentsInScriptOrder) {
   cases.push_back({"Chinese text", {Arg::Text(L"6"), Arg::Text(L"\x4E00\x533A")}, base + "-\xD2\xBB\xC7\xF8"});
   for (Case& c : cases) {
     dialog_->SetTitleText(base);
-    EXPECT_EQ(Invoke(page_, 100, std::move(c.arguments)), S_OK) << c.what;
+    EXPECT_EQ(Invoke(page_.get(), 100, std::move(c.arguments)), S_OK) << c.what;
     EXPECT_EQ(dialog_->TitleText(), c.title) << c.what;
   }
 
   // A property read of the method acts like the call.
   dialog_->SetTitleText(base);
-  EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"6"), Arg::Text(L"S16")}, DISPATCH_PROPERTYGET), S_OK);
+  EXPECT_EQ(Invoke(page_.get(), 100, {Arg::Text(L"6"), Arg::Text(L"S16")}, DISPATCH_PROPERTYGET), S_OK);
   EXPECT_EQ(dialog_->TitleText(), base + "-S16");
 
-  EXPECT_EQ(Invoke(page_, 100, {Arg::Text(L"4"), Arg::Text(L"http://127.0.0.1/help?a=1;b=2")}), S_OK);
+  EXPECT_EQ(Invoke(page_.get(), 100, {Arg::Text(L"4"), Arg::Text(L"http://127.0.0.1/help?a=1;b=2")}), S_OK);
   EXPECT_EQ(dialog_->FindButton(game::buttontype::kService)->LinkUrl(), "http://127.0.0.1/help?a=1&b=2");
-  EXPECT_EQ(Invoke(page_, 999, {}), S_OK) << "an unknown id";
+  EXPECT_EQ(Invoke(page_.get(), 999, {}), S_OK) << "an unknown id";
 }
 
 TEST_F(PageBridgeWin32, GmAnnouncementsAndNoGameWindow) {
-  EXPECT_EQ(Invoke(page_, 101, {Arg::Text(L"GM")}), S_OK);
+  EXPECT_EQ(Invoke(page_.get(), 101, {Arg::Text(L"GM")}), S_OK);
   EXPECT_EQ(dialog_->ChatWindow()->GetWindowText(), "GM");
   EXPECT_TRUE(IsWindowVisible(ui::win32::NativeHandle(dialog_->FindButton(game::buttontype::kGmChat))));
   EXPECT_EQ(ChatEntry().width, 28);
   EXPECT_EQ(ChatEntry().x, -540);
-  EXPECT_EQ(Invoke(page_, 102, {}), S_OK);
+  EXPECT_EQ(Invoke(page_.get(), 102, {}), S_OK);
   EXPECT_TRUE(dialog_->IsChatBlinking());
-  EXPECT_EQ(Invoke(page_, 103, {}), S_OK);
+  EXPECT_EQ(Invoke(page_.get(), 103, {}), S_OK);
 
   // An object with no game window to act on.
   GameDialogCallback orphan(nullptr);
-  auto* orphanPage = new web::win32::ExternalDispatch(&orphan);
-  for (DISPID id : {101, 102, 103}) EXPECT_EQ(Invoke(orphanPage, id, {Arg::Text(L"x")}), S_FALSE) << id;
-  EXPECT_EQ(Invoke(orphanPage, 100, {Arg::Text(L"1")}), S_OK);
+  auto orphanPage = web::win32::HostRef<web::win32::ExternalDispatch>::Make(&orphan);
+  for (DISPID id : {101, 102, 103}) EXPECT_EQ(Invoke(orphanPage.get(), id, {Arg::Text(L"x")}), S_FALSE) << id;
+  EXPECT_EQ(Invoke(orphanPage.get(), 100, {Arg::Text(L"1")}), S_OK);
   EXPECT_TRUE(dialog_->IsWindow()) << "nothing ended";
-  orphanPage->Detach();  // the engine's reference: the object goes with it
 }
 
 // The chat window's pixels from the screen, bottom-up rows turned into an RGB picture.
@@ -234,7 +234,7 @@ void Pump(DWORD milliseconds) {
 }
 
 TEST_F(PageBridgeWin32, ChatWindowIsDrawnWithItsControls) {
-  ASSERT_EQ(Invoke(page_, 101, {Arg::Text(L"GM")}), S_OK);
+  ASSERT_EQ(Invoke(page_.get(), 101, {Arg::Text(L"GM")}), S_OK);
   dialog_->OpenGmChat();
   CGmChatWnd& chat = *dialog_->ChatWindow();
   HWND window = ui::win32::NativeHandle(chat);

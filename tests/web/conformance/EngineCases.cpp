@@ -45,7 +45,7 @@ class Harness final : public web::IBrowserEventSink {
   Harness& operator=(const Harness&) = delete;
 
   bool Create() {
-    browser = std::make_unique<web::CWebBrowserEx>();
+    browser = std::make_unique<web::CWebBrowserEx>(driver.Engine());
     if (!browser->Create("", kChildVisible, {10, 20, 410, 320}, &driver.Owner(), 150)) return false;
     browser->SetEventSink(this);
     hosts.AddAddress(driver.OperatorAddress());
@@ -287,8 +287,8 @@ void OwnerMayDestroyTheBrowserInsideAnExternalCall(EngineDriver& driver) {
   h.Settle();
 }
 
-void ABrowserNeverCreatedRefusesEverything(EngineDriver&) {
-  web::CWebBrowserEx never;
+void ABrowserNeverCreatedRefusesEverything(EngineDriver& driver) {
+  web::CWebBrowserEx never(driver.Engine());
   EXPECT_FALSE(never.HookUIController());
   EXPECT_FALSE(never.Navigate("about:blank"));
   EXPECT_FALSE(never.SetSilent(true));

@@ -17,6 +17,7 @@ class CWnd;
 
 namespace web {
 class CWebBrowserEx;
+class EngineFactory;
 }
 
 namespace web::conformance {
@@ -39,6 +40,8 @@ class EngineDriver {
  public:
   virtual ~EngineDriver() = default;
 
+  // The engine under test: every browser a case makes is made with it.
+  virtual const web::EngineFactory& Engine() = 0;
   // The visible top-level window the cases create their browsers in.
   virtual ui::CWnd& Owner() = 0;
   // Called once for every browser a case creates, right after Create.

@@ -29,7 +29,9 @@
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
 #include "web/gtk/BrowserView.h"
+#include "web/gtk/GtkEngine.h"
 #include "web/CWebBrowserEx.h"
+#include "web/EngineFactory.h"
 #include "web/CWebPage.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
@@ -233,7 +235,7 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
 
   ui::CWnd owner_;
   web::OperatorHosts hosts_;  // the pages' host; outlives the browser
-  web::CWebBrowserEx browser_;
+  web::CWebBrowserEx browser_{web::gtk::Engine()};
   web::gtk::BrowserView* view_ = nullptr;
   std::vector<Event> events_;
   std::shared_ptr<web::Frame> lastFrame_;
@@ -263,7 +265,7 @@ TEST_F(BrowserGtk, APageLoadedWhileUndrawnAnswersCalls) {
 TEST_F(BrowserGtk, AnUndrawnViewStaysOutOfSightAtItsSizeWhenItsWindowIsShown) {
   ui::CWnd hidden;
   ASSERT_TRUE(hidden.Create("hidden", ui::style::kPopup, {0, 0, 400, 300}, nullptr));
-  web::CWebBrowserEx browser;
+  web::CWebBrowserEx browser{web::gtk::Engine()};
   ASSERT_TRUE(browser.Create("", kChildVisible, {0, 0, 400, 300}, &hidden, 150));
   browser.SetRedraw(false);
   GtkWidget* view = web::gtk::ViewOf(browser.Engine())->Widget();
@@ -619,6 +621,7 @@ class GtkDriver final : public web::conformance::EngineDriver {
 
   bool Created() const { return created_; }
 
+  const web::EngineFactory& Engine() override { return web::gtk::Engine(); }
   ui::CWnd& Owner() override { return owner_; }
   void Attach(web::CWebBrowserEx&) override {}
 

@@ -8,6 +8,7 @@
 #include "ui/Wnd.h"
 #include "ui/headless/HeadlessUi.h"
 #include "web/CWebBrowserEx.h"
+#include "web/EngineFactory.h"
 #include "web/headless/HeadlessBrowser.h"
 
 namespace {
@@ -29,6 +30,7 @@ class HeadlessDriver final : public web::conformance::EngineDriver {
 
   bool Created() const { return created_; }
 
+  const web::EngineFactory& Engine() override { return web::headless::Engine(); }
   ui::CWnd& Owner() override { return owner_; }
   void Attach(web::CWebBrowserEx&) override {}
 

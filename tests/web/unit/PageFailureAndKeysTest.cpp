@@ -67,7 +67,7 @@ TEST(FailurePage, TheBrowserShowsItInPlaceOfAFailedPageWhenItHasTexts) {
   ASSERT_TRUE(owner.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
   for (const bool withTexts : {true, false}) {
     SCOPED_TRACE(withTexts);
-    web::CWebBrowserEx browser;
+    web::CWebBrowserEx browser{web::headless::Engine()};
     ASSERT_TRUE(browser.Create("", ui::style::kChild | ui::style::kVisible, {0, 0, 400, 300}, &owner, 150));
     FailureSink sink;
     browser.SetEventSink(&sink);
@@ -148,7 +148,7 @@ TEST(EngineKeys, KeysThatWouldLeaveTheGameAndKeysThatStayWithThePage) {
   ui::headless::Reset();
   ui::CWnd owner;
   ASSERT_TRUE(owner.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
-  web::CWebBrowserEx browser;
+  web::CWebBrowserEx browser{web::headless::Engine()};
   ASSERT_TRUE(browser.Create("", ui::style::kChild | ui::style::kVisible, {0, 0, 400, 300}, &owner, 150));
   for (const unsigned modifiers : {kNone, kCtrl, kShift, kCtrl | kShift}) {
     ui::Message wheel;

@@ -90,7 +90,7 @@ class Boundary : public ::testing::Test {
   void SetUp() override {
     ui::headless::Reset();
     ASSERT_TRUE(owner_.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
-    browser_ = std::make_unique<web::CWebBrowserEx>();
+    browser_ = std::make_unique<web::CWebBrowserEx>(web::headless::Engine());
     ASSERT_TRUE(browser_->Create("", kChildVisible, {10, 20, 410, 320}, &owner_, 170));
     fake_ = FakeBrowser::Of(*browser_);
     ASSERT_NE(fake_, nullptr);

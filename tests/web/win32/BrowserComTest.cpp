@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "tests/web/ValuePrinter.h"
+#include "tests/web/win32/FakeDocument.h"
 #include "tests/web/win32/FakeFrame.h"
 #include "web/win32/BrowserAutomation.h"
 #include "web/win32/BrowserCom.h"
 #include "web/win32/BrowserExternal.h"
 #include "web/win32/BrowserSite.h"
 #include "web/win32/BrowserUIController.h"
+#include "web/win32/ComObject.h"
 #include "web/CWebUIController.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
@@ -32,6 +34,7 @@
 namespace {
 
 using web::win32::ComPtr;
+using web::win32::HostRef;
 
 void Pump(DWORD milliseconds) {
   const DWORD end = GetTickCount() + milliseconds;
@@ -53,43 +56,6 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
   }
   return true;
 }
-
-// A document that records the UI handler installed on it.
-class FakeDocument final : public IDispatch, public ICustomDoc {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *out = static_cast<IDispatch*>(this);
-    } else if (iid == __uuidof(ICustomDoc)) {
-      *out = static_cast<ICustomDoc*>(this);
-    } else {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ~FakeDocument() {
-    for (IDocHostUIHandler* handler : installed) handler->Release();
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }  // lives on the test's stack
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-  // Holds each handler, as a document does.
-  HRESULT STDMETHODCALLTYPE SetUIHandler(IDocHostUIHandler* handler) override {
-    handler->AddRef();
-    installed.push_back(handler);
-    return S_OK;
-  }
-
-  ULONG refs = 0;
-  std::vector<IDocHostUIHandler*> installed;
-};
 
 // A plain top-level window to host controls in.
 class HostWindow {
@@ -122,9 +88,11 @@ class RecordingEvents : public web::win32::SiteEvents {
     before.push_back(url);
     cancel = url.find("gamemarker") != std::string::npos;
   }
-  void SiteNavigateComplete(IDispatch*, const std::string&) override {}
+  void SiteNavigateComplete(IDispatch*, const std::wstring&) override {}
   void SiteDocumentComplete(IDispatch*, const std::string&) override {}
   void SiteNavigateError(IDispatch*, const std::string&, LONG, bool&) override {}
+  void SiteFileDownload(bool, bool&) override {}
+  void SiteNewWindow(const std::string&, bool, bool&) override {}
   std::vector<std::string> before;
 };
 
@@ -142,8 +110,8 @@ class ComTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(ole_.Ok()); }
 
   // A site holding a control, open in a fresh host.
-  ComPtr<web::win32::BrowserSite> OpenSite(HWND host, RecordingEvents* events = nullptr) {
-    auto site = ComPtr<web::win32::BrowserSite>::Adopt(web::win32::BrowserSite::New(events ? events : &ignored_));
+  HostRef<web::win32::BrowserSite> OpenSite(HWND host, RecordingEvents* events = nullptr) {
+    auto site = HostRef<web::win32::BrowserSite>::Make(events ? events : &ignored_);
     EXPECT_EQ(site->Open(host), S_OK);
     return site;
   }
@@ -152,22 +120,16 @@ class ComTest : public ::testing::Test {
   RecordingEvents ignored_;
 };
 
-// The controller is freed by its last Release once detached; the tests hold one reference.
+// A controller held as its engine holds it.
 struct ControllerRef {
-  ControllerRef() : controller(new web::win32::UIController()) { controller->AddRef(); }
-  ~ControllerRef() {
-    controller->Detach();
-    controller->Release();
-  }
-  ControllerRef(const ControllerRef&) = delete;
-  ControllerRef& operator=(const ControllerRef&) = delete;
-  web::win32::UIController* operator->() const { return controller; }
-  web::win32::UIController* controller;
+  HostRef<web::win32::UIController> held = HostRef<web::win32::UIController>::Make();
+  web::win32::UIController* operator->() const { return held.get(); }
+  web::win32::UIController* controller = held.get();
 };
 
 TEST_F(ComTest, SiteCreatesTheControlInPlaceInsideTheHostAndSizesTheHostForWidthAndHeight) {
   HostWindow host;
-  ComPtr<web::win32::BrowserSite> site = OpenSite(host.Child());
+  HostRef<web::win32::BrowserSite> site = OpenSite(host.Child());
   ASSERT_NE(site->Browser(), nullptr);
   HWND control = GetWindow(host.Child(), GW_CHILD);
   ASSERT_NE(control, nullptr);
@@ -195,7 +157,7 @@ TEST_F(ComTest, SiteCreatesTheControlInPlaceInsideTheHostAndSizesTheHostForWidth
 TEST_F(ComTest, TheOwnerCancelsANavigationToTheMarker) {
   HostWindow host;
   RecordingEvents events;
-  ComPtr<web::win32::BrowserSite> site = OpenSite(host.Child(), &events);
+  HostRef<web::win32::BrowserSite> site = OpenSite(host.Child(), &events);
   ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"about:blank"), S_OK);
   ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 1; }));
   ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/enter?gamemarker=1&skey=9"), S_OK);
@@ -221,7 +183,7 @@ TEST_F(ComTest, TheOwnerCancelsANavigationToTheMarker) {
 TEST_F(ComTest, AHandlerThatThrowsRefusesTheNavigationAndTheControlCarriesOn) {
   HostWindow host;
   ThrowingEvents events;
-  ComPtr<web::win32::BrowserSite> site = OpenSite(host.Child(), &events);
+  HostRef<web::win32::BrowserSite> site = OpenSite(host.Child(), &events);
   ASSERT_EQ(web::win32::InvokeNavigate(site->Browser(), L"about:blank"), S_OK);
   ASSERT_TRUE(PumpUntil([&] { return events.before.size() == 1; }));
   web::win32::InvokeNavigate(site->Browser(), L"http://127.0.0.1:9/throw");
@@ -244,22 +206,19 @@ TEST_F(ComTest, ControllerFacesAndIdentities) {
   ControllerRef controller;
   void* unknown = nullptr;
   void* handler = nullptr;
-  void* events = nullptr;
-  void* dispatch = nullptr;
   ASSERT_EQ(controller->QueryInterface(IID_IUnknown, &unknown), S_OK);
   ASSERT_EQ(controller->QueryInterface(__uuidof(IDocHostUIHandler), &handler), S_OK);
-  ASSERT_EQ(controller->QueryInterface(__uuidof(DWebBrowserEvents2), &events), S_OK);
-  ASSERT_EQ(controller->QueryInterface(IID_IDispatch, &dispatch), S_OK);
   EXPECT_EQ(unknown, handler);
-  EXPECT_EQ(events, dispatch);
-  EXPECT_NE(unknown, events);
-  void* other = &unknown;
-  EXPECT_EQ(controller->QueryInterface(IID_IOleClientSite, &other), E_NOINTERFACE);
-  EXPECT_EQ(other, nullptr);
-  // Counted from 0: the test's reference and the four answers above.
-  EXPECT_EQ(controller->AddRef(), 6u);
-  EXPECT_EQ(controller->Release(), 5u);
-  for (int i = 0; i < 4; ++i) controller->Release();
+  // The site's sink is the host's only event sink: the controller is none.
+  for (REFIID iid : {__uuidof(DWebBrowserEvents2), IID_IDispatch, IID_IOleClientSite}) {
+    void* other = &unknown;
+    EXPECT_EQ(controller->QueryInterface(iid, &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+  }
+  // Peers are counted from 0 (the owner's hold is outside the count): the two answers above.
+  EXPECT_EQ(controller->AddRef(), 3u);
+  EXPECT_EQ(controller->Release(), 2u);
+  for (int i = 0; i < 2; ++i) controller->Release();
 }
 
 TEST_F(ComTest, UIHandlerAnswers) {
@@ -291,8 +250,6 @@ TEST_F(ComTest, UIHandlerAnswers) {
       {"FilterDataObject", [&] { return h->FilterDataObject(nullptr, &data); }},
   };
   for (const auto& call : notImplemented) EXPECT_EQ(call.second(), E_NOTIMPL) << call.first;
-  EXPECT_EQ(controller->GetTypeInfoCount(nullptr), E_NOTIMPL);
-  EXPECT_EQ(controller->GetIDsOfNames(IID_NULL, nullptr, 0, 0, nullptr), E_NOTIMPL);
 }
 
 // The control asks the host before it acts on a key: the engine's keys that would act outside
@@ -301,8 +258,8 @@ TEST_F(ComTest, UIHandlerAnswers) {
 // the controller does. Modifiers come from the thread's keyboard state.
 TEST_F(ComTest, TranslateAcceleratorKeepsTheEngineKeysFromActing) {
   ControllerRef controller;
-  IDocHostUIHandler* documentHandler = controller->NewDocumentHandler(L"http://127.0.0.1:9/game");
-  ASSERT_NE(documentHandler, nullptr);
+  ComPtr<IDocHostUIHandler> documentHandler = controller->NewDocumentHandler(L"http://127.0.0.1:9/game");
+  ASSERT_TRUE(documentHandler);
   const struct {
     const char* what;
     UINT message;
@@ -353,7 +310,6 @@ TEST_F(ComTest, TranslateAcceleratorKeepsTheEngineKeysFromActing) {
   }
   SetKeyboardState(saved);
   EXPECT_EQ(controller->TranslateAccelerator(nullptr, nullptr, 0), E_POINTER);
-  documentHandler->Release();
 }
 
 // Each document gets a UI handler of its own, made for its address: window.external only for a
@@ -367,16 +323,16 @@ TEST_F(ComTest, GetExternalHandsOutTheObjectOnlyToTheOperatorsDocumentsWhileOneI
   web::CWebUIController owner;  // the rule and the object, as the browser's controller has them
   owner.SetExternal(&table);
   owner.SetOperatorHosts(&hosts);
-  auto* object = new web::win32::ExternalDispatch(&table);
+  HostRef<web::win32::ExternalDispatch> object = HostRef<web::win32::ExternalDispatch>::Make(&table);
 
   auto external = [&](const wchar_t* url, IDispatch** out) {
-    auto handler = ComPtr<IDocHostUIHandler>::Adopt(controller->NewDocumentHandler(url));
+    ComPtr<IDocHostUIHandler> handler = controller->NewDocumentHandler(url);
     return handler->GetExternal(out);
   };
   IDispatch* out = reinterpret_cast<IDispatch*>(&controller);
   EXPECT_EQ(external(L"http://game.example/", &out), E_NOTIMPL);  // nothing set yet
   EXPECT_EQ(out, nullptr);
-  controller->SetExternal(object);
+  controller->SetExternal(object.get());
   EXPECT_EQ(external(L"http://game.example/", &out), E_NOTIMPL);  // no rule yet
   controller->SetOwner(&owner);
 
@@ -393,9 +349,9 @@ TEST_F(ComTest, GetExternalHandsOutTheObjectOnlyToTheOperatorsDocumentsWhileOneI
   for (const Case& c : cases) {
     out = reinterpret_cast<IDispatch*>(&controller);
     EXPECT_EQ(external(c.url, &out), c.given ? S_OK : E_NOTIMPL);
-    EXPECT_EQ(out, c.given ? object : nullptr);
+    EXPECT_EQ(out, c.given ? object.get() : nullptr);
     if (out) {
-      EXPECT_EQ(out->Release(), 2u);  // the engine's reference and the controller's remain
+      EXPECT_EQ(out->Release(), 1u);  // the controller's reference remains
     }
   }
   EXPECT_EQ(controller->GetExternal(&out), E_NOTIMPL);
@@ -404,172 +360,43 @@ TEST_F(ComTest, GetExternalHandsOutTheObjectOnlyToTheOperatorsDocumentsWhileOneI
   controller->SetExternal(nullptr);
   EXPECT_EQ(external(L"http://game.example/", &out), E_NOTIMPL);
   controller->SetOwner(nullptr);
-  object->Detach();
 }
 
-TEST_F(ComTest, EventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigatedFrame) {
-  ControllerRef controller;
-  FakeDocument first, second;
-  IDispatch* frame1 = NewFakeFrame(&first);
-  IDispatch* frame2 = NewFakeFrame(&second);
-  IDispatch* withoutDocument = NewFakeFrame(nullptr);
+// The one rule of every COM object the host makes: detached when its owner lets go, freed once
+// the owner and every peer have let go, whichever comes last; an extra Release changes nothing.
+class ProbeObject final : public web::win32::ComObject {
+ public:
+  ProbeObject(int& detached, int& freed) : detached_(detached), freed_(freed) {}
+  ~ProbeObject() override { ++freed_; }
 
-  auto invoke = [&](DISPID id, std::vector<VARIANT> args, bool withParams = true) {
-    DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-    return controller->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, withParams ? &params : nullptr, nullptr, nullptr,
-                              nullptr);
-  };
-  VARIANT url;
-  VariantInit(&url);
-  V_VT(&url) = VT_BSTR;
-  V_BSTR(&url) = SysAllocString(L"http://game.example/");
-  auto frameArgument = [](IDispatch* frame) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DISPATCH;
-    V_DISPATCH(&v) = frame;
-    return v;
-  };
+ private:
+  void Detach() noexcept override { ++detached_; }
+  int& detached_;
+  int& freed_;
+};
 
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {}, false), E_INVALIDARG);
-  EXPECT_EQ(invoke(web::win32::dispid::kDocumentComplete, {}, false), E_INVALIDARG);
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {}), E_INVALIDARG);
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {frameArgument(frame1)}), E_INVALIDARG);
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, url}), E_INVALIDARG);  // frame not an object
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {frameArgument(frame1), url}), E_INVALIDARG);  // reversed
-  EXPECT_TRUE(first.installed.empty());
-  EXPECT_EQ(FakeFrameDocumentRequests(frame1), 0);
-
-  EXPECT_EQ(invoke(web::win32::dispid::kBeforeNavigate2, {url}), S_OK);  // other events: nothing
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(frame2)}), S_OK);
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(frame1)}), S_OK);
-  EXPECT_EQ(invoke(web::win32::dispid::kNavigateComplete2, {url, frameArgument(withoutDocument)}), S_OK);
-
-  // A handler of its own for each document installed, answering as the controller does.
-  IDocHostUIHandler* face = controller.controller;
-  ASSERT_EQ(first.installed.size(), 2u);
-  ASSERT_EQ(second.installed.size(), 1u);
-  EXPECT_NE(first.installed[0], face);
-  EXPECT_NE(first.installed[0], first.installed[1]);
-  DOCHOSTUIINFO info{};
-  EXPECT_EQ(second.installed[0]->GetHostInfo(&info), S_OK);
-  EXPECT_EQ(info.dwFlags, 0x0804000Du);
-  EXPECT_EQ(second.installed[0]->ShowContextMenu(0, nullptr, nullptr, nullptr), S_OK);
-  EXPECT_EQ(FakeFrameDocumentRequests(withoutDocument), 1);
-  EXPECT_EQ(first.refs, 1u);  // only the frame's own reference is left
-  VariantClear(&url);
-  frame1->Release();
-  frame2->Release();
-  withoutDocument->Release();
-}
-
-// Frames navigated inside the operator's page: the one of the operator's host gets the object,
-// the advertisement frame of another host does not, whichever way the event carries the address.
-TEST_F(ComTest, ANavigatedFrameOfAnotherHostGetsNoExternalObject) {
-  ControllerRef controller;
-  web::ExternalObject table;
-  web::OperatorHosts hosts;
-  hosts.AddAddress("http://game.example/");
-  web::CWebUIController owner;
-  owner.SetExternal(&table);
-  owner.SetOperatorHosts(&hosts);
-  auto* object = new web::win32::ExternalDispatch(&table);
-  controller->SetExternal(object);
-  controller->SetOwner(&owner);
-
-  FakeDocument gameDocument, adDocument, byReferenceDocument;
-  IDispatch* gameFrame = NewFakeFrame(&gameDocument);
-  IDispatch* adFrame = NewFakeFrame(&adDocument);
-  IDispatch* byReferenceFrame = NewFakeFrame(&byReferenceDocument);
-  auto navigated = [&](IDispatch* frame, VARIANT url) {
-    VARIANT args[2];
-    args[0] = url;  // the URL, second in script order, first in the array
-    VariantInit(&args[1]);
-    V_VT(&args[1]) = VT_DISPATCH;
-    V_DISPATCH(&args[1]) = frame;
-    DISPPARAMS params{args, nullptr, 2, 0};
-    return controller->Invoke(web::win32::dispid::kNavigateComplete2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
-                              nullptr, nullptr);
-  };
-  web::win32::Bstr game(L"http://game.example/play"), ad(L"http://ads.example/banner");
-  VARIANT gameUrl, adUrl, inner, byReference;
-  VariantInit(&gameUrl);
-  V_VT(&gameUrl) = VT_BSTR;
-  V_BSTR(&gameUrl) = game.get();
-  VariantInit(&adUrl);
-  V_VT(&adUrl) = VT_BSTR;
-  V_BSTR(&adUrl) = ad.get();
-  inner = gameUrl;
-  VariantInit(&byReference);
-  V_VT(&byReference) = VT_VARIANT | VT_BYREF;  // as the control passes it
-  V_VARIANTREF(&byReference) = &inner;
-  ASSERT_EQ(navigated(gameFrame, gameUrl), S_OK);
-  ASSERT_EQ(navigated(adFrame, adUrl), S_OK);
-  ASSERT_EQ(navigated(byReferenceFrame, byReference), S_OK);
-
-  struct Case {
-    const char* what;
-    FakeDocument& document;
-    bool given;
-  };
-  const Case cases[] = {{"game frame", gameDocument, true},
-                        {"advertisement frame", adDocument, false},
-                        {"address by reference", byReferenceDocument, true}};
-  for (const Case& c : cases) {
-    ASSERT_EQ(c.document.installed.size(), 1u) << c.what;
-    IDispatch* out = nullptr;
-    EXPECT_EQ(c.document.installed[0]->GetExternal(&out), c.given ? S_OK : E_NOTIMPL) << c.what;
-    EXPECT_EQ(out, c.given ? object : nullptr) << c.what;
-    if (out) out->Release();
+TEST(ComObjectRule, FreedOnceTheOwnerAndEveryPeerHaveLetGoDetachedFirst) {
+  for (const bool ownerFirst : {true, false}) {
+    int detached = 0, freed = 0;
+    HostRef<ProbeObject> owner = HostRef<ProbeObject>::Make(detached, freed);
+    ProbeObject* object = owner.get();
+    EXPECT_EQ(object->AddRefCount(), 1u);  // a peer's reference
+    if (ownerFirst) {
+      owner.Reset();
+      EXPECT_EQ(detached, 1);
+      EXPECT_EQ(freed, 0) << "a peer still holds it";
+      EXPECT_EQ(object->ReleaseCount(), 0u);
+    } else {
+      EXPECT_EQ(object->ReleaseCount(), 0u);
+      EXPECT_EQ(object->ReleaseCount(), 0u);  // once too often
+      EXPECT_EQ(freed, 0) << "the owner still holds it";
+      EXPECT_EQ(detached, 0);
+      HostRef<ProbeObject> moved = std::move(owner);
+      moved.Reset();
+      EXPECT_EQ(detached, 1);
+    }
+    EXPECT_EQ(freed, 1) << (ownerFirst ? "owner first" : "peer first");
   }
-  gameFrame->Release();
-  adFrame->Release();
-  byReferenceFrame->Release();
-  controller->SetOwner(nullptr);
-  object->Detach();
-}
-
-TEST_F(ComTest, HookingAgainDisconnectsFromTheFirstBrowser) {
-  HostWindow host1, host2;
-  ComPtr<web::win32::BrowserSite> site1 = OpenSite(host1.Child());
-  ComPtr<web::win32::BrowserSite> site2 = OpenSite(host2.Child());
-  ControllerRef controller;
-  ASSERT_EQ(controller->Connect(site1->Browser()), S_OK);
-  const DWORD firstCookie = controller->Cookie();
-  EXPECT_NE(firstCookie, 0u);
-  EXPECT_EQ(controller->ConnectedBrowser(), site1->Browser());
-
-  ASSERT_EQ(controller->Connect(site2->Browser()), S_OK);
-  EXPECT_EQ(controller->ConnectedBrowser(), site2->Browser());
-  EXPECT_NE(controller->Cookie(), 0u);
-  // The first connection is gone: unadvising its cookie again finds nothing.
-  ComPtr<IConnectionPointContainer> container = ComPtr<IWebBrowser2>(site1->Browser()).As<IConnectionPointContainer>();
-  ASSERT_TRUE(container);
-  ComPtr<IConnectionPoint> point;
-  ASSERT_EQ(container->FindConnectionPoint(__uuidof(DWebBrowserEvents2), point.Receive()), S_OK);
-  EXPECT_NE(point->Unadvise(firstCookie), S_OK);
-  // While a live connection's cookie unadvises fine (the check above can tell the difference).
-  DWORD probe = 0;
-  ASSERT_EQ(point->Advise(static_cast<IDispatch*>(controller.controller), &probe), S_OK);
-  EXPECT_EQ(point->Unadvise(probe), S_OK);
-
-  // Re-hooking the browser's own completion (a top-level document, none loaded here) is silent.
-  VARIANT args[2];
-  VariantInit(&args[0]);
-  VariantInit(&args[1]);
-  V_VT(&args[1]) = VT_DISPATCH;
-  V_DISPATCH(&args[1]) = site2->Browser();
-  DISPPARAMS params{args, nullptr, 2, 0};
-  EXPECT_EQ(controller->Invoke(web::win32::dispid::kNavigateComplete2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr,
-                               nullptr, nullptr),
-            S_OK);
-
-  controller->Disconnect();
-  EXPECT_EQ(controller->ConnectedBrowser(), nullptr);
-  EXPECT_EQ(controller->Cookie(), 0u);
-  site1->Close();
-  site2->Close();
 }
 
 // window.external as the page's script engine calls it.
@@ -589,9 +416,8 @@ class ExternalTest : public ::testing::Test {
     table_.AddMethod("fails", 103, [](const web::Arguments&) -> web::CallReply {
       throw std::runtime_error("handler failed");
     });
-    object_ = new web::win32::ExternalDispatch(&table_);
+    object_ = HostRef<web::win32::ExternalDispatch>::Make(&table_);
   }
-  void TearDown() override { object_->Detach(); }
 
   DISPID Lookup(const wchar_t* name, HRESULT& hr) {
     std::wstring text = name;
@@ -602,7 +428,7 @@ class ExternalTest : public ::testing::Test {
   }
 
   web::ExternalObject table_;
-  web::win32::ExternalDispatch* object_ = nullptr;
+  HostRef<web::win32::ExternalDispatch> object_;
   std::vector<web::Arguments> calls_;
 };
 
@@ -704,18 +530,21 @@ TEST_F(ExternalTest, ArgumentsReachTheHandlerInScriptOrderWithTheirTypes) {
   VariantClear(&result);
 }
 
-TEST_F(ExternalTest, CountsFromOneAndNeverBelowZeroWhileTheEngineHoldsIt) {
+TEST_F(ExternalTest, CountsPeersFromZeroAndNeverBelowZeroWhileTheEngineHoldsIt) {
   void* out = nullptr;
   EXPECT_EQ(object_->QueryInterface(IID_IUnknown, &out), S_OK);
-  EXPECT_EQ(out, static_cast<IDispatch*>(object_));
+  EXPECT_EQ(out, static_cast<IDispatch*>(object_.get()));
   EXPECT_EQ(object_->QueryInterface(IID_IDispatch, &out), S_OK);
   EXPECT_EQ(object_->QueryInterface(IID_IOleClientSite, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(object_->Release(), 2u);
   EXPECT_EQ(object_->Release(), 1u);
   EXPECT_EQ(object_->Release(), 0u);
-  EXPECT_EQ(object_->Release(), 0u);  // a peer's extra Release cannot wrap the count
+  EXPECT_EQ(object_->Release(), 0u);  // a peer's extra Release neither wraps the count nor frees it
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(object_->Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(calls_.size(), 1u);  // still the engine's, and still reaching the table
   EXPECT_EQ(object_->AddRef(), 1u);
+  EXPECT_EQ(object_->Release(), 0u);
   EXPECT_EQ(object_->GetTypeInfoCount(nullptr), E_NOTIMPL);
   EXPECT_EQ(object_->GetTypeInfo(0, 0, nullptr), E_NOTIMPL);
 }

@@ -7,31 +7,126 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Trace.h"
 #include "tests/web/ValuePrinter.h"
 #include "tests/web/conformance/EngineCases.h"
+#include "tests/web/win32/FakeDocument.h"
 #include "tests/web/win32/FakeFrame.h"
+#include "tests/web/win32/FakeHtmlDocument.h"
 #include "ui/Messages.h"
 #include "ui/WindowPeer.h"
 #include "ui/Wnd.h"
 #include "web/win32/BrowserCom.h"
+#include "web/win32/BrowserDocument.h"
 #include "web/win32/BrowserSite.h"
 #include "web/win32/BrowserUIController.h"
 #include "web/win32/BrowserWin32.h"
 #include "ui/win32/Win32Native.h"
 #include "web/CWebBrowserEx.h"
+#include "web/CWebPage.h"
+#include "web/EngineFactory.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
+
+// Fakes implement COM interfaces, which are released through Release, never deleted through a
+// base pointer.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 namespace {
 
 using web::win32::ComPtr;
 
+// A document's Script object as the page's script engine answers: global functions by name,
+// called with their arguments last first. "join" returns its arguments joined by "+", "fails"
+// throws, every other name is unknown. It lives on the test's stack.
+class FakeScript final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (count != 1 || !names || !ids) return E_INVALIDARG;
+    looked.emplace_back(names[0]);
+    const std::wstring name = names[0];
+    *ids = name == L"join" ? 1 : name == L"fails" ? 2 : DISPID_UNKNOWN;
+    return *ids == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    if (flags != DISPATCH_METHOD || !params) return E_INVALIDARG;
+    std::vector<std::wstring> arguments;
+    for (UINT i = params->cArgs; i > 0; --i) {
+      const VARIANT& argument = params->rgvarg[i - 1];
+      arguments.push_back(V_VT(&argument) == VT_BSTR ? std::wstring(V_BSTR(&argument)) : L"<not a string>");
+    }
+    calls.push_back(arguments);
+    if (id == 2) return DISP_E_EXCEPTION;
+    std::wstring joined;
+    for (const std::wstring& argument : arguments) joined += (joined.empty() ? L"" : L"+") + argument;
+    if (result) {
+      V_VT(result) = VT_BSTR;
+      V_BSTR(result) = SysAllocString(joined.c_str());
+    }
+    return S_OK;
+  }
+
+  ULONG refs = 0;
+  std::vector<std::wstring> looked;
+  std::vector<std::vector<std::wstring>> calls;
+};
+
 constexpr std::uint32_t kChildVisible = ui::style::kChild | ui::style::kVisible;
+
+// The trace written to a file of its own while it lives; Text() reads what was written.
+class TraceFile {
+ public:
+  TraceFile() {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    path_ = ::win32::Narrow(folder) + "tamsel-web-trace-" + std::to_string(GetCurrentProcessId()) + ".jsonl";
+    std::remove(path_.c_str());
+    setting_ = "TAMSEL_TRACE=" + path_;
+    putenv(setting_.data());  // putenv keeps the string: it lives as long as this object
+    trace::ReloadSettingForTests();
+  }
+  ~TraceFile() {
+    putenv(cleared_.data());  // an empty setting switches the trace off
+    trace::ReloadSettingForTests();
+    std::remove(path_.c_str());
+  }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+  std::string Text() const {
+    std::ifstream in(path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+  std::string setting_;
+  std::string cleared_ = "TAMSEL_TRACE=";
+};
 
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 5000) {
   const DWORD end = GetTickCount() + milliseconds;
@@ -71,9 +166,41 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
     EXPECT_EQ(&browser, &browser_);
     before_.push_back(event.url);
   }
+  void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& event) override { completed_.push_back(event); }
+  void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override {
+    EXPECT_EQ(&browser, &browser_);
+    newWindows_.push_back(event);
+  }
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override {
     EXPECT_EQ(&browser, &browser_);
     errors_.push_back(event.url + " | " + event.cause);
+  }
+
+  // The host's one DWebBrowserEvents2 sink, the site's.
+  ComPtr<IDispatch> Sink() {
+    ComPtr<IDispatch> sink;
+    EXPECT_EQ(parts_.site->QueryInterface(__uuidof(DWebBrowserEvents2), reinterpret_cast<void**>(sink.Receive())),
+              S_OK);
+    return sink;
+  }
+  // An event as the control fires it at the sink: `args` last argument first.
+  HRESULT Fire(DISPID id, std::vector<VARIANT> args, bool withParams = true) {
+    DISPPARAMS params{args.empty() ? nullptr : args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    return Sink()->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, withParams ? &params : nullptr, nullptr, nullptr, nullptr);
+  }
+  static VARIANT Object(IDispatch* frame) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_DISPATCH;
+    V_DISPATCH(&v) = frame;
+    return v;
+  }
+  static VARIANT Text(BSTR text) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BSTR;
+    V_BSTR(&v) = text;
+    return v;
   }
 
   // The control's NavigateError(frame, URL, target frame, status, Cancel) as it fires it at the
@@ -114,9 +241,11 @@ class BrowserEngine : public ::testing::Test, public web::IBrowserEventSink {
 
   std::vector<std::string> before_;
   std::vector<std::string> errors_;
+  std::vector<web::FrameEvent> completed_;
+  std::vector<web::NewWindowEvent> newWindows_;
 
   ui::CWnd owner_;
-  web::CWebBrowserEx browser_;
+  web::CWebBrowserEx browser_{web::win32::ControlEngine()};
   web::win32::EngineParts parts_;
 };
 
@@ -181,15 +310,271 @@ TEST_F(BrowserEngine, APageThatFailsReachesTheOwnerWithItsCauseAndTheClientsPage
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(BrowserEngine, HookingConnectsTheControllerToTheControlAsOftenAsTheOwnerWants) {
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), nullptr);
+TEST_F(BrowserEngine, HookingGivesTheControllerTheControlAsOftenAsTheOwnerWants) {
+  EXPECT_EQ(parts_.controller->Browser(), nullptr);
   ASSERT_TRUE(browser_.HookUIController());
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
-  EXPECT_NE(parts_.controller->Cookie(), 0u);
+  EXPECT_EQ(parts_.controller->Browser(), parts_.site->Browser());
   browser_.UnhookUIController();
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), nullptr);
+  EXPECT_EQ(parts_.controller->Browser(), nullptr);
   ASSERT_TRUE(browser_.HookUIController());
-  EXPECT_EQ(parts_.controller->ConnectedBrowser(), parts_.site->Browser());
+  EXPECT_EQ(parts_.controller->Browser(), parts_.site->Browser());
+}
+
+// The site's sink is the only one: a malformed NavigateComplete2 is refused, and while hooked
+// each navigated document gets one UI handler of its own (frames stand-ins answer IWebBrowser2
+// and ICustomDoc); unhooked, none.
+TEST_F(BrowserEngine, TheOneEventSinkRefusesMalformedNavigateCompleteAndReHooksEveryNavigatedFrame) {
+  FakeDocument first, second, unhooked;
+  ComPtr<IDispatch> frame1 = ComPtr<IDispatch>::Adopt(NewFakeFrame(&first));
+  ComPtr<IDispatch> frame2 = ComPtr<IDispatch>::Adopt(NewFakeFrame(&second));
+  ComPtr<IDispatch> frame3 = ComPtr<IDispatch>::Adopt(NewFakeFrame(&unhooked));
+  ComPtr<IDispatch> withoutDocument = ComPtr<IDispatch>::Adopt(NewFakeFrame(nullptr));
+  web::win32::Bstr address(L"http://game.example/");
+  const VARIANT url = Text(address.get());
+
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame3.get())}), S_OK);
+  EXPECT_TRUE(unhooked.installed.empty()) << "not hooked yet";
+  ASSERT_TRUE(browser_.HookUIController());
+
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {}, false), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kDocumentComplete, {}, false), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {}), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Object(frame1.get())}), E_INVALIDARG);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, url}), E_INVALIDARG);  // frame not an object
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Object(frame1.get()), url}), E_INVALIDARG);  // reversed
+  EXPECT_TRUE(first.installed.empty());
+  EXPECT_EQ(FakeFrameDocumentRequests(frame1.get()), 0);
+
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame1.get())}), S_OK);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame2.get())}), S_OK);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame1.get())}), S_OK);
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(withoutDocument.get())}), S_OK);
+
+  // One handler per navigation (one sink), each its own, answering as the controller does.
+  IDocHostUIHandler* face = parts_.controller;
+  ASSERT_EQ(first.installed.size(), 2u);
+  ASSERT_EQ(second.installed.size(), 1u);
+  EXPECT_NE(first.installed[0], face);
+  EXPECT_NE(first.installed[0], first.installed[1]);
+  DOCHOSTUIINFO info{};
+  EXPECT_EQ(second.installed[0]->GetHostInfo(&info), S_OK);
+  EXPECT_EQ(info.dwFlags, 0x0804000Du);
+  EXPECT_EQ(second.installed[0]->ShowContextMenu(0, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(FakeFrameDocumentRequests(withoutDocument.get()), 1);
+  EXPECT_EQ(first.refs, 1u);  // only the frame's own reference is left
+
+  browser_.UnhookUIController();
+  EXPECT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {url, Object(frame2.get())}), S_OK);
+  EXPECT_EQ(second.installed.size(), 1u) << "unhooked";
+}
+
+// Frames navigated inside the operator's page: the one of the operator's host gets the object,
+// the advertisement frame of another host does not, whichever way the event carries the address.
+TEST_F(BrowserEngine, ANavigatedFrameOfAnotherHostGetsNoExternalObject) {
+  web::OperatorHosts hosts;
+  hosts.AddAddress("http://game.example/");
+  int calls = 0;
+  web::ExternalObject table;
+  table.AddMethod("record", 100, [&](const web::Arguments&) {
+    ++calls;
+    return web::CallReply{};
+  });
+  browser_.SetOperatorHosts(&hosts);
+  browser_.SetExternal(&table);
+  ASSERT_TRUE(browser_.HookUIController());
+
+  FakeDocument gameDocument, adDocument, byReferenceDocument;
+  ComPtr<IDispatch> gameFrame = ComPtr<IDispatch>::Adopt(NewFakeFrame(&gameDocument));
+  ComPtr<IDispatch> adFrame = ComPtr<IDispatch>::Adopt(NewFakeFrame(&adDocument));
+  ComPtr<IDispatch> byReferenceFrame = ComPtr<IDispatch>::Adopt(NewFakeFrame(&byReferenceDocument));
+  web::win32::Bstr game(L"http://game.example/play"), ad(L"http://ads.example/banner");
+  VARIANT inner = Text(game.get());
+  VARIANT byReference;
+  VariantInit(&byReference);
+  V_VT(&byReference) = VT_VARIANT | VT_BYREF;  // as the control passes it
+  V_VARIANTREF(&byReference) = &inner;
+  ASSERT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Text(game.get()), Object(gameFrame.get())}), S_OK);
+  ASSERT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {Text(ad.get()), Object(adFrame.get())}), S_OK);
+  ASSERT_EQ(Fire(web::win32::dispid::kNavigateComplete2, {byReference, Object(byReferenceFrame.get())}), S_OK);
+
+  struct Case {
+    const char* what;
+    FakeDocument& document;
+    bool given;
+  };
+  const Case cases[] = {{"game frame", gameDocument, true},
+                        {"advertisement frame", adDocument, false},
+                        {"address by reference", byReferenceDocument, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.document.installed.size(), 1u) << c.what;
+    IDispatch* raw = nullptr;
+    EXPECT_EQ(c.document.installed[0]->GetExternal(&raw), c.given ? S_OK : E_NOTIMPL) << c.what;
+    ComPtr<IDispatch> out = ComPtr<IDispatch>::Adopt(raw);
+    EXPECT_EQ(static_cast<bool>(out), c.given) << c.what;
+    if (out) {
+      const int before = calls;
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      EXPECT_EQ(out->Invoke(100, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+      EXPECT_EQ(calls, before + 1) << c.what;
+    }
+  }
+  browser_.UnhookUIController();
+  browser_.SetExternal(nullptr);
+}
+
+// A page function called by name as the owners call it: the document of a completed frame
+// (DocumentComplete through the site's sink) attached to a CWebPage, its Script object asked
+// for the name, the text's pieces passed as strings in written order (last first in the call),
+// the result read back; and each way the call fails with its text. No document loads under
+// Wine: the frame, its HTML document and the script object are stand-ins.
+TEST_F(BrowserEngine, APageFunctionIsCalledByNameThroughTheDocumentsScriptObject) {
+  FakeScript script;
+  ComPtr<IDispatch> document = ComPtr<IDispatch>::Adopt(NewFakeHtmlDocument(&script));
+  ComPtr<IDispatch> frame = ComPtr<IDispatch>::Adopt(NewFakeFrame(document.get()));
+  web::win32::Bstr address(L"http://game.example/play");
+  ASSERT_EQ(Fire(web::win32::dispid::kDocumentComplete, {Text(address.get()), Object(frame.get())}), S_OK);
+  ASSERT_EQ(completed_.size(), 1u);
+  EXPECT_FALSE(completed_[0].topLevel);
+  EXPECT_EQ(completed_[0].url, "http://game.example/play");
+  ASSERT_TRUE(completed_[0].frame);
+  web::CWebPage page;
+  ASSERT_TRUE(page.AttachDocument(completed_[0].frame->GetDocument()));
+
+  const std::string unknownName = "JSCall Error:\n" + web::win32::SystemMessage(DISP_E_UNKNOWNNAME);
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* parameters;  // null: no text
+    bool ok;
+    std::vector<std::wstring> arguments;  // what reached the function; none: not called
+    const char* result;
+    std::string error;  // ErrorText() afterwards
+  };
+  const Case cases[] = {
+      {"pieces in written order", "join", "10,20,0", true, {L"10", L"20", L"0"}, "10+20+0", ""},
+      {"empty pieces skipped", "join", ",5,,6,", true, {L"5", L"6"}, "5+6", ""},
+      {"no text", "join", nullptr, true, {}, "", ""},
+      {"code page 936 text", "join", "\xD6\xD0", true, {L"\u4e2d"}, "\xD6\xD0", ""},
+      {"unknown name", "missing", "1", false, {}, nullptr, unknownName},
+      {"more than 8 pieces", "join", "1,2,3,4,5,6,7,8,9", false, {}, nullptr,
+       "JSCall Error:\ntoo many arguments (at most 8)"},
+      // A failing call leaves the text as it was (here the case before).
+      {"the function throws", "fails", "x", false, {L"x"}, nullptr, "JSCall Error:\ntoo many arguments (at most 8)"},
+  };
+  for (const Case& c : cases) {
+    script.calls.clear();
+    std::vector<char> text;
+    if (c.parameters) text.assign(c.parameters, c.parameters + std::strlen(c.parameters) + 1);
+    web::Value result = web::Value::String("untouched");
+    EXPECT_EQ(page.CallFunction(c.name, &result, c.parameters ? text.data() : nullptr), c.ok) << c.what;
+    const bool called = c.ok || !c.arguments.empty();
+    if (called) {
+      ASSERT_EQ(script.calls.size(), 1u) << c.what;
+      EXPECT_EQ(script.calls[0], c.arguments) << c.what;
+    } else {
+      EXPECT_TRUE(script.calls.empty()) << c.what;
+    }
+    EXPECT_EQ(result, c.result ? web::Value::String(c.result) : web::Value::String("untouched")) << c.what;
+    if (!c.ok) {
+      EXPECT_EQ(page.ErrorText(), c.error) << c.what;
+    }
+  }
+  EXPECT_EQ(script.looked.back(), L"fails");
+
+  // An HTML document without a script object.
+  ComPtr<IDispatch> scriptless = ComPtr<IDispatch>::Adopt(NewFakeHtmlDocument(nullptr));
+  ASSERT_TRUE(page.AttachDocument(web::win32::DocumentFromDispatch(scriptless.get())));
+  EXPECT_FALSE(page.CallFunction("join", nullptr, nullptr));
+  completed_.clear();
+  frame.Reset();
+  document.Reset();
+  EXPECT_EQ(script.refs, 0u) << "every reference to the script object given back";
+}
+
+// Any document, an advertisement frame's too, may start a download: the control's "open or save"
+// prompt never shows. FileDownload asks for every page load too (ActiveDocument): those go on.
+TEST_F(BrowserEngine, DownloadsAreCancelledAndTracedWhilePagesTheControlShowsGoOn) {
+  TraceFile trace;
+  const struct {
+    const char* what;
+    VARIANT_BOOL activeDocument;
+    VARIANT_BOOL cancelled;
+  } cases[] = {
+      {"a file to open or save", VARIANT_FALSE, VARIANT_TRUE},
+      {"a document the control shows", VARIANT_TRUE, VARIANT_FALSE},
+  };
+  for (const auto& c : cases) {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[2];
+    VariantInit(&args[0]);
+    V_VT(&args[0]) = VT_BYREF | VT_BOOL;  // Cancel, last
+    V_BOOLREF(&args[0]) = &cancel;
+    VariantInit(&args[1]);
+    V_VT(&args[1]) = VT_BOOL;
+    V_BOOL(&args[1]) = c.activeDocument;
+    EXPECT_EQ(Fire(web::win32::dispid::kFileDownload, {args[0], args[1]}), S_OK) << c.what;
+    EXPECT_EQ(cancel, c.cancelled) << c.what;
+  }
+  EXPECT_EQ(Fire(web::win32::dispid::kFileDownload, {}, false), E_INVALIDARG);
+  VARIANT noCancel;
+  VariantInit(&noCancel);
+  EXPECT_EQ(Fire(web::win32::dispid::kFileDownload, {noCancel, noCancel}), E_INVALIDARG);
+  const std::string text = trace.Text();
+  EXPECT_NE(text.find(R"("event":"download-refused","id":150)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("download-refused"), text.rfind("download-refused")) << "once: " << text;
+}
+
+// window.open and target="_blank": NewWindow3 is always cancelled, and the owner hears the
+// address and whether a click or key press led to it (NWMF_USERINITED); traced.
+TEST_F(BrowserEngine, ANewWindowIsAlwaysCancelledAndTheOwnerHearsWhereAndWhetherAGestureLedToIt) {
+  TraceFile trace;
+  const struct {
+    const char* what;
+    const wchar_t* url;
+    VARTYPE flagsType;
+    LONG flags;
+    bool gesture;
+  } cases[] = {
+      {"after a click", L"http://pay.example/recharge?a=1&b=2", VT_I4, 0x2 | 0x4, true},
+      {"flags as unsigned", L"http://forum.example/", VT_UI4, 0x2, true},
+      {"no gesture", L"http://ads.example/popup", VT_I4, 0x4, false},
+  };
+  for (const auto& c : cases) {
+    newWindows_.clear();
+    web::win32::Bstr url(c.url), context(L"http://game.example/play");
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    IDispatch* window = nullptr;
+    VARIANT args[5];
+    for (VARIANT& a : args) VariantInit(&a);
+    V_VT(&args[0]) = VT_BSTR;  // bstrUrl, last
+    V_BSTR(&args[0]) = url.get();
+    V_VT(&args[1]) = VT_BSTR;  // bstrUrlContext
+    V_BSTR(&args[1]) = context.get();
+    V_VT(&args[2]) = c.flagsType;
+    if (c.flagsType == VT_UI4) {
+      V_UI4(&args[2]) = static_cast<ULONG>(c.flags);
+    } else {
+      V_I4(&args[2]) = c.flags;
+    }
+    V_VT(&args[3]) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&args[3]) = &cancel;
+    V_VT(&args[4]) = VT_BYREF | VT_DISPATCH;
+    V_DISPATCHREF(&args[4]) = &window;
+    EXPECT_EQ(Fire(web::win32::dispid::kNewWindow3, {args[0], args[1], args[2], args[3], args[4]}), S_OK) << c.what;
+    EXPECT_EQ(cancel, VARIANT_TRUE) << c.what;
+    EXPECT_EQ(window, nullptr) << c.what;
+    ASSERT_EQ(newWindows_.size(), 1u) << c.what;
+    EXPECT_EQ(newWindows_[0].url, ::win32::Narrow(c.url)) << c.what;
+    EXPECT_EQ(newWindows_[0].userGesture, c.gesture) << c.what;
+  }
+  EXPECT_EQ(Fire(web::win32::dispid::kNewWindow3, {}, false), E_INVALIDARG);
+  const std::string text = trace.Text();
+  EXPECT_NE(text.find(R"("event":"new-window","id":150,"url":"http://pay.example/recharge?a=1&b=2","gesture":true)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("event":"new-window","id":150,"url":"http://ads.example/popup","gesture":false)"),
+            std::string::npos)
+      << text;
 }
 
 // The document's address is checked in UTF-16 before it is converted to code page 936: a
@@ -286,6 +671,7 @@ class ControlDriver final : public web::conformance::EngineDriver {
 
   bool Created() const { return created_; }
 
+  const web::EngineFactory& Engine() override { return web::win32::ControlEngine(); }
   ui::CWnd& Owner() override { return owner_; }
   void Attach(web::CWebBrowserEx& browser) override {
     EXPECT_NE(web::win32::PartsOf(browser.Engine()).site, nullptr);
@@ -314,7 +700,7 @@ class ControlDriver final : public web::conformance::EngineDriver {
   web::conformance::ExternalOutcome CallExternal(web::CWebBrowserEx& browser, std::string_view method,
                                                  const web::Arguments& arguments) override {
     const web::win32::EngineParts parts = web::win32::PartsOf(browser.Engine());
-    if (!parts.controller || !parts.controller->ConnectedBrowser()) {
+    if (!parts.controller || !parts.controller->Browser()) {
       return web::conformance::ExternalOutcome::kNoExternal;
     }
     // As the document at the operator's address asks its UI handler.
