@@ -74,7 +74,10 @@ int LauncherApp::ExitInstance() {
 }
 
 session::RunState& LauncherApp::StartRun(std::unique_ptr<config::CSkinPackage> package) {
-  run_ = std::make_unique<session::RunState>(engine_, std::move(package), arguments_);
+  const config::SkinConfig& c = package->Config();
+  const web::EngineFactory& engine =
+      engine_.Configured({c.pageEngine, c.controlDocumentMode, c.controlGpuRendering, c.gkey});
+  run_ = std::make_unique<session::RunState>(engine, std::move(package), arguments_);
   return *run_;
 }
 

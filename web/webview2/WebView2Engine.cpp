@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "base/Trace.h"
-#include "sys/Browser.h"
 #include "sys/win32/Text.h"
 #include "ui/Wnd.h"
 #include "ui/win32/Win32Native.h"
 #include "web/CWebUIController.h"
+#include "web/EngineFactory.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
 #include "web/webview2/ComHandler.h"
@@ -411,6 +411,13 @@ class WebView2Engine final : public web::BrowserEngine {
 
   void ExternalChanged() override { RefreshExternalScript(true); }
 
+  // The runtime reports the page's leaving (ContainsFullScreenElementChanged) once it has.
+  bool ExitPageFullScreen() override {
+    BOOL full = FALSE;
+    if (!view_ || FAILED(view_->get_ContainsFullScreenElement(&full)) || !full) return false;
+    return SUCCEEDED(view_->ExecuteScript(L"document.exitFullscreen()", nullptr));
+  }
+
  private:
   bool EnsureView() {
     if (view_) return true;
@@ -542,15 +549,15 @@ class WebView2Engine final : public web::BrowserEngine {
         })),
         &token);
     view_->add_NewWindowRequested(
-        Keep(NewWindow::Make([](abi::ICoreWebView2*, abi::ICoreWebView2NewWindowRequestedEventArgs* args) {
+        Keep(NewWindow::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2NewWindowRequestedEventArgs* args) {
           return OnNewWindow(args);
         })),
         &token);
     view_->add_ContainsFullScreenElementChanged(
-        Keep(FullScreenChanged::Make([](abi::ICoreWebView2* sender, IUnknown*) {
+        Keep(FullScreenChanged::Make([this](abi::ICoreWebView2* sender, IUnknown*) {
           BOOL full = FALSE;
           if (sender) sender->get_ContainsFullScreenElement(&full);
-          trace::Event("page-full-screen").Bool("on", full != FALSE).Write();
+          events_.EnginePageFullScreenChanged(full != FALSE);
           return S_OK;
         })),
         &token);
@@ -560,10 +567,11 @@ class WebView2Engine final : public web::BrowserEngine {
         })),
         &token);
     view4_->add_DownloadStarting(
-        Keep(DownloadStarting::Make([](abi::ICoreWebView2*, abi::ICoreWebView2DownloadStartingEventArgs* args) {
-          // No downloads from the client's pages.
+        Keep(DownloadStarting::Make([this](abi::ICoreWebView2*, abi::ICoreWebView2DownloadStartingEventArgs* args) {
+          // No downloads from the client's pages. (The operation would name the address; the
+          // minimum runtime's arguments are read no further.)
           if (args) args->put_Cancel(TRUE);
-          trace::Event("download-cancelled").Write();
+          events_.EngineDownloadRefused("");
           return S_OK;
         })),
         &token);
@@ -638,32 +646,33 @@ class WebView2Engine final : public web::BrowserEngine {
   HRESULT OnProcessFailed(abi::ICoreWebView2ProcessFailedEventArgs* args) {
     abi::ProcessFailedKind kind = abi::kUnknownProcessExited;
     if (args) args->get_ProcessFailedKind(&kind);
-    trace::Event("page-process-failed").Utf8("kind", ProcessName(kind)).Int("code", kind).Write();
     const bool pageGone = kind == abi::kBrowserProcessExited || kind == abi::kRenderProcessExited ||
                           kind == abi::kRenderProcessUnresponsive;
-    if (!pageGone) return S_OK;  // a frame's or a helper's: the runtime recovers on its own
+    if (!pageGone) {
+      // A frame's or a helper's: the runtime recovers on its own.
+      trace::Event("web-process-ended").Utf8("reason", ProcessName(kind)).Bool("page", false).Write();
+      return S_OK;
+    }
     const std::string url = Cp936(Source());
     if (kind == abi::kBrowserProcessExited) {
       // The view and the environment went with the browser process: the next page makes new ones.
       DropView();
       Shared().environment.Reset();
     }
-    events_.EngineNavigateError({url.empty() ? std::string("about:blank") : url, ProcessName(kind)});
+    events_.EngineProcessEnded({url, ProcessName(kind)});
     return S_OK;
   }
 
-  static HRESULT OnNewWindow(abi::ICoreWebView2NewWindowRequestedEventArgs* args) {
+  // Never a window of the runtime's own; the owner decides what the request becomes (the
+  // player's browser after a gesture, or nothing).
+  HRESULT OnNewWindow(abi::ICoreWebView2NewWindowRequestedEventArgs* args) {
     if (!args) return E_INVALIDARG;
-    args->put_Handled(TRUE);  // never a window of the engine's own
+    args->put_Handled(TRUE);
     TaskText uri;
     args->get_Uri(uri.Receive());
     BOOL user = FALSE;
     args->get_IsUserInitiated(&user);
-    const std::string url = Cp936(uri.Text());
-    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    // Only after the player's click or key, and only to the player's own browser.
-    const bool opened = user && web && sys::OpenInUserBrowser(url);
-    trace::Event("new-window").Text("url", url).Bool("gesture", user != FALSE).Bool("opened", opened).Write();
+    events_.EngineNewWindow({Cp936(uri.Text()), user != FALSE});
     return S_OK;
   }
 
@@ -880,6 +889,24 @@ int ClearCache() {
 
 std::unique_ptr<web::BrowserEngine> CreateWebView2Engine(web::EngineEvents& events) {
   return std::make_unique<WebView2Engine>(events);
+}
+
+namespace {
+
+class WebView2Factory final : public web::EngineFactory {
+ public:
+  const char* Name() const override { return "webview2"; }
+  std::unique_ptr<web::BrowserEngine> CreateEngine(web::EngineEvents& events) const override {
+    return CreateWebView2Engine(events);
+  }
+  int ClearCache() const override { return web::webview2::ClearCache(); }
+};
+
+}  // namespace
+
+const web::EngineFactory& Engine() {
+  static const WebView2Factory factory;
+  return factory;
 }
 
 }  // namespace web::webview2

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "web/BrowserEngine.h"
+#include "web/EngineFactory.h"
 
 namespace web::webview2 {
 
@@ -21,6 +22,8 @@ void SetUserDataFolder(const std::string& utf8Folder);
 bool StartEnvironment(std::string& why);
 
 std::unique_ptr<web::BrowserEngine> CreateWebView2Engine(web::EngineEvents& events);
+// The same as the factory the windows are handed.
+const web::EngineFactory& Engine();
 
 // Clears the HTTP cache of the environment (through every open view: the runtime clears it
 // for the whole environment). Returns 0: the runtime does not count what it removed. With no

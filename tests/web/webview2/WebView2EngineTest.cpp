@@ -22,15 +22,9 @@
 #include "web/CWebPage.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
+#include "web/EngineFactory.h"
 #include "web/webview2/WebView2Engine.h"
-
-// This program's browsers are WebView2's: the run-time choice of engine is the window's
-// (the client's wiring); here the link-time factory gives the engine under test.
-namespace web::backend {
-std::unique_ptr<BrowserEngine> CreateBrowserEngine(EngineEvents& events) {
-  return web::webview2::CreateWebView2Engine(events);
-}
-}  // namespace web::backend
+#include "web/win32/BrowserWin32.h"
 
 namespace {
 
@@ -149,6 +143,7 @@ class FakeRuntimeDriver final : public web::conformance::EngineDriver {
   FakeRuntimeDriver& operator=(const FakeRuntimeDriver&) = delete;
   bool Created() const { return created_; }
 
+  const web::EngineFactory& Engine() override { return web::webview2::Engine(); }
   ui::CWnd& Owner() override { return owner_; }
   void Attach(web::CWebBrowserEx&) override {}
 
@@ -250,6 +245,12 @@ class WebView2Engine : public ::testing::Test, public web::IBrowserEventSink {
   void OnNavigateError(web::CWebBrowser&, const web::NavigateErrorEvent& event) override {
     events_.push_back({"error", event.url, true, event.cause});
   }
+  void OnNewWindow(web::CWebBrowser&, const web::NewWindowEvent& event) override {
+    events_.push_back({"new-window", event.url, event.userGesture, ""});
+  }
+  void OnPageFullScreenChanged(web::CWebBrowser&, bool entered) override {
+    events_.push_back({"full-screen", "", entered, ""});
+  }
 
   bool Saw(const std::string& kind, const std::string& url) const {
     for (const Recorded& e : events_) {
@@ -269,7 +270,7 @@ class WebView2Engine : public ::testing::Test, public web::IBrowserEventSink {
   }
 
   ui::CWnd owner_;
-  web::CWebBrowserEx browser_;
+  web::CWebBrowserEx browser_{web::webview2::Engine()};
   web::OperatorHosts hosts_;
   web::ExternalObject external_;
   std::vector<web::Arguments> calls_;
@@ -307,7 +308,7 @@ TEST_F(WebView2Engine, AsksTheRuntimeForAViewWithoutTheBrowsersOwnFeatures) {
 TEST_F(WebView2Engine, StartsOneEnvironmentWithItsFolderAndOptions) {
   const std::wstring calls = FakeCalls();
   EXPECT_FALSE(Contains(calls, L"CreateWebViewEnvironmentWithOptionsInternal")) << "a second environment";
-  web::CWebBrowserEx second;
+  web::CWebBrowserEx second(web::webview2::Engine());
   ASSERT_TRUE(second.Create("", kChildVisible, {0, 0, 100, 100}, &owner_, 151));
   EXPECT_FALSE(Contains(FakeCalls(), L"CreateWebViewEnvironmentWithOptionsInternal"));
   second.DestroyWindow();
@@ -444,13 +445,36 @@ TEST_F(WebView2Engine, DownloadsNewWindowsAndDialogsStayOutOfTheGame) {
   auto newWindow = FakeExport<void (*)(const wchar_t*, bool)>("FakeWebView2_RequestNewWindow");
   ClearFakeCalls();
   newWindow(L"http://forum.example.test/", false);
-  newWindow(L"file:///C:/Windows/notepad.exe", true);
+  newWindow(L"https://recharge.example.test/", true);
   EXPECT_EQ(FakeCalls(), L"put_Handled 1\nput_Handled 1\n");
+  // The owner hears each with its gesture (the game window's rule opens the player's browser).
+  ASSERT_GE(events_.size(), 2u);
+  EXPECT_EQ(events_[events_.size() - 2].url, "http://forum.example.test/");
+  EXPECT_FALSE(events_[events_.size() - 2].topLevel);
+  EXPECT_EQ(events_.back().url, "https://recharge.example.test/");
+  EXPECT_TRUE(events_.back().topLevel);
 
   ClearFakeCalls();
   FakeExport<void (*)(int)>("FakeWebView2_OpenDialog")(3);  // before unload: let go
   FakeExport<void (*)(int)>("FakeWebView2_OpenDialog")(1);  // confirm: not accepted (false)
   EXPECT_EQ(FakeCalls(), L"dialog Accept\n");
+}
+
+// The page's own full screen, both ways; the client's command asks the page to leave it.
+TEST_F(WebView2Engine, ThePagesOwnFullScreenReachesTheOwner) {
+  Hooked();
+  EXPECT_FALSE(browser_.Engine()->ExitPageFullScreen()) << "not in full screen";
+  auto full = FakeExport<void (*)(bool)>("FakeWebView2_SetFullScreen");
+  full(true);
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.back().kind, "full-screen");
+  EXPECT_TRUE(events_.back().topLevel);
+  ClearFakeCalls();
+  EXPECT_TRUE(browser_.Engine()->ExitPageFullScreen());
+  EXPECT_TRUE(Contains(FakeCalls(), L"ExecuteScript document.exitFullscreen()"));
+  full(false);
+  EXPECT_EQ(events_.back().kind, "full-screen");
+  EXPECT_FALSE(events_.back().topLevel);
 }
 
 TEST_F(WebView2Engine, ClearingTheCacheAsksTheRuntime) {
@@ -466,7 +490,7 @@ TEST_F(WebView2Engine, AFailedProcessShowsTheFailurePage) {
   auto fail = FakeExport<void (*)(int)>("FakeWebView2_FailProcess");
   fail(1);  // the page's process
   ASSERT_TRUE(PumpUntil([&] { return Saw("error", kPage); }));
-  EXPECT_EQ(events_.back().cause, "page process exited");
+  EXPECT_EQ(events_.back().cause, "web process ended: page process exited");
 
   events_.clear();
   fail(3);  // a frame's: the runtime's own business
@@ -475,7 +499,7 @@ TEST_F(WebView2Engine, AFailedProcessShowsTheFailurePage) {
   ClearFakeCalls();
   fail(0);  // the browser process
   ASSERT_TRUE(PumpUntil([&] { return Saw("error", kPage); }));
-  EXPECT_EQ(events_.back().cause, "browser process exited");
+  EXPECT_EQ(events_.back().cause, "web process ended: browser process exited");
   EXPECT_TRUE(Contains(FakeCalls(), L"Close"));
   ASSERT_TRUE(browser_.Engine()->ShowPage("<p>failed</p>"));
   const std::wstring calls = FakeCalls();
@@ -493,6 +517,7 @@ struct StartFailure {
 };
 
 const StartFailure kStartFailures[] = {
+    {"none", false, "not installed"},  // no runtime registered
     {"entry", false, "the environment did not start"},
     {"environment", false, "the environment failed"},
     {"controller", true, ""},
@@ -510,14 +535,27 @@ TEST(WebView2Start, ChildProcessCase) {
   ASSERT_NE(failure, nullptr);
   ASSERT_TRUE(UiReady());
   InstallRuntime();
+  if (std::string(step) == "none") ClearRegistrations();
   web::webview2::SetUserDataFolder(::win32::Narrow(UserDataFolder(), CP_UTF8));
   std::string why;
   EXPECT_EQ(web::webview2::StartEnvironment(why), failure->environment) << why;
   EXPECT_NE(why.find(failure->reason), std::string::npos) << why;
   ui::CWnd owner;
   ASSERT_TRUE(owner.Create("owner", ui::style::kPopup | ui::style::kVisible, {0, 0, 800, 600}, nullptr));
-  web::CWebBrowserEx browser;
+  web::CWebBrowserEx browser(web::webview2::Engine());
   EXPECT_FALSE(browser.Create("", kChildVisible, {0, 0, 400, 300}, &owner, 150));
+  // The client chose webview2. Without an environment it takes the control at its first page,
+  // for the whole run, and the page opens; with one, WebView2 stays chosen (a view that cannot
+  // be made later is that browser's failure, not a switch of engine).
+  const web::EngineFactory& client = web::ClientEngine().Configured({"webview2", std::nullopt, std::nullopt, "demo"});
+  EXPECT_STREQ(client.Name(), "webview2");  // not chosen before the first page
+  web::CWebBrowserEx page(client);
+  EXPECT_EQ(page.Create("", kChildVisible, {0, 0, 400, 300}, &owner, 151), !failure->environment);
+  EXPECT_STREQ(client.Name(), failure->environment ? "webview2" : "webbrowser");
+  if (!failure->environment) {
+    EXPECT_NE(web::win32::PartsOf(page.Engine()).site, nullptr);
+  }
+  page.DestroyWindow();
   // Asked once per run: the second browser does not try again.
   if (!failure->environment) {
     std::string again;
@@ -550,6 +588,17 @@ TEST(WebView2Start, FailsAtEachStep) {
   }
   SetEnvironmentVariableA("TAMSEL_WEBVIEW2_CHILD", nullptr);
   SetEnvironmentVariableA("TAMSEL_FAKE_WEBVIEW2_FAIL", nullptr);
+  Register(Hive::kMachine, View::k32, InstallRuntime());  // as the other tests found it
+}
+
+// The client's engine with the control chosen (or nothing said): the control, and WebView2
+// never started for it.
+TEST(WebView2Start, TheControlUnlessWebView2IsChosen) {
+  if (std::getenv("TAMSEL_WEBVIEW2_CHILD")) GTEST_SKIP();
+  for (const char* choice : {"", "control", "chromium"}) {
+    EXPECT_STREQ(web::ClientEngine().Configured({choice, std::nullopt, std::nullopt, "demo"}).Name(), "webbrowser")
+        << choice;
+  }
 }
 
 }  // namespace
