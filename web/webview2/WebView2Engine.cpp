@@ -469,6 +469,8 @@ class WebView2Engine final : public web::BrowserEngine {
     document_->view = view_;
     Configure();
     Listen();
+    // A view made again (its browser process ended) gets the external script the hook gave.
+    RefreshExternalScript(true);
     FitToHost();
     controller_view_->put_IsVisible(TRUE);
     return true;

@@ -486,7 +486,7 @@ TEST_F(WebView2Engine, ClearingTheCacheAsksTheRuntime) {
 // The page's process ending shows the failure page; the browser process ending takes the
 // view with it, and the next page makes a new one.
 TEST_F(WebView2Engine, AFailedProcessShowsTheFailurePage) {
-  ASSERT_TRUE(Load(kPage));
+  Hooked();
   auto fail = FakeExport<void (*)(int)>("FakeWebView2_FailProcess");
   fail(1);  // the page's process
   ASSERT_TRUE(PumpUntil([&] { return Saw("error", kPage); }));
@@ -506,6 +506,10 @@ TEST_F(WebView2Engine, AFailedProcessShowsTheFailurePage) {
   EXPECT_TRUE(Contains(calls, L"CreateWebViewEnvironmentWithOptionsInternal")) << calls;
   EXPECT_TRUE(Contains(calls, L"NavigateToString")) << calls;
   ASSERT_TRUE(PumpUntil([&] { return Saw("complete", "about:blank"); }));
+  // The new view's documents get the hooked object's script, as the old one's did.
+  EXPECT_TRUE(Contains(DocumentScripts(), L"window.external = external"));
+  ASSERT_TRUE(Load(kPage));
+  EXPECT_EQ(ExternalOf("record"), web::conformance::ExternalOutcome::kCalled);
 }
 
 // ---- start-up failures: the engine refuses to be made, so the client takes the control.
