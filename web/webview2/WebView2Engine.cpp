@@ -7,13 +7,10 @@
 // meanwhile and may destroy the browser.
 #include "web/webview2/WebView2Engine.h"
 
-#include <shlobj.h>
-#include <sddl.h>
-
 #include <cstdint>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "base/Trace.h"
@@ -25,8 +22,9 @@
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
 #include "web/webview2/ComHandler.h"
+#include "web/webview2/PageDocument.h"
 #include "web/webview2/PageScripts.h"
-#include "web/webview2/RuntimeLoader.h"
+#include "web/webview2/WebView2Environment.h"
 
 namespace web::webview2 {
 namespace {
@@ -34,147 +32,9 @@ namespace {
 namespace abi = web::webview2::abi;
 
 constexpr DWORD kCreateTimeoutMs = 20000;
-constexpr DWORD kCallTimeoutMs = 5000;
-// The whole environment plays sound without a click: the runtime decides it per environment,
-// not per page (docs/browser.md).
-constexpr wchar_t kBrowserArguments[] = L"--autoplay-policy=no-user-gesture-required";
 
-std::string Utf8(std::wstring_view text) { return ::win32::Narrow(text, CP_UTF8); }
 std::string Cp936(std::wstring_view text) { return ::win32::Narrow(text, 936); }
 
-// Runs the thread's messages until `done` or the time is up. A WM_QUIT is put back for the
-// main loop and ends the wait.
-bool WaitFor(const std::function<bool()>& done, DWORD milliseconds) {
-  const DWORD end = GetTickCount() + milliseconds;
-  while (!done()) {
-    const DWORD now = GetTickCount();
-    if (static_cast<LONG>(now - end) >= 0) return false;
-    MsgWaitForMultipleObjectsEx(0, nullptr, end - now, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-        return done();
-      }
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-      if (done()) return true;
-    }
-  }
-  return true;
-}
-
-LPWSTR TaskCopy(const wchar_t* text) {
-  const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-  if (copy) memcpy(copy, text, bytes);
-  return copy;
-}
-
-// The options the runtime reads while it makes the environment: ours.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class EnvironmentOptions final : public abi::ICoreWebView2EnvironmentOptions {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kIid)) {
-      *out = static_cast<abi::ICoreWebView2EnvironmentOptions*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++count_); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const long left = --count_;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override { return Give(kBrowserArguments, value); }
-  HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return Give(L"", value); }
-  HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return E_NOTIMPL; }
-  // The interfaces we declared are those of this version and later.
-  HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
-    return Give(::win32::Wide(kMinimumRuntime.Text(), CP_UTF8).c_str(), value);
-  }
-  HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
-    if (!allow) return E_POINTER;
-    *allow = FALSE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override { return E_NOTIMPL; }
-
- private:
-  ~EnvironmentOptions() = default;
-  static HRESULT Give(const wchar_t* text, LPWSTR* out) {
-    if (!out) return E_POINTER;
-    *out = TaskCopy(text);
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
-  long count_ = 1;
-};
-#pragma GCC diagnostic pop
-
-// The folder, made with a protected DACL that grants the user alone full access, inherited by
-// everything the runtime puts into it.
-bool MakeOwnerOnlyFolder(const std::wstring& folder) {
-  if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  // The folders above it (%LOCALAPPDATA%\Tamsel\WebView2) with what they inherit.
-  for (size_t slash = folder.find(L'\\', 3); slash != std::wstring::npos; slash = folder.find(L'\\', slash + 1)) {
-    CreateDirectoryW(folder.substr(0, slash).c_str(), nullptr);
-  }
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<std::uint64_t> user(size / sizeof(std::uint64_t) + 1);
-  const bool gotUser = GetTokenInformation(token, TokenUser, user.data(), size, &size) != 0;
-  CloseHandle(token);
-  if (!gotUser) return false;
-  LPWSTR sid = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) return false;
-  const std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
-  LocalFree(sid);
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
-    return false;
-  }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  const bool made = CreateDirectoryW(folder.c_str(), &attributes) != 0;
-  LocalFree(descriptor);
-  return made;
-}
-
-std::wstring DefaultUserDataFolder() {
-  PWSTR local = nullptr;
-  std::wstring folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local) {
-    folder = std::wstring(local) + L"\\Tamsel\\WebView2\\default";
-  }
-  CoTaskMemFree(local);
-  return folder;
-}
-
-// One environment for the process; its objects are never destroyed at exit (the runtime's
-// library would be gone first).
-struct SharedEnvironment {
-  RuntimeLibrary library;
-  ComPtr<abi::ICoreWebView2Environment> environment;
-  std::wstring userDataFolder;
-  std::string failure;  // why it cannot start; kept, so the run does not try again
-};
-
-SharedEnvironment& Shared() {
-  static auto* shared = new SharedEnvironment();
-  return *shared;
-}
-
-using EnvironmentDone = Handler<abi::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
-                                abi::ICoreWebView2Environment*>;
 using ControllerDone = Handler<abi::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                                abi::ICoreWebView2Controller*>;
 using NavigationStarting = Handler<abi::ICoreWebView2NavigationStartingEventHandler, abi::ICoreWebView2*,
@@ -188,7 +48,6 @@ using DialogOpening = Handler<abi::ICoreWebView2ScriptDialogOpeningEventHandler,
 using ProcessFailed = Handler<abi::ICoreWebView2ProcessFailedEventHandler, abi::ICoreWebView2*,
                               abi::ICoreWebView2ProcessFailedEventArgs*>;
 using ScriptAdded = Handler<abi::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>;
-using ScriptDone = Handler<abi::ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>;
 using MessageReceived = Handler<abi::ICoreWebView2WebMessageReceivedEventHandler, abi::ICoreWebView2*,
                                 abi::ICoreWebView2WebMessageReceivedEventArgs*>;
 using NewWindow = Handler<abi::ICoreWebView2NewWindowRequestedEventHandler, abi::ICoreWebView2*,
@@ -203,102 +62,6 @@ using FrameDestroyed = Handler<abi::ICoreWebView2FrameDestroyedEventHandler, abi
 using DevToolsDone = Handler<abi::ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, HRESULT, LPCWSTR>;
 using FrameMessage = Handler<abi::ICoreWebView2FrameWebMessageReceivedEventHandler, abi::ICoreWebView2Frame*,
                              abi::ICoreWebView2WebMessageReceivedEventArgs*>;
-
-// Runs `script` in the view and waits for its JSON answer; no value on failure or time-out.
-std::optional<std::wstring> RunScript(abi::ICoreWebView2* view, const std::wstring& script) {
-  if (!view) return std::nullopt;
-  struct Answer {
-    bool done = false;
-    HRESULT result = E_PENDING;
-    std::wstring json;
-  };
-  auto answer = std::make_shared<Answer>();
-  auto handler = ScriptDone::Make([answer](HRESULT result, LPCWSTR json) {
-    answer->done = true;
-    answer->result = result;
-    if (json) answer->json = json;
-    return S_OK;
-  });
-  if (FAILED(view->ExecuteScript(script.c_str(), handler.get()))) return std::nullopt;
-  const bool answered = WaitFor([answer] { return answer->done; }, kCallTimeoutMs);
-  handler->Detach();
-  if (!answered || FAILED(answer->result)) return std::nullopt;
-  return answer->json;
-}
-
-// The top-level document as page calls see it: valid until the next document replaces it.
-struct DocumentState {
-  ComPtr<abi::ICoreWebView2> view;
-  unsigned generation = 0;
-};
-
-class PageScriptObject final : public web::ScriptObject {
- public:
-  PageScriptObject(std::shared_ptr<DocumentState> state, unsigned generation)
-      : state_(std::move(state)), generation_(generation) {}
-
-  bool FindFunction(std::string_view name, int& id, std::string& error) override {
-    if (!Current()) {
-      error = "the document is gone";
-      return false;
-    }
-    // The state is held while the call waits: the browser may go meanwhile.
-    std::shared_ptr<DocumentState> state = state_;
-    std::optional<std::wstring> json = RunScript(state->view.get(), FindFunctionScript(name));
-    std::optional<ScriptAnswer> answer = json ? ReadScriptAnswer(*json) : std::nullopt;
-    if (!answer) {
-      error = "no answer from the page";
-      return false;
-    }
-    if (answer->thrown) {
-      error = answer->error;
-      return false;
-    }
-    names_.emplace_back(name);
-    id = static_cast<int>(names_.size()) - 1;
-    return true;
-  }
-
-  bool Call(int id, const std::vector<std::string>& arguments, web::Value& result) override {
-    if (id < 0 || static_cast<size_t>(id) >= names_.size() || !Current()) return false;
-    std::shared_ptr<DocumentState> state = state_;
-    std::optional<std::wstring> json = RunScript(state->view.get(), CallFunctionScript(names_[static_cast<size_t>(id)], arguments));
-    std::optional<ScriptAnswer> answer = json ? ReadScriptAnswer(*json) : std::nullopt;
-    if (!answer || answer->thrown) return false;
-    result = answer->value;
-    return true;
-  }
-
- private:
-  bool Current() const { return state_->view && state_->generation == generation_; }
-  std::shared_ptr<DocumentState> state_;
-  unsigned generation_;
-  std::vector<std::string> names_;
-};
-
-class PageDocument final : public web::Document {
- public:
-  PageDocument(std::shared_ptr<DocumentState> state, unsigned generation)
-      : state_(std::move(state)), generation_(generation) {}
-  bool IsHtml() const override { return true; }
-  std::shared_ptr<web::ScriptObject> Script() override {
-    if (!state_->view || state_->generation != generation_) return nullptr;
-    return std::make_shared<PageScriptObject>(state_, generation_);
-  }
-
- private:
-  std::shared_ptr<DocumentState> state_;
-  unsigned generation_;
-};
-
-class PageFrame final : public web::Frame {
- public:
-  explicit PageFrame(std::shared_ptr<web::Document> document) : document_(std::move(document)) {}
-  std::shared_ptr<web::Document> GetDocument() override { return document_; }
-
- private:
-  std::shared_ptr<web::Document> document_;
-};
 
 bool IsBlank(const std::string& url) { return _stricmp(url.c_str(), "about:blank") == 0; }
 
@@ -379,7 +142,7 @@ class WebView2Engine final : public web::BrowserEngine {
 
   std::shared_ptr<web::Document> GetDocument() override {
     if (!view_) return nullptr;
-    return std::make_shared<PageDocument>(document_, document_->generation);
+    return CurrentDocument(document_);
   }
 
   // The view is the host window's size: the host takes the size, the view follows it.
@@ -442,7 +205,7 @@ class WebView2Engine final : public web::BrowserEngine {
       if (SUCCEEDED(code) && controller) result->controller = ComPtr<abi::ICoreWebView2Controller>(controller);
       return S_OK;
     });
-    HRESULT started = Shared().environment->CreateCoreWebView2Controller(host_, handler.get());
+    HRESULT started = RunningEnvironment()->CreateCoreWebView2Controller(host_, handler.get());
     const bool answered = SUCCEEDED(started) && WaitFor([result] { return result->done; }, kCreateTimeoutMs);
     handler->Detach();
     if (FAILED(started) || !answered || FAILED(result->code) || !result->controller) {
@@ -630,7 +393,7 @@ class WebView2Engine final : public web::BrowserEngine {
         events_.EngineDocumentComplete({url, true, TopFrame()});
       } else {
         // A frame's document is not reachable for page calls on this engine (docs/browser.md).
-        auto frame = std::make_shared<PageFrame>(nullptr);
+        auto frame = FrameWithDocument(nullptr);
         const std::weak_ptr<int> alive = alive_;
         events_.EngineNavigateComplete({url, false, frame});
         if (alive.expired()) return S_OK;  // the owner destroyed the browser
@@ -659,7 +422,7 @@ class WebView2Engine final : public web::BrowserEngine {
     if (kind == abi::kBrowserProcessExited) {
       // The view and the environment went with the browser process: the next page makes new ones.
       DropView();
-      Shared().environment.Reset();
+      ForgetEnvironment();
     }
     events_.EngineProcessEnded({url, ProcessName(kind)});
     return S_OK;
@@ -727,7 +490,7 @@ class WebView2Engine final : public web::BrowserEngine {
   }
 
   std::shared_ptr<web::Frame> TopFrame() {
-    return std::make_shared<PageFrame>(std::make_shared<PageDocument>(document_, document_->generation));
+    return FrameWithDocument(CurrentDocument(document_));
   }
 
   std::wstring Source() {
@@ -833,54 +596,6 @@ class WebView2Engine final : public web::BrowserEngine {
 };
 
 }  // namespace
-
-void SetUserDataFolder(const std::string& utf8Folder) { Shared().userDataFolder = ::win32::Wide(utf8Folder, CP_UTF8); }
-
-bool StartEnvironment(std::string& why) {
-  SharedEnvironment& shared = Shared();
-  if (shared.environment) return true;
-  if (!shared.failure.empty()) {
-    why = shared.failure;
-    return false;
-  }
-  auto fail = [&](std::string reason) {
-    shared.failure = std::move(reason);
-    why = shared.failure;
-    return false;
-  };
-  if (!web::win32::OleOnThisThread()) return fail("COM could not be initialised");
-  RuntimeProblem problem = RuntimeProblem::kNone;
-  std::string detail;
-  if (!shared.library.Load(problem, detail)) return fail(std::string(ProblemName(problem)) + ": " + detail);
-  if (shared.userDataFolder.empty()) shared.userDataFolder = DefaultUserDataFolder();
-  if (shared.userDataFolder.empty() || !MakeOwnerOnlyFolder(shared.userDataFolder)) {
-    return fail("no user data folder: " + Utf8(shared.userDataFolder));
-  }
-  struct Result {
-    bool done = false;
-    HRESULT code = E_PENDING;
-    ComPtr<abi::ICoreWebView2Environment> environment;
-  };
-  auto result = std::make_shared<Result>();
-  auto handler = EnvironmentDone::Make([result](HRESULT code, abi::ICoreWebView2Environment* environment) {
-    result->done = true;
-    result->code = code;
-    if (SUCCEEDED(code) && environment) result->environment = ComPtr<abi::ICoreWebView2Environment>(environment);
-    return S_OK;
-  });
-  auto options = ComPtr<abi::ICoreWebView2EnvironmentOptions>::Adopt(new EnvironmentOptions());
-  const HRESULT started = shared.library.CreateEnvironment(shared.userDataFolder, options.get(), handler.get());
-  const bool answered = SUCCEEDED(started) && WaitFor([result] { return result->done; }, kCreateTimeoutMs);
-  handler->Detach();
-  if (FAILED(started)) return fail("the environment did not start: error " + std::to_string(static_cast<std::uint32_t>(started)));
-  if (!answered) return fail("the environment gave no answer");
-  if (FAILED(result->code) || !result->environment) {
-    return fail("the environment failed: error " + std::to_string(static_cast<std::uint32_t>(result->code)));
-  }
-  shared.environment = result->environment;
-  trace::Event("webview2-started").Utf8("runtime", detail).Write();
-  return true;
-}
 
 int ClearCache() {
   for (WebView2Engine* engine : LiveEngines()) {

@@ -1,0 +1,26 @@
+#pragma once
+// The top-level document of a WebView2 view as page calls see it (web::Document): valid until
+// the next document replaces it; its functions are found and called through ExecuteScript,
+// each call waited for with a time-out. Backend file.
+#include <memory>
+
+#include "web/BrowserEngine.h"
+#include "web/Document.h"
+#include "web/webview2/ComHandler.h"
+#include "web/webview2/WebView2Abi.h"
+
+namespace web::webview2 {
+
+// Shared by the engine and the documents it handed out: the view (reset when it goes) and the
+// number of the document now in it.
+struct DocumentState {
+  ComPtr<abi::ICoreWebView2> view;
+  unsigned generation = 0;
+};
+
+// The document now in the view.
+std::shared_ptr<web::Document> CurrentDocument(const std::shared_ptr<DocumentState>& state);
+// A frame event's frame, with `document` (null: none reachable).
+std::shared_ptr<web::Frame> FrameWithDocument(std::shared_ptr<web::Document> document);
+
+}  // namespace web::webview2
