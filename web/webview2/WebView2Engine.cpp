@@ -447,19 +447,26 @@ class WebView2Engine final : public web::BrowserEngine {
     args->get_Frame(frame.Receive());
     ComPtr<abi::ICoreWebView2Frame2> frame2 = Query<abi::ICoreWebView2Frame2>(frame.get());
     if (!frame2) return S_OK;
-    abi::EventRegistrationToken token{};
-    frame2->add_WebMessageReceived(
-        Keep(FrameMessage::Make([this](abi::ICoreWebView2Frame*, abi::ICoreWebView2WebMessageReceivedEventArgs* message) {
+    // The frame's own handlers go with it: a page that makes frames all day keeps nothing.
+    FrameEntry entry;
+    entry.frame = frame2;
+    entry.message = FrameMessage::Make(
+        [this](abi::ICoreWebView2Frame*, abi::ICoreWebView2WebMessageReceivedEventArgs* message) {
           return OnMessage(message);
-        })),
-        &token);
+        });
     abi::ICoreWebView2Frame* key = frame2.get();
-    frame2->add_Destroyed(Keep(FrameDestroyed::Make([this, key](abi::ICoreWebView2Frame*, IUnknown*) {
-                            frames_.erase(key);
-                            return S_OK;
-                          })),
-                          &token);
-    frames_[key] = frame2;
+    entry.destroyed = FrameDestroyed::Make([this, key](abi::ICoreWebView2Frame*, IUnknown*) {
+      const auto it = frames_.find(key);
+      if (it != frames_.end()) {
+        it->second.Detach();
+        frames_.erase(it);
+      }
+      return S_OK;
+    });
+    abi::EventRegistrationToken token{};
+    frame2->add_WebMessageReceived(entry.message.get(), &token);
+    frame2->add_Destroyed(entry.destroyed.get(), &token);
+    frames_[key] = std::move(entry);
     return S_OK;
   }
 
@@ -556,6 +563,7 @@ class WebView2Engine final : public web::BrowserEngine {
   void DropView() {
     for (auto& kept : handlers_) kept.detach->Detach();
     handlers_.clear();
+    for (auto& frame : frames_) frame.second.Detach();
     frames_.clear();
     navigations_.clear();
     ownPages_.clear();
@@ -567,6 +575,16 @@ class WebView2Engine final : public web::BrowserEngine {
     if (controller_view_) controller_view_->Close();
     controller_view_.Reset();
   }
+
+  struct FrameEntry {
+    ComPtr<abi::ICoreWebView2Frame2> frame;
+    ComPtr<FrameMessage> message;
+    ComPtr<FrameDestroyed> destroyed;
+    void Detach() {
+      if (message) message->Detach();
+      if (destroyed) destroyed->Detach();
+    }
+  };
 
   struct KeptHandler {
     ComPtr<IUnknown> object;
@@ -582,7 +600,7 @@ class WebView2Engine final : public web::BrowserEngine {
   ComPtr<abi::ICoreWebView2Settings> settings_;
   std::shared_ptr<DocumentState> document_ = std::make_shared<DocumentState>();
   std::vector<KeptHandler> handlers_;
-  std::map<abi::ICoreWebView2Frame*, ComPtr<abi::ICoreWebView2Frame2>> frames_;
+  std::map<abi::ICoreWebView2Frame*, FrameEntry> frames_;
   std::map<UINT64, std::string> navigations_;  // code page 936, by navigation id
   std::set<UINT64> ownPages_;
   web::CWebUIController* controller_ = nullptr;

@@ -401,6 +401,11 @@ TEST_F(WebView2Engine, MessagesRunOnlyFromTheOperatorsDocuments) {
   }
   EXPECT_EQ(calls_.size(), expected);
 
+  // A frame that is gone runs nothing, whatever still arrives in its name.
+  FakeExport<void (*)(int)>("FakeWebView2_DestroyFrame")(frame);
+  PostFrom(L"http://game.example.test/frame.html", Message("record", {}), frame);
+  EXPECT_EQ(calls_.size(), expected);
+
   // Unhooked means gone, for documents that kept their window.external too.
   browser_.UnhookUIController();
   PostFrom(L"http://game.example.test/", Message("record", {}));

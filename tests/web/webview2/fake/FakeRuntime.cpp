@@ -502,6 +502,9 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
     messages_.Raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2WebMessageReceivedEventArgs*>(args));
     args->Release();
   }
+  void DestroyFrame(int frame) {
+    if (frame >= 0 && frame < static_cast<int>(frames_.size())) frames_[static_cast<size_t>(frame)]->Destroy();
+  }
   int CreateFrame() {
     auto* frame = new Frame();
     frames_.push_back(frame);
@@ -696,6 +699,10 @@ __declspec(dllexport) void FakeWebView2_PostMessage(const wchar_t* source, const
   if (gLastView) gLastView->PostMessageFrom(source, text, frame);
 }
 __declspec(dllexport) int FakeWebView2_CreateFrame() { return gLastView ? gLastView->CreateFrame() : -1; }
+// The frame's Destroyed; the frame object itself stays (the engine may still hold it).
+__declspec(dllexport) void FakeWebView2_DestroyFrame(int frame) {
+  if (gLastView) gLastView->DestroyFrame(frame);
+}
 __declspec(dllexport) void FakeWebView2_FailProcess(int kind) {
   if (gLastView) gLastView->FailProcess(static_cast<ProcessFailedKind>(kind));
 }
