@@ -17,8 +17,8 @@ constexpr DWORD kCallTimeoutMs = 5000;
 using ScriptDone = Handler<abi::ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>;
 
 // Runs `script` in the view and waits for its JSON answer; no value on failure or time-out.
-std::optional<std::wstring> RunScript(abi::ICoreWebView2* view, const std::wstring& script) {
-  if (!view) return std::nullopt;
+std::optional<std::wstring> RunScript(const DocumentState& state, const std::wstring& script) {
+  if (!state.Live()) return std::nullopt;
   struct Answer {
     bool done = false;
     HRESULT result = E_PENDING;
@@ -31,7 +31,9 @@ std::optional<std::wstring> RunScript(abi::ICoreWebView2* view, const std::wstri
     if (json) answer->json = json;
     return S_OK;
   });
-  if (FAILED(view->ExecuteScript(script.c_str(), handler.get()))) return std::nullopt;
+  const HRESULT started = state.frame ? state.frame->ExecuteScript(script.c_str(), handler.get())
+                                      : state.view->ExecuteScript(script.c_str(), handler.get());
+  if (FAILED(started)) return std::nullopt;
   const bool answered = WaitFor([answer] { return answer->done; }, kCallTimeoutMs);
   handler->Detach();
   if (!answered || FAILED(answer->result)) return std::nullopt;
@@ -50,7 +52,7 @@ class PageScriptObject final : public web::ScriptObject {
     }
     // The state is held while the call waits: the browser may go meanwhile.
     std::shared_ptr<DocumentState> state = state_;
-    std::optional<std::wstring> json = RunScript(state->view.get(), FindFunctionScript(name));
+    std::optional<std::wstring> json = RunScript(*state, FindFunctionScript(name));
     std::optional<ScriptAnswer> answer = json ? ReadScriptAnswer(*json) : std::nullopt;
     if (!answer) {
       error = "no answer from the page";
@@ -68,7 +70,7 @@ class PageScriptObject final : public web::ScriptObject {
   bool Call(int id, const std::vector<std::string>& arguments, web::Value& result) override {
     if (id < 0 || static_cast<size_t>(id) >= names_.size() || !Current()) return false;
     std::shared_ptr<DocumentState> state = state_;
-    std::optional<std::wstring> json = RunScript(state->view.get(), CallFunctionScript(names_[static_cast<size_t>(id)], arguments));
+    std::optional<std::wstring> json = RunScript(*state, CallFunctionScript(names_[static_cast<size_t>(id)], arguments));
     std::optional<ScriptAnswer> answer = json ? ReadScriptAnswer(*json) : std::nullopt;
     if (!answer || answer->thrown) return false;
     result = answer->value;
@@ -76,7 +78,7 @@ class PageScriptObject final : public web::ScriptObject {
   }
 
  private:
-  bool Current() const { return state_->view && state_->generation == generation_; }
+  bool Current() const { return state_->Live() && state_->generation == generation_; }
   std::shared_ptr<DocumentState> state_;
   unsigned generation_;
   std::vector<std::string> names_;
@@ -88,7 +90,7 @@ class PageDocument final : public web::Document {
       : state_(std::move(state)), generation_(generation) {}
   bool IsHtml() const override { return true; }
   std::shared_ptr<web::ScriptObject> Script() override {
-    if (!state_->view || state_->generation != generation_) return nullptr;
+    if (!state_->Live() || state_->generation != generation_) return nullptr;
     return std::make_shared<PageScriptObject>(state_, generation_);
   }
 

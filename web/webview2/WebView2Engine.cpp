@@ -60,6 +60,8 @@ using DownloadStarting = Handler<abi::ICoreWebView2DownloadStartingEventHandler,
                                  abi::ICoreWebView2DownloadStartingEventArgs*>;
 using FrameDestroyed = Handler<abi::ICoreWebView2FrameDestroyedEventHandler, abi::ICoreWebView2Frame*, IUnknown*>;
 using DevToolsDone = Handler<abi::ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, HRESULT, LPCWSTR>;
+using FrameStarting = Handler<abi::ICoreWebView2FrameNavigationStartingEventHandler, abi::ICoreWebView2Frame*,
+                              abi::ICoreWebView2NavigationStartingEventArgs*>;
 using FrameMessage = Handler<abi::ICoreWebView2FrameWebMessageReceivedEventHandler, abi::ICoreWebView2Frame*,
                              abi::ICoreWebView2WebMessageReceivedEventArgs*>;
 
@@ -388,12 +390,18 @@ class WebView2Engine final : public web::BrowserEngine {
       navigations_.erase(it);
     }
     const bool ownPage = ownPages_.erase(id) > 0;
+    // The frame this navigation was for, when the view named it (FrameCreated: the top
+    // document's own frames); a frame inside a frame has no document here (docs/browser.md).
+    std::shared_ptr<DocumentState> frameDocument;
+    if (const auto started = frameNavigations_.find(id); !topLevel && started != frameNavigations_.end()) {
+      if (const auto known = frames_.find(started->second); known != frames_.end()) frameDocument = known->second.document;
+      frameNavigations_.erase(started);
+    }
     if (success) {
       if (topLevel) {
         events_.EngineDocumentComplete({url, true, TopFrame()});
       } else {
-        // A frame's document is not reachable for page calls on this engine (docs/browser.md).
-        auto frame = FrameWithDocument(nullptr);
+        auto frame = FrameWithDocument(frameDocument ? CurrentDocument(frameDocument) : nullptr);
         const std::weak_ptr<int> alive = alive_;
         events_.EngineNavigateComplete({url, false, frame});
         if (alive.expired()) return S_OK;  // the owner destroyed the browser
@@ -450,6 +458,8 @@ class WebView2Engine final : public web::BrowserEngine {
     // The frame's own handlers go with it: a page that makes frames all day keeps nothing.
     FrameEntry entry;
     entry.frame = frame2;
+    entry.document = std::make_shared<DocumentState>();
+    entry.document->frame = frame2;
     entry.message = FrameMessage::Make(
         [this](abi::ICoreWebView2Frame*, abi::ICoreWebView2WebMessageReceivedEventArgs* message) {
           return OnMessage(message);
@@ -463,9 +473,20 @@ class WebView2Engine final : public web::BrowserEngine {
       }
       return S_OK;
     });
+    // The frame's own start of a navigation names the frame the navigation's completion (which
+    // the view reports without it) is for, and ends the document page calls held so far.
+    entry.starting = FrameStarting::Make(
+        [this, key](abi::ICoreWebView2Frame*, abi::ICoreWebView2NavigationStartingEventArgs* starting) {
+          UINT64 id = 0;
+          if (starting && SUCCEEDED(starting->get_NavigationId(&id))) frameNavigations_[id] = key;
+          const auto it = frames_.find(key);
+          if (it != frames_.end()) ++it->second.document->generation;
+          return S_OK;
+        });
     abi::EventRegistrationToken token{};
     frame2->add_WebMessageReceived(entry.message.get(), &token);
     frame2->add_Destroyed(entry.destroyed.get(), &token);
+    frame2->add_NavigationStarting(entry.starting.get(), &token);
     frames_[key] = std::move(entry);
     return S_OK;
   }
@@ -565,6 +586,7 @@ class WebView2Engine final : public web::BrowserEngine {
     handlers_.clear();
     for (auto& frame : frames_) frame.second.Detach();
     frames_.clear();
+    frameNavigations_.clear();
     navigations_.clear();
     ownPages_.clear();
     externalScriptId_.clear();
@@ -578,11 +600,16 @@ class WebView2Engine final : public web::BrowserEngine {
 
   struct FrameEntry {
     ComPtr<abi::ICoreWebView2Frame2> frame;
+    std::shared_ptr<DocumentState> document;
     ComPtr<FrameMessage> message;
     ComPtr<FrameDestroyed> destroyed;
+    ComPtr<FrameStarting> starting;
+    // The frame is gone (or its view): handlers run nothing, its document answers nothing.
     void Detach() {
       if (message) message->Detach();
       if (destroyed) destroyed->Detach();
+      if (starting) starting->Detach();
+      if (document) document->frame.Reset();
     }
   };
 
@@ -601,6 +628,7 @@ class WebView2Engine final : public web::BrowserEngine {
   std::shared_ptr<DocumentState> document_ = std::make_shared<DocumentState>();
   std::vector<KeptHandler> handlers_;
   std::map<abi::ICoreWebView2Frame*, FrameEntry> frames_;
+  std::map<UINT64, abi::ICoreWebView2Frame*> frameNavigations_;  // frames' navigations, by id
   std::map<UINT64, std::string> navigations_;  // code page 936, by navigation id
   std::set<UINT64> ownPages_;
   web::CWebUIController* controller_ = nullptr;

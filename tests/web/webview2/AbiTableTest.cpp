@@ -44,6 +44,7 @@ const PublishedSlot kPublishedSlots[] = {
     {"ICoreWebView2FrameDestroyedEventHandler::Invoke", 3},
     {"ICoreWebView2FrameWebMessageReceivedEventHandler::Invoke", 3},
     {"ICoreWebView2CallDevToolsProtocolMethodCompletedHandler::Invoke", 3},
+    {"ICoreWebView2FrameNavigationStartingEventHandler::Invoke", 3},
 
     {"ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments", 3},
     {"ICoreWebView2EnvironmentOptions::put_AdditionalBrowserArguments", 4},
@@ -278,6 +279,7 @@ const PublishedIid kPublishedIids[] = {
     {"ICoreWebView2FrameDestroyedEventHandler", "59DD7B4C-9BAA-11EB-A8B3-0242AC130003"},
     {"ICoreWebView2FrameWebMessageReceivedEventHandler", "E371E005-6D1D-4517-934B-A8F1629C62A5"},
     {"ICoreWebView2CallDevToolsProtocolMethodCompletedHandler", "5C4889F0-5EF6-4C5A-952C-D8F1B92D0574"},
+    {"ICoreWebView2FrameNavigationStartingEventHandler", "E79908BF-2D5D-4968-83DB-263FEA2C1DA3"},
 };
 
 // ---- the declarations
@@ -323,6 +325,7 @@ std::vector<DeclaredSlot> DeclaredSlots() {
       TAMSEL_SLOT(ICoreWebView2FrameDestroyedEventHandler, Invoke),
       TAMSEL_SLOT(ICoreWebView2FrameWebMessageReceivedEventHandler, Invoke),
       TAMSEL_SLOT(ICoreWebView2CallDevToolsProtocolMethodCompletedHandler, Invoke),
+      TAMSEL_SLOT(ICoreWebView2FrameNavigationStartingEventHandler, Invoke),
 
       TAMSEL_SLOT(ICoreWebView2EnvironmentOptions, get_AdditionalBrowserArguments),
       TAMSEL_SLOT(ICoreWebView2EnvironmentOptions, put_AdditionalBrowserArguments),
@@ -539,6 +542,7 @@ std::vector<std::pair<std::string, GUID>> DeclaredIids() {
       TAMSEL_IID(ICoreWebView2FrameCreatedEventHandler), TAMSEL_IID(ICoreWebView2DownloadStartingEventHandler),
       TAMSEL_IID(ICoreWebView2FrameDestroyedEventHandler), TAMSEL_IID(ICoreWebView2FrameWebMessageReceivedEventHandler),
       TAMSEL_IID(ICoreWebView2CallDevToolsProtocolMethodCompletedHandler),
+      TAMSEL_IID(ICoreWebView2FrameNavigationStartingEventHandler),
   };
 }
 

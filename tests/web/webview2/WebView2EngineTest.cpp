@@ -241,6 +241,7 @@ class WebView2Engine : public ::testing::Test, public web::IBrowserEventSink {
   void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
     events_.push_back({"complete", event.url, event.topLevel, ""});
     if (event.topLevel && event.frame) lastDocument_ = event.frame->GetDocument();
+    if (!event.topLevel && event.frame) frameDocument_ = event.frame->GetDocument();
   }
   void OnNavigateError(web::CWebBrowser&, const web::NavigateErrorEvent& event) override {
     events_.push_back({"error", event.url, true, event.cause});
@@ -276,6 +277,7 @@ class WebView2Engine : public ::testing::Test, public web::IBrowserEventSink {
   std::vector<web::Arguments> calls_;
   std::vector<Recorded> events_;
   std::shared_ptr<web::Document> lastDocument_;
+  std::shared_ptr<web::Document> frameDocument_;
 };
 
 TEST_F(WebView2Engine, AsksTheRuntimeForAViewWithoutTheBrowsersOwnFeatures) {
@@ -439,6 +441,45 @@ TEST_F(WebView2Engine, PageCallsFindAndCallFunctionsAndTimeOut) {
   std::shared_ptr<web::Document> old = browser_.GetDocument();
   ASSERT_TRUE(Load(kPage));
   EXPECT_EQ(old->Script(), nullptr);
+}
+
+// A frame the view named has a document of its own for page calls, run in that frame; a frame
+// it did not name (inside another frame) completes without one.
+TEST_F(WebView2Engine, FramesTheViewNamesHaveTheirOwnDocument) {
+  Hooked();
+  const int frame = FakeExport<int (*)()>("FakeWebView2_CreateFrame")();
+  const std::string url = "http://game.example.test/game-frame.html";
+  FakeExport<void (*)(const wchar_t*, int)>("FakeWebView2_FrameNavigatesIn")(::win32::Wide(url).c_str(), frame);
+  ASSERT_TRUE(PumpUntil([&] { return Saw("complete", url); }));
+  ASSERT_TRUE(frameDocument_);
+
+  auto answer = FakeExport<void (*)(const wchar_t*, const wchar_t*)>("FakeWebView2_AnswerScript");
+  answer(L"typeof window[\"inFrame\"]", L"{\"t\":\"b\",\"v\":true}");
+  answer(L"window[\"inFrame\"](\"7\")", L"{\"t\":\"i\",\"v\":49}");
+  web::CWebPage page;
+  ASSERT_TRUE(page.AttachDocument(frameDocument_));
+  ClearFakeCalls();
+  web::Value result;
+  char parameters[] = "7";
+  EXPECT_TRUE(page.CallFunction("inFrame", &result, parameters));
+  EXPECT_EQ(result, web::Value::Int(49));
+  EXPECT_TRUE(Contains(FakeCalls(), L"frame ExecuteScript")) << FakeCalls();
+  EXPECT_FALSE(Contains(FakeCalls(), L"\nExecuteScript")) << "ran in the top document";
+
+  // The frame's next document replaces it; a gone frame's answers nothing.
+  std::shared_ptr<web::Document> held = frameDocument_;
+  FakeExport<void (*)(const wchar_t*, int)>("FakeWebView2_FrameNavigatesIn")(L"http://game.example.test/next.html", frame);
+  ASSERT_TRUE(PumpUntil([&] { return Saw("complete", "http://game.example.test/next.html"); }));
+  EXPECT_EQ(held->Script(), nullptr);
+  ASSERT_TRUE(frameDocument_);
+  EXPECT_NE(frameDocument_->Script(), nullptr);
+  FakeExport<void (*)(int)>("FakeWebView2_DestroyFrame")(frame);
+  EXPECT_EQ(frameDocument_->Script(), nullptr);
+
+  frameDocument_.reset();
+  FakeExport<void (*)(const wchar_t*)>("FakeWebView2_FrameNavigates")(L"http://game.example.test/nested.html");
+  ASSERT_TRUE(PumpUntil([&] { return Saw("complete", "http://game.example.test/nested.html"); }));
+  EXPECT_FALSE(frameDocument_);
 }
 
 TEST_F(WebView2Engine, DownloadsNewWindowsAndDialogsStayOutOfTheGame) {

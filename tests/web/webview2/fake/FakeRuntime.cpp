@@ -255,10 +255,36 @@ class DialogArgs final
   ScriptDialogKind kind_;
 };
 
+// ---- script answers: a script containing `contains` answers `json`, or never
+
+struct ScriptAnswer {
+  std::wstring contains;
+  std::wstring json;
+  bool never = false;
+};
+std::vector<ScriptAnswer> gAnswers;
+
+HRESULT Answer(const wchar_t* script, ICoreWebView2ExecuteScriptCompletedHandler* handler);
+
 // ---- frames
 
 class Frame final : public Counted<ICoreWebView2Frame2Stubs, &ICoreWebView2Frame::kIid, &ICoreWebView2Frame2::kIid> {
  public:
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2FrameNavigationStartingEventHandler* handler,
+                                                   EventRegistrationToken* token) override {
+    return starting_.Add(handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override {
+    return starting_.Remove(token);
+  }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
+    if (!script) return E_INVALIDARG;
+    Log(std::wstring(L"frame ExecuteScript ") + script);
+    return Answer(script, handler);
+  }
+  void Starting(ICoreWebView2NavigationStartingEventArgs* args) {
+    starting_.Raise(static_cast<ICoreWebView2Frame*>(this), args);
+  }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken* token) override {
     Log(L"frame add_WebMessageReceived");
@@ -283,6 +309,7 @@ class Frame final : public Counted<ICoreWebView2Frame2Stubs, &ICoreWebView2Frame
  private:
   EventList<ICoreWebView2FrameWebMessageReceivedEventHandler> messages_;
   EventList<ICoreWebView2FrameDestroyedEventHandler> destroyed_;
+  EventList<ICoreWebView2FrameNavigationStartingEventHandler> starting_;
 };
 
 class FrameCreatedArgs final
@@ -323,13 +350,25 @@ class Settings final : public Counted<ICoreWebView2Settings3Stubs, &ICoreWebView
 #undef TAMSEL_FAKE_PUT
 };
 
-struct ScriptAnswer {
-  std::wstring contains;
-  std::wstring json;
-  bool never = false;
-};
-std::vector<ScriptAnswer> gAnswers;
 std::vector<std::pair<std::wstring, WebErrorStatus>> gFailingAddresses;
+
+HRESULT Answer(const wchar_t* script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  std::wstring json = L"null";
+  for (const ScriptAnswer& answer : gAnswers) {
+    if (std::wstring(script).find(answer.contains) == std::wstring::npos) continue;
+    if (answer.never) return S_OK;  // a page that never answers
+    json = answer.json;
+    break;
+  }
+  if (handler) {
+    handler->AddRef();
+    Later([handler, json] {
+      handler->Invoke(S_OK, json.c_str());
+      handler->Release();
+    });
+  }
+  return S_OK;
+}
 
 class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid, &ICoreWebView2_2::kIid,
                                      &ICoreWebView2_3::kIid, &ICoreWebView2_4::kIid> {
@@ -426,22 +465,9 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
     if (!script) return E_INVALIDARG;
     Log(std::wstring(L"ExecuteScript ") + script);
-    std::wstring json = L"null";
-    for (const ScriptAnswer& answer : gAnswers) {
-      if (std::wstring(script).find(answer.contains) == std::wstring::npos) continue;
-      if (answer.never) return S_OK;  // a page that never answers
-      json = answer.json;
-      break;
-    }
-    if (handler) {
-      handler->AddRef();
-      Later([handler, json] {
-        handler->Invoke(S_OK, json.c_str());
-        handler->Release();
-      });
-    }
-    return S_OK;
+    return Answer(script, handler);
   }
+
 
   // ---- what the page and the browser process do (the test's exports)
 
@@ -479,11 +505,14 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
       Release();
     });
   }
-  void StartFrameNavigation(const std::wstring& uri) {
+  // In `frame` (a frame FrameCreated named: its own NavigationStarting first) or, with -1, in a
+  // frame the view does not name.
+  void StartFrameNavigation(const std::wstring& uri, int frame) {
     const UINT64 id = ++nextNavigation_;
     AddRef();
-    Later([this, uri, id] {
+    Later([this, uri, id, frame] {
       auto* args = new NavigationStartingArgs(uri, false, id);
+      if (frame >= 0 && frame < static_cast<int>(frames_.size())) frames_[static_cast<size_t>(frame)]->Starting(args);
       frameStarting_.Raise(static_cast<ICoreWebView2*>(this), static_cast<ICoreWebView2NavigationStartingEventArgs*>(args));
       const bool cancelled = args->Cancelled();
       args->Release();
@@ -693,7 +722,10 @@ __declspec(dllexport) void FakeWebView2_PageNavigates(const wchar_t* uri, bool u
   if (gLastView) gLastView->StartNavigation(uri, user);
 }
 __declspec(dllexport) void FakeWebView2_FrameNavigates(const wchar_t* uri) {
-  if (gLastView) gLastView->StartFrameNavigation(uri);
+  if (gLastView) gLastView->StartFrameNavigation(uri, -1);
+}
+__declspec(dllexport) void FakeWebView2_FrameNavigatesIn(const wchar_t* uri, int frame) {
+  if (gLastView) gLastView->StartFrameNavigation(uri, frame);
 }
 __declspec(dllexport) void FakeWebView2_PostMessage(const wchar_t* source, const wchar_t* text, int frame) {
   if (gLastView) gLastView->PostMessageFrom(source, text, frame);
