@@ -70,15 +70,15 @@ bool CWebBrowser::SetHeight(int height) { return engine_ && engine_->SetHeight(h
 
 bool CWebBrowser::SetSilent(bool silent) { return engine_ && engine_->SetSilent(silent); }
 
-// The engine may report the page's leaving inside the call (WebKit raises leave-fullscreen as
-// the script runs) or later; either way the sink hears it once, from EnginePageFullScreenChanged.
-// A second request while one runs does nothing.
+// The engine may report the page's leaving inside the call or later (WebKitGTK: once the
+// page's script has run); either way the sink hears it once, from EnginePageFullScreenChanged.
+// A second request before the page has left does nothing, also one from the owner's handler.
 bool CWebBrowser::ExitPageFullScreen() {
   TAMSEL_ASSERT_UI_THREAD();
-  if (!engine_ || !pageFullScreen_ || exitingPageFullScreen_) return false;
-  exitingPageFullScreen_ = true;
+  if (!engine_ || !pageFullScreen_ || exitPending_) return false;
+  exitPending_ = true;
   const bool asked = engine_->ExitPageFullScreen();
-  exitingPageFullScreen_ = false;
+  if (!asked) exitPending_ = false;
   trace::Event("page-fullscreen-exit").Int("id", TraceId()).Bool("asked", asked).Write();
   return asked;
 }
@@ -162,6 +162,7 @@ void CWebBrowser::EngineNewWindow(const NewWindowEvent& event) {
 
 // Only a change reaches the owner: an engine that repeats itself changes nothing.
 void CWebBrowser::EnginePageFullScreenChanged(bool entered) {
+  exitPending_ = false;
   if (entered == pageFullScreen_) return;
   pageFullScreen_ = entered;
   trace::Event("page-fullscreen").Int("id", TraceId()).Bool("entered", entered).Write();
@@ -179,6 +180,7 @@ void CWebBrowser::EngineProcessEnded(const ProcessEndedEvent& event) {
   // The new process's page starts outside full screen. (The owner hears of it through the
   // failure alone: one handler call, after which nothing of this object is touched.)
   pageFullScreen_ = false;
+  exitPending_ = false;
   EngineNavigateError({event.url, "web process ended: " + event.reason});
 }
 

@@ -119,7 +119,7 @@ class CWebBrowser : public ui::CWnd, private EngineEvents {
   std::optional<int> traceId_;
   std::optional<FailureTexts> failureTexts_;
   bool pageFullScreen_ = false;
-  bool exitingPageFullScreen_ = false;  // inside ExitPageFullScreen
+  bool exitPending_ = false;  // asked the page to leave its full screen; it has not yet
 };
 
 }  // namespace web

@@ -61,6 +61,7 @@ class GtkBrowserEngine : public web::BrowserEngine {
     view_.SetHostSettings(false);
   }
   void ExternalChanged() override { view_.SetController(controller_); }
+  bool ExitPageFullScreen() override { return view_.ExitPageFullScreen(); }
 
   BrowserView& View() { return view_; }
 

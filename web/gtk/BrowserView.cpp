@@ -197,6 +197,32 @@ void CancelDownloads(WebKitWebContext* context) {
   g_object_set_data(G_OBJECT(context), kKey, GINT_TO_POINTER(1));
 }
 
+// Hidden pages keep their timers' pace: a game hidden to the tray (or minimised) plays on, its
+// auto-battle, chat and music included. WebKit throttles a hidden page's timers to about once a
+// second otherwise; the page may still read visibilityState as "hidden".
+void KeepPaceWhenHidden(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; features && i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+  }
+  if (features) webkit_feature_list_unref(features);
+}
+
+const char* TerminationReason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "exceeded memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "terminated by API";
+  }
+  return "ended";
+}
+
 bool HasPrefix(const std::vector<int>& path, const std::vector<int>& prefix) {
   return path.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
@@ -207,6 +233,7 @@ BrowserView::BrowserView(web::EngineEvents& events) : events_(events) {}
 
 BrowserView::~BrowserView() {
   *alive_ = false;
+  LeavePageFullScreenBeforeGoing();
   StopLoadTimer();
   core_->view = nullptr;
   Disconnect();
@@ -218,6 +245,26 @@ BrowserView::~BrowserView() {
   }
   // Out of its container first; our own reference goes with the owner.
   if (view_) gtk_widget_destroy(GTK_WIDGET(view_.get()));
+}
+
+// WebKitGTK 2.50 was seen to crash (a null dereference in its full-screen handling, from the
+// main loop) when a view went while its page was in its own full screen or within a moment of
+// leaving it. The page leaves first and the view waits for that, and until half a second after
+// the last change, a little over a second at most; the rest of the main loop runs meanwhile, as
+// during a page call, and nothing of this view reports to its owner any more.
+void BrowserView::LeavePageFullScreenBeforeGoing() {
+  if (!view_ || lastFullScreenChange_ == 0) return;
+  const auto runUntil = [](gint64 until, const std::function<bool()>& done) {
+    while (!done() && g_get_monotonic_time() < until) {
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+    }
+  };
+  if (pageFullScreen_) {
+    webkit_web_view_evaluate_javascript(view_.get(), "document.exitFullscreen()", -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    runUntil(g_get_monotonic_time() + G_USEC_PER_SEC, [this] { return !pageFullScreen_; });
+  }
+  runUntil(lastFullScreenChange_ + G_USEC_PER_SEC / 2, [] { return false; });
 }
 
 void BrowserView::Disconnect() {
@@ -250,6 +297,13 @@ GtkWidget* BrowserView::Create() {
   viewHandlers_.push_back(g_signal_connect(view_.get(), "script-dialog", G_CALLBACK(OnScriptDialog), this));
   viewHandlers_.push_back(g_signal_connect(view_.get(), "load-changed", G_CALLBACK(OnLoadChanged), this));
   viewHandlers_.push_back(g_signal_connect(view_.get(), "load-failed", G_CALLBACK(OnLoadFailed), this));
+  viewHandlers_.push_back(
+      g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "create", G_CALLBACK(OnCreate), this));
+  viewHandlers_.push_back(g_signal_connect(view_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this));
+  KeepPaceWhenHidden(webkit_web_view_get_settings(view_.get()));
   InstallUserContent();
   return widget;
 }
@@ -362,6 +416,13 @@ gboolean BrowserView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No window of the engine's ever opens: the owner hears where the page wanted to go.
+    webkit_policy_decision_ignore(decision);
+    ReportNewWindow(
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+    return TRUE;
+  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   // Hosts noted since the user content was made (an address the platform handed over) count
   // from the document this navigation makes.
@@ -377,7 +438,18 @@ gboolean BrowserView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyD
   // The owner may destroy the browser in its handler: only the decision is used afterwards.
   events_.EngineBeforeNavigate(event);
   if (!event.cancel) {
-    if (!alive.expired()) allowedUri_ = requested;
+    if (alive.expired()) return FALSE;
+    allowedUri_ = requested;
+    // An operator's page plays sound at once, without waiting for a click: WebKit applies the
+    // policy per top-level navigation and the page's frames follow it. Any other page keeps the
+    // engine's default (no sound until the player acts).
+    const web::OperatorHosts* rule = controller_ ? controller_->Hosts() : nullptr;
+    if (rule && rule->Allows(event.url)) {
+      const auto policies = ui::gtk::GObjectRef<WebKitWebsitePolicies>::Adopt(
+          webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+      webkit_policy_decision_use_with_policies(decision, policies.get());
+      return TRUE;
+    }
     return FALSE;
   }
   webkit_policy_decision_ignore(decision);
@@ -502,6 +574,93 @@ void BrowserView::Fail(const std::string& utf8Cause) {
         return G_SOURCE_REMOVE;
       },
       report.release(), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void BrowserView::PostToOwner(std::function<void()> report) {
+  auto task = std::make_unique<std::function<void()>>(
+      [alive = std::weak_ptr<bool>(alive_), report = std::move(report)] {
+        if (!alive.expired()) report();
+      });
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        ui::gtk::Guarded([&] { (*static_cast<std::function<void()>*>(data))(); });
+        return G_SOURCE_REMOVE;
+      },
+      task.release(), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+// ---- the page's process, its own full screen, its new windows
+
+// The page's process ended: whatever it was loading or showing is gone. The owner hears of it
+// from the main loop, and the browser shows its failure page (a new load: a new process).
+void BrowserView::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                         gpointer data) {
+  ui::gtk::Guarded([&] {
+    auto* self = static_cast<BrowserView*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    std::string url = !self->loadUri_.empty() ? self->loadUri_ : std::string(uri ? uri : "");
+    self->StopLoadTimer();
+    self->loadUri_.clear();
+    self->failureCause_.clear();
+    self->committed_ = false;
+    self->pageFullScreen_ = false;
+    web::ProcessEndedEvent event{sys::Utf8ToCp936(url), TerminationReason(reason)};
+    self->PostToOwner([events = &self->events_, event] { events->EngineProcessEnded(event); });
+  });
+}
+
+// TRUE: WebKit does not make the toplevel full screen itself; the page is in its full screen
+// (document.fullscreenElement set, the element over the view) and the owner's window takes the
+// full screen of its own. WebKit still handles Esc, which raises leave-fullscreen.
+gboolean BrowserView::OnEnterFullScreen(WebKitWebView*, gpointer self) {
+  ui::gtk::Guarded([&] { static_cast<BrowserView*>(self)->PageFullScreen(true); });
+  return TRUE;
+}
+
+gboolean BrowserView::OnLeaveFullScreen(WebKitWebView*, gpointer self) {
+  ui::gtk::Guarded([&] { static_cast<BrowserView*>(self)->PageFullScreen(false); });
+  return TRUE;
+}
+
+void BrowserView::PageFullScreen(bool entered) {
+  pageFullScreen_ = entered;
+  lastFullScreenChange_ = g_get_monotonic_time();
+  PostToOwner([events = &events_, entered] { events->EnginePageFullScreenChanged(entered); });
+}
+
+// Esc leaves the page's full screen, as in a browser. WebKit was seen to miss it at times once
+// the full screen is the host's (enter-fullscreen answered TRUE), so the view asks the page
+// itself; the page sees the key as well.
+gboolean BrowserView::OnKeyPress(GtkWidget*, GdkEventKey* key, gpointer self) {
+  ui::gtk::Guarded([&] {
+    auto* view = static_cast<BrowserView*>(self);
+    if (key && key->keyval == GDK_KEY_Escape && view->pageFullScreen_) view->ExitPageFullScreen();
+  });
+  return FALSE;
+}
+
+// It needs no gesture; WebKit raises leave-fullscreen while the page leaves.
+bool BrowserView::ExitPageFullScreen() {
+  if (!view_ || !pageFullScreen_) return false;
+  webkit_web_view_evaluate_javascript(view_.get(), "document.exitFullscreen()", -1, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  return true;
+}
+
+// A window WebKit would make for the page (window.open without a policy decision before it):
+// none; the owner hears of it.
+GtkWidget* BrowserView::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  ui::gtk::Guarded([&] { static_cast<BrowserView*>(self)->ReportNewWindow(action); });
+  return nullptr;
+}
+
+void BrowserView::ReportNewWindow(WebKitNavigationAction* action) {
+  WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  web::NewWindowEvent event{sys::Utf8ToCp936(uri ? uri : ""),
+                            action && webkit_navigation_action_is_user_gesture(action)};
+  PostToOwner([events = &events_, event] { events->EngineNewWindow(event); });
 }
 
 gboolean BrowserView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,

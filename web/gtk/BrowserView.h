@@ -4,6 +4,7 @@
 // file: includes WebKitGTK. User-interface (GTK main) thread only.
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ class BrowserView {
   int ScriptMessagesReceived() const { return scriptMessages_; }
   // How long a page's server may take to answer before its load counts as failed.
   void SetLoadTimeout(int milliseconds) { loadTimeoutMs_ = milliseconds; }
+  // document.exitFullscreen() in the page; false when the page is not in its full screen.
+  bool ExitPageFullScreen();
 
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -85,6 +88,17 @@ class BrowserView {
   void ExternalMessage(WebKitJavascriptResult* result);
   void InstallUserContent();
   void Disconnect();
+  // Runs `report` from the main loop, unless this view is gone by then: the owner's handlers
+  // may destroy the browser, which they must not do inside WebKit's signals.
+  void PostToOwner(std::function<void()> report);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean OnEnterFullScreen(WebKitWebView*, gpointer self);
+  static gboolean OnLeaveFullScreen(WebKitWebView*, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* key, gpointer self);
+  void ReportNewWindow(WebKitNavigationAction* action);
+  void PageFullScreen(bool entered);
+  void LeavePageFullScreenBeforeGoing();
 
   web::EngineEvents& events_;
   std::shared_ptr<ViewCore> core_ = std::make_shared<ViewCore>();
@@ -106,6 +120,8 @@ class BrowserView {
   std::string failureCause_;  // UTF-8
   // Whether the load under way has committed its document (its end then completes it).
   bool committed_ = false;
+  bool pageFullScreen_ = false;  // between enter-fullscreen and leave-fullscreen
+  gint64 lastFullScreenChange_ = 0;  // monotonic time; 0: never
   int scriptMessages_ = 0;
   // Cleared when this object goes, so that a callback whose handler destroyed the browser
   // touches nothing of it afterwards.

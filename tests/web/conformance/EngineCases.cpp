@@ -85,11 +85,15 @@ class Harness final : public web::IBrowserEventSink {
   void OnDocumentComplete(web::CWebBrowser&, const web::FrameEvent& event) override {
     events.push_back({"complete", event.url, event.topLevel});
   }
+  void OnNewWindow(web::CWebBrowser&, const web::NewWindowEvent& event) override { newWindows.push_back(event.url); }
+  void OnPageFullScreenChanged(web::CWebBrowser&, bool entered) override { fullScreen.push_back(entered); }
 
   EngineDriver& driver;
   web::OperatorHosts hosts;  // before the browser, which must not outlive it
   std::unique_ptr<web::CWebBrowserEx> browser;
   std::vector<NavigationEvent> events;
+  std::vector<std::string> newWindows;
+  std::vector<bool> fullScreen;
   bool destroyOnMarker = false;
 };
 
@@ -297,10 +301,42 @@ void ABrowserNeverCreatedRefusesEverything(EngineDriver& driver) {
 
 using CaseFunction = void (*)(EngineDriver&);
 
+// A page's window.open after the player's click: no window opens, the owner hears the address.
+void ANewWindowIsRefusedAndTheOwnerHearsItsAddress(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  ASSERT_TRUE(h.Open(nullptr, true));
+  const std::string url = "http://recharge.example/pay?a=1";
+  driver.RequestNewWindow(*h.browser, url);
+  ASSERT_TRUE(driver.PumpUntil([&] { return !h.newWindows.empty(); }, kWaitMs));
+  EXPECT_EQ(h.newWindows, (std::vector<std::string>{url}));
+  h.Settle();
+  EXPECT_EQ(h.newWindows.size(), 1u);
+}
+
+// The page's element.requestFullscreen(): the owner hears it once; the client's request to
+// leave reaches the page once, and the owner hears it left.
+void ThePagesOwnFullScreenReachesTheOwnerAndTheClientLeavesIt(EngineDriver& driver) {
+  Harness h(driver);
+  ASSERT_TRUE(h.Create());
+  ASSERT_TRUE(h.Open(nullptr, true));
+  EXPECT_FALSE(h.browser->ExitPageFullScreen()) << "not in full screen yet";
+  driver.RequestPageFullScreen(*h.browser);
+  ASSERT_TRUE(driver.PumpUntil([&] { return !h.fullScreen.empty(); }, kWaitMs));
+  EXPECT_TRUE(h.browser->InPageFullScreen());
+  EXPECT_TRUE(h.browser->ExitPageFullScreen());
+  EXPECT_FALSE(h.browser->ExitPageFullScreen()) << "once, until the page has left";
+  ASSERT_TRUE(driver.PumpUntil([&] { return h.fullScreen.size() == 2; }, kWaitMs));
+  EXPECT_EQ(h.fullScreen, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(h.browser->InPageFullScreen());
+  h.Settle();
+}
+
 struct Case {
   const char* name;
   bool needsDocuments;
   CaseFunction run;
+  bool needsPageFullScreen = false;
 };
 
 const Case kCases[] = {
@@ -312,6 +348,9 @@ const Case kCases[] = {
     {"OwnerMayDestroyTheBrowserInsideBeforeNavigate", false, OwnerMayDestroyTheBrowserInsideBeforeNavigate},
     {"OwnerMayDestroyTheBrowserInsideAnExternalCall", false, OwnerMayDestroyTheBrowserInsideAnExternalCall},
     {"ABrowserNeverCreatedRefusesEverything", false, ABrowserNeverCreatedRefusesEverything},
+    {"ANewWindowIsRefusedAndTheOwnerHearsItsAddress", false, ANewWindowIsRefusedAndTheOwnerHearsItsAddress},
+    {"ThePagesOwnFullScreenReachesTheOwnerAndTheClientLeavesIt", true,
+     ThePagesOwnFullScreenReachesTheOwnerAndTheClientLeavesIt, true},
 };
 
 class CaseTest : public ::testing::Test {
@@ -336,6 +375,7 @@ bool RegisterEngineCases(EngineTraits traits, DriverFactory factory) {
   auto shared = std::make_shared<const DriverFactory>(std::move(factory));
   for (const Case& c : kCases) {
     if (c.needsDocuments && !traits.loadsDocuments) continue;
+    if (c.needsPageFullScreen && !traits.reportsPageFullScreen) continue;
     ::testing::RegisterTest("BrowserConformance", c.name, nullptr, nullptr, __FILE__, __LINE__,
                             [shared, run = c.run]() -> ::testing::Test* { return new CaseTest(shared, run); });
   }

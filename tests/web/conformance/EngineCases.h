@@ -11,6 +11,9 @@ namespace web::conformance {
 struct EngineTraits {
   // Whether documents load in this engine here; cases that need a page are left out otherwise.
   bool loadsDocuments = true;
+  // Whether the engine tells its host of the page's own full screen (the WebBrowser control
+  // tells nothing).
+  bool reportsPageFullScreen = true;
 };
 
 using DriverFactory = std::function<std::unique_ptr<EngineDriver>()>;

@@ -68,6 +68,12 @@ class EngineDriver {
   virtual ExternalOutcome CallExternal(web::CWebBrowserEx& browser, std::string_view method,
                                        const web::Arguments& arguments) = 0;
 
+  // window.open(url) as the current page's script makes it right after the player's click.
+  virtual void RequestNewWindow(web::CWebBrowserEx& browser, const std::string& url) = 0;
+  // element.requestFullscreen() as the current page's script makes it after a click; only for
+  // engines whose traits say they report it.
+  virtual void RequestPageFullScreen(web::CWebBrowserEx&) {}
+
   virtual ViewState View(web::CWebBrowserEx& browser) = 0;
   // The viewport (width and height) the current page had when it loaded; no value from
   // engines that load no document.

@@ -3,8 +3,10 @@
 // by name, per-frame completion, the host settings a player sees (no context menu, no scroll
 // bars, no selection, no dialogs), no downloads, and handlers that throw.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtk/gtk.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -14,11 +16,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -176,6 +180,19 @@ class BrowserGtk : public ::testing::Test, public web::IBrowserEventSink {
   }
   void OnNavigateError(web::CWebBrowser&, const web::NavigateErrorEvent& event) override {
     events_.push_back({"error", event.url + " | " + event.cause, true});
+  }
+  void OnNewWindow(web::CWebBrowser&, const web::NewWindowEvent& event) override {
+    events_.push_back({"new-window", event.url + (event.userGesture ? " gesture" : " none"), true});
+  }
+  void OnPageFullScreenChanged(web::CWebBrowser&, bool entered) override {
+    events_.push_back({"fullscreen", entered ? "entered" : "left", true});
+  }
+  std::vector<std::string> Urls(const std::string& kind) const {
+    std::vector<std::string> urls;
+    for (const Event& e : events_) {
+      if (e.kind == kind) urls.push_back(e.url);
+    }
+    return urls;
   }
   bool FailurePageShown() { return Evaluate("String(!!document.getElementById('retry'))") == "true"; }
   int Count(const std::string& kind) const {
@@ -647,6 +664,19 @@ class GtkDriver final : public web::conformance::EngineDriver {
     CallPageStartingANavigation(browser, "goFrame", query);
     return Pages::Url("blank.html?" + query);
   }
+  // Script the API runs counts as the player's gesture, as a click would. (The body, not the
+  // document element: WebKitGTK 2.50 crashed here on the document element's full screen, with
+  // either answer to enter-fullscreen.)
+  void RequestNewWindow(web::CWebBrowserEx& browser, const std::string& url) override {
+    RunInPage(browser, "window.open('" + url + "'); 'asked'");
+  }
+  void RequestPageFullScreen(web::CWebBrowserEx& browser) override {
+    RunInPage(browser, "document.body.requestFullscreen(); 'asked'");
+  }
+  static void RunInPage(web::CWebBrowserEx& browser, const std::string& script) {
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(web::gtk::ViewOf(browser.Engine())->Widget()), script.c_str(),
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
 
   web::conformance::ExternalOutcome CallExternal(web::CWebBrowserEx& browser, std::string_view method,
                                                  const web::Arguments& arguments) override {
@@ -1010,6 +1040,193 @@ TEST_F(BrowserGtk, EngineKeysActOnlyInThePage) {
   Xdotool("key BackSpace");
   EXPECT_TRUE(RunUntil([&] { return Call("fieldValue").AsString() == "ab"; }, 3000)) << Call("fieldValue").AsString();
   EXPECT_EQ(webkit_web_view_get_uri(webView), keys);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what the engine tells beyond navigation
+
+// The web processes this test's engine started: WebKit names no process id, so they are found
+// among this process's descendants by name.
+std::vector<pid_t> WebProcesses() {
+  std::map<pid_t, pid_t> parents;
+  std::map<pid_t, std::string> names;
+  if (DIR* proc = opendir("/proc")) {
+    while (dirent* entry = readdir(proc)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid <= 0) continue;
+      std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      const size_t open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      names[pid] = line.substr(open + 1, close - open - 1);
+      std::istringstream rest(line.substr(close + 2));
+      std::string state;
+      pid_t parent = 0;
+      rest >> state >> parent;
+      parents[pid] = parent;
+    }
+    closedir(proc);
+  }
+  std::vector<pid_t> found;
+  for (const auto& [pid, name] : names) {
+    if (name.rfind("WebKitWebProces", 0) != 0) continue;
+    for (pid_t up = parents[pid]; up > 1; up = parents[up]) {
+      if (up == getpid()) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// The page's process ends, by either way WebKit reports differently: killed (a crash, as the
+// out-of-memory killer would end it) and ended by the engine's own call. Each time the client's
+// failure page with its retry takes its place, the owner hears the cause, and the retry loads
+// the page again in a new process.
+TEST_F(BrowserGtk, ADeadPageProcessLeavesTheFailurePageWithARetryForEitherCause) {
+  browser_.SetFailureTexts({"failed", "retry"});
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"killed", [] {
+         const std::vector<pid_t> processes = WebProcesses();
+         ASSERT_FALSE(processes.empty()) << "no web process found";
+         for (pid_t pid : processes) kill(pid, SIGKILL);
+       }, "crashed"},
+      {"terminated by the engine", [this] { webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view_->Widget())); },
+       "terminated by API"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events_.clear();
+    Open("functions.html");
+    c.end();
+    ASSERT_TRUE(RunUntil([&] { return Count("error") == 1; })) << c.what;
+    EXPECT_EQ(Urls("error"), (std::vector<std::string>{Pages::Url("functions.html") + " | web process ended: " + c.reason}));
+    ASSERT_TRUE(RunUntil([&] { return FailurePageShown(); })) << "the failure page in a new process";
+    EXPECT_EQ(Evaluate("document.getElementById('retry').href"), Pages::Url("functions.html"));
+    // The retry as the player clicks it: the page is back.
+    Evaluate("document.getElementById('retry').click()");
+    EXPECT_TRUE(RunUntil([&] { return Count("complete") >= 2 && Completed(Pages::Url("functions.html"), true); }));
+    EXPECT_TRUE(RunUntil([&] { return Evaluate("document.title") == "functions"; })) << Evaluate("document.title");
+  }
+}
+
+// Sound at once under an operator's page: play() resolves and an audio context runs without a
+// click. A page of another host keeps the engine's default: play() is refused until the player acts.
+TEST_F(BrowserGtk, AnOperatorsPagePlaysSoundWithoutAClickAndAForeignPageDoesNot) {
+  // Each page checks as it loads, without a gesture; the view keeps no policy from the page before.
+  const struct {
+    const char* what;
+    std::string url;
+    const char* expected;  // the start of the result
+  } cases[] = {
+      {"operator's page", Pages::Url("sound.html"), "played running"},
+      {"foreign page", Pages::ForeignUrl("sound.html"), "NotAllowedError "},
+      {"operator's page again", Pages::Url("sound.html"), "played running"},
+  };
+  ASSERT_TRUE(browser_.Navigate("about:blank"));
+  ASSERT_TRUE(browser_.HookUIController());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    events_.clear();
+    ASSERT_TRUE(browser_.Navigate(c.url));
+    ASSERT_TRUE(RunUntil([&] { return Completed(c.url, true); }));
+    std::string result;
+    EXPECT_TRUE(RunUntil([&] { return (result = Evaluate("soundResult")) != "pending"; }, 8000));
+    EXPECT_EQ(result.rfind(c.expected, 0), 0u) << result;
+  }
+}
+
+// Hidden to the tray (the window unmapped, the page's visibilityState "hidden"), a page's
+// 100 ms timer keeps more than half its ticks over 10 s; WebKit would run it about once a second.
+TEST_F(BrowserGtk, AHiddenPagesTimerKeepsItsPace) {
+  Open("timers.html");
+  owner_.ShowWindow(ui::ShowCommand::Hide);
+  ASSERT_TRUE(RunUntil([&] { return Evaluate("visibility()") == "hidden"; }, 5000)) << Evaluate("visibility()");
+  RunFor(1000);  // WebKit starts throttling a moment after the page is hidden
+  const int before = std::atoi(Evaluate("tickCount()").c_str());
+  RunFor(10000);
+  const int after = std::atoi(Evaluate("tickCount()").c_str());
+  EXPECT_EQ(Evaluate("visibility()"), "hidden");
+  EXPECT_GT(after - before, 50) << "ticks in 10 s while hidden";
+}
+
+// The page's own full screen: the owner hears it entered (and WebKit leaves the toplevel to the
+// owner's window), the client's request runs document.exitFullscreen() in the page, and Esc,
+// which WebKit handles, leaves it too; both sides agree afterwards.
+TEST_F(BrowserGtk, ThePagesOwnFullScreenIsReportedAndLeftByTheClientOrEsc) {
+  Open("fullscreen.html");
+  GtkWidget* toplevel = gtk_widget_get_toplevel(view_->Widget());
+  auto fullScreenToplevel = [&] {
+    GdkWindow* window = gtk_widget_get_window(toplevel);
+    return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  };
+  auto enter = [&] {
+    // Script the API runs counts as the player's gesture.
+    Evaluate("document.getElementById('game').requestFullscreen(); 'asked'");
+    ASSERT_TRUE(RunUntil([&] { return Urls("fullscreen").size() % 2 == 1; })) << "entered";
+    EXPECT_TRUE(RunUntil([&] { return Evaluate("fullScreenElement()") == "game"; })) << Evaluate("fullScreenElement()");
+    EXPECT_TRUE(browser_.InPageFullScreen());
+  };
+
+  enter();
+  RunFor(200);
+  EXPECT_FALSE(fullScreenToplevel()) << "the owner's window, not WebKit, takes the full screen";
+  EXPECT_TRUE(browser_.ExitPageFullScreen());
+  EXPECT_FALSE(browser_.ExitPageFullScreen()) << "once";
+  ASSERT_TRUE(RunUntil([&] { return Urls("fullscreen").size() == 2; }));
+  EXPECT_TRUE(RunUntil([&] { return Evaluate("fullScreenElement()") == "none"; }));
+  EXPECT_FALSE(browser_.InPageFullScreen());
+
+  enter();
+  const unsigned long xid = gdk_x11_window_get_xid(gtk_widget_get_window(toplevel));
+  Xdotool("windowfocus --sync " + std::to_string(xid));
+  gtk_widget_grab_focus(view_->Widget());
+  RunFor(200);
+  Xdotool("key Escape");
+  ASSERT_TRUE(RunUntil([&] { return Urls("fullscreen").size() == 4; })) << "Esc";
+  EXPECT_TRUE(RunUntil([&] { return Evaluate("fullScreenElement()") == "none"; }));
+  EXPECT_EQ(Urls("fullscreen"), (std::vector<std::string>{"entered", "left", "entered", "left"}));
+
+  // The window closes while the page is in its full screen: the view goes without harm.
+  enter();
+  browser_.DestroyWindow();
+  RunFor(500);
+}
+
+// A page's new window never opens; the owner hears where it was to go and whether the player's
+// click led to it. WebKit's own pop-up blocking refuses a window.open without a gesture before
+// it reaches the client.
+TEST_F(BrowserGtk, ANewWindowNeverOpensAndTheOwnerHearsItsAddressAndGesture) {
+  Open("newwindow.html");
+  const std::size_t toplevels = [] {
+    GList* windows = gtk_window_list_toplevels();
+    const std::size_t n = g_list_length(windows);
+    g_list_free(windows);
+    return n;
+  }();
+  int x = 0, y = 0;
+  ViewOrigin(x, y);
+  Xdotool("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 50) + " click 1");
+  ASSERT_TRUE(RunUntil([&] { return Count("new-window") == 1; })) << "the link with target=_blank";
+  EXPECT_EQ(Urls("new-window"), (std::vector<std::string>{"http://recharge.example/pay?a=1&b=2 gesture"}));
+
+  EXPECT_EQ(Call("openLater"), web::Value::String("scheduled"));
+  RunFor(2500);
+  EXPECT_EQ(Count("new-window"), 1) << "no gesture: refused before it reached the client";
+  GList* windows = gtk_window_list_toplevels();
+  EXPECT_EQ(g_list_length(windows), toplevels) << "no window of the engine's";
+  g_list_free(windows);
+  EXPECT_EQ(Evaluate("location.href"), Pages::Url("newwindow.html")) << "the page stays where it is";
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ class HeadlessDriver final : public web::conformance::EngineDriver {
     FakeBrowser* fake = FakeBrowser::Of(browser);
     return fake && fake->Load(kPage);
   }
+  void RequestNewWindow(web::CWebBrowserEx& browser, const std::string& url) override {
+    FakeBrowser::Of(browser)->RequestNewWindow(url, true);
+  }
+  void RequestPageFullScreen(web::CWebBrowserEx& browser) override { FakeBrowser::Of(browser)->SetPageFullScreen(true); }
   std::string PageAddress() override { return kPage; }
 
   std::string RequestNavigation(web::CWebBrowserEx& browser, const std::string& query) override {

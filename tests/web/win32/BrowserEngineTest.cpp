@@ -694,6 +694,34 @@ class ControlDriver final : public web::conformance::EngineDriver {
     return "";
   }
 
+  // NewWindow3 as the control fires it after a click (NWMF_USERINITED).
+  void RequestNewWindow(web::CWebBrowserEx& browser, const std::string& url) override {
+    const web::win32::EngineParts parts = web::win32::PartsOf(browser.Engine());
+    ASSERT_NE(parts.site, nullptr);
+    ComPtr<IDispatch> sink;
+    ASSERT_EQ(parts.site->QueryInterface(__uuidof(DWebBrowserEvents2), reinterpret_cast<void**>(sink.Receive())), S_OK);
+    web::win32::Bstr address(::win32::Wide(url)), context(L"http://127.0.0.1:9/");
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    IDispatch* window = nullptr;
+    VARIANT args[5];
+    for (VARIANT& a : args) VariantInit(&a);
+    V_VT(&args[0]) = VT_BSTR;
+    V_BSTR(&args[0]) = address.get();
+    V_VT(&args[1]) = VT_BSTR;
+    V_BSTR(&args[1]) = context.get();
+    V_VT(&args[2]) = VT_I4;
+    V_I4(&args[2]) = 0x2;
+    V_VT(&args[3]) = VT_BYREF | VT_BOOL;
+    V_BOOLREF(&args[3]) = &cancel;
+    V_VT(&args[4]) = VT_BYREF | VT_DISPATCH;
+    V_DISPATCHREF(&args[4]) = &window;
+    DISPPARAMS params{args, nullptr, 5, 0};
+    EXPECT_EQ(sink->Invoke(web::win32::dispid::kNewWindow3, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
+                           nullptr),
+              S_OK);
+    EXPECT_EQ(cancel, VARIANT_TRUE);
+  }
+
   // What a document's script does with window.external: the UI controller hands the object
   // out (only while it is connected to the control), script looks the name up and invokes it
   // with the arguments last first.
@@ -760,7 +788,7 @@ class ControlDriver final : public web::conformance::EngineDriver {
 };
 
 [[maybe_unused]] const bool kConformanceRegistered = web::conformance::RegisterEngineCases(
-    {false}, []() -> std::unique_ptr<web::conformance::EngineDriver> {
+    {false, false}, []() -> std::unique_ptr<web::conformance::EngineDriver> {
       auto driver = std::make_unique<ControlDriver>();
       if (!driver->Created()) return nullptr;
       return driver;
