@@ -172,6 +172,14 @@ class FakeRuntimeDriver final : public web::conformance::EngineDriver {
     return outcome;
   }
 
+  // After the player's click: the runtime's request carries the gesture.
+  void RequestNewWindow(web::CWebBrowserEx&, const std::string& url) override {
+    FakeExport<void (*)(const wchar_t*, bool)>("FakeWebView2_RequestNewWindow")(::win32::Wide(url).c_str(), true);
+  }
+  void RequestPageFullScreen(web::CWebBrowserEx&) override {
+    FakeExport<void (*)(bool)>("FakeWebView2_SetFullScreen")(true);
+  }
+
   web::conformance::ViewState View(web::CWebBrowserEx& browser) override {
     HWND host = ui::win32::NativeHandle(browser);
     if (!host) return {};

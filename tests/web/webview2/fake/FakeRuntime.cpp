@@ -465,6 +465,14 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
     if (!script) return E_INVALIDARG;
     Log(std::wstring(L"ExecuteScript ") + script);
+    if (std::wstring(script) == L"document.exitFullscreen()" && fullScreenNow_) {
+      // The page leaves its full screen, and the runtime says so, from the message loop.
+      AddRef();
+      Later([this] {
+        SetFullScreen(false);
+        Release();
+      });
+    }
     return Answer(script, handler);
   }
 
