@@ -257,6 +257,7 @@ class WebView2Engine final : public web::BrowserEngine {
       // The browser's own keys (find, print, reload, history, zoom, caret browsing) act
       // nowhere in the client's pages; the page still gets every key.
       if (auto keys = Query<abi::ICoreWebView2Settings3>(settings_.get())) keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+      if (auto pinch = Query<abi::ICoreWebView2Settings5>(settings_.get())) pinch->put_IsPinchZoomEnabled(FALSE);
     }
     view_->AddScriptToExecuteOnDocumentCreated(HostStyleScript().c_str(), nullptr);
   }

@@ -297,7 +297,7 @@ TEST_F(WebView2Engine, AsksTheRuntimeForAViewWithoutTheBrowsersOwnFeatures) {
   for (const wchar_t* setting :
        {L"put_AreDefaultContextMenusEnabled 0", L"put_IsZoomControlEnabled 0", L"put_AreDevToolsEnabled 0",
         L"put_IsStatusBarEnabled 0", L"put_IsBuiltInErrorPageEnabled 0", L"put_AreHostObjectsAllowed 0",
-        L"put_AreBrowserAcceleratorKeysEnabled 0"}) {
+        L"put_AreBrowserAcceleratorKeysEnabled 0", L"put_IsPinchZoomEnabled 0"}) {
     EXPECT_TRUE(Contains(calls, setting)) << setting;
   }
   for (const wchar_t* event :

@@ -329,8 +329,8 @@ class FrameCreatedArgs final
 
 // ---- settings, the view, the controller, the environment
 
-class Settings final : public Counted<ICoreWebView2Settings3Stubs, &ICoreWebView2Settings::kIid,
-                                      &ICoreWebView2Settings2::kIid, &ICoreWebView2Settings3::kIid> {
+class Settings final : public Counted<ICoreWebView2Settings5Stubs, &ICoreWebView2Settings::kIid,
+                                      &ICoreWebView2Settings3::kIid, &ICoreWebView2Settings5::kIid> {
  public:
 #define TAMSEL_FAKE_PUT(Name)                                   \
   HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {   \
@@ -347,6 +347,7 @@ class Settings final : public Counted<ICoreWebView2Settings3Stubs, &ICoreWebView
   TAMSEL_FAKE_PUT(IsZoomControlEnabled)
   TAMSEL_FAKE_PUT(IsBuiltInErrorPageEnabled)
   TAMSEL_FAKE_PUT(AreBrowserAcceleratorKeysEnabled)
+  TAMSEL_FAKE_PUT(IsPinchZoomEnabled)
 #undef TAMSEL_FAKE_PUT
 };
 
