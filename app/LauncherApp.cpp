@@ -78,7 +78,10 @@ int LauncherApp::ExitInstance() {
 }
 
 session::RunState& LauncherApp::StartRun(std::unique_ptr<config::CSkinPackage> package) {
-  run_ = std::make_unique<session::RunState>(engine_, std::move(package), arguments_);
+  const config::SkinConfig& c = package->Config();
+  const web::EngineFactory& engine =
+      engine_.Configured({c.pageEngine, c.controlDocumentMode, c.controlGpuRendering, c.gkey});
+  run_ = std::make_unique<session::RunState>(engine, std::move(package), arguments_);
   // The run's switches, read once here and handed to the windows that act on them
   // (docs/diagnostics.md). TAMSEL_MSGBOX_ANSWER is read at each box and TAMSEL_TRACE by the
   // trace itself, on purpose.

@@ -170,6 +170,15 @@ PackageResult CSkinPackage::ReadConfig() {
   c.gameSiteDomain = Text(kGlobal, "gameSiteDomain", cap::kGameSiteDomain);
   c.requireHttps = GetInt(kGlobal, "requireHttps", 0) != 0;
   c.shortcutName = Text(kGlobal, "shortcutName", cap::kShortcutName, kDefaultShortcutName);
+  c.pageEngine = Text(kGlobal, "pageEngine", cap::kPageEngine);
+  // Only when configured: a missing or empty value makes the client write nothing.
+  const auto configuredInt = [this](const char* key) -> std::optional<int> {
+    const std::string text = Text(kGlobal, key, cap::kControlMode);
+    if (text.empty()) return std::nullopt;
+    return base::ParseIntLikeAtoi(text);
+  };
+  c.controlDocumentMode = configuredInt("controlDocumentMode");
+  c.controlGpuRendering = configuredInt("controlGpuRendering");
   c.port = GetInt(kGlobal, "port", 80);
   const int menuCount = GetCount("menuCount");
   c.logx = GetInt(kGlobal, "logx", 0);

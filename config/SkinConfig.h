@@ -4,6 +4,7 @@
 // bytes at most).
 #include <array>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ inline constexpr std::size_t kTitle = 128, kFirstUrl = 128, kNotityTitle = 64, k
                              kServer = 64, kVersion = 64, kCloseMsg = 64, kPlatformText = 255,
                              kGameHeader = 64, kGameSiteDomain = 128, kLinkUrl = 256, kMenuTitle = 32,
                              kButtonTitle = 32, kButtonUrl = 256, kButtonTips = 32, kUpdateKey = 128,
-                             kShortcutName = 64;
+                             kShortcutName = 64, kPageEngine = 16, kControlMode = 16;
 }
 
 inline constexpr int kWhite = 16777215;  // colours are 0x00BBGGRR
@@ -55,6 +56,11 @@ struct SkinConfig {
   std::string gameSiteDomain;
   // [global] requireHttps=1: only https documents get window.external (web::OperatorHosts).
   bool requireHttps = false;
+  // The Windows page engine: "control" (empty: the same) or "webview2"; other clients ignore it.
+  std::string pageEngine;
+  // The WebBrowser control's document mode and GPU rendering, only when configured (a value
+  // given): the Windows client writes them to the control's feature keys.
+  std::optional<int> controlDocumentMode, controlGpuRendering;
 };
 
 struct LinkItem {

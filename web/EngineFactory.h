@@ -8,10 +8,21 @@
 // An engine's factory lives for the whole process (a function-local static of its backend), so
 // browsers and the run's state hold it by reference.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "web/BrowserEngine.h"
 
 namespace web {
+
+// What the operator's configuration says about the engines; the application reads it (web/
+// never reads the configuration) and hands it to the client's engine once, at start-up.
+struct EngineSettings {
+  std::string pageEngine;                   // "control" (or empty) or "webview2"
+  std::optional<int> controlDocumentMode;   // the WebBrowser control's emulation value
+  std::optional<int> controlGpuRendering;   // 0 or 1
+  std::string profile;                      // names the pages' data folder (the packed gkey)
+};
 
 class EngineFactory {
  public:
@@ -22,6 +33,10 @@ class EngineFactory {
   // Clears the engine's cache of the sites it has shown. Returns how many entries were deleted
   // where the engine counts them, else 0. User-interface thread only.
   virtual int ClearCache() const = 0;
+  // The factory the run uses under `settings`, applied once at start-up. The Windows client's
+  // writes the control's modes and, for "webview2", gives a factory that takes WebView2 at the
+  // first page or, without a usable runtime, the control for the whole run. Others ignore it.
+  virtual const EngineFactory& Configured(const EngineSettings&) const { return *this; }
 
  protected:
   ~EngineFactory() = default;

@@ -221,9 +221,5 @@ EngineParts PartsOf(web::BrowserEngine* engine) {
 
 }  // namespace web::win32
 
-namespace web {
-
-// The Windows client has one engine so far.
-const EngineFactory& ClientEngine() { return win32::ControlEngine(); }
-
-}  // namespace web
+// The Windows client's engine (the control, or WebView2 by the operator's choice) is
+// web/webview2/ClientEngine.cpp's.
