@@ -5,6 +5,8 @@
 // 1-, 4- and 8-bit pixels are palette indices (most significant bits first).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -39,6 +41,11 @@ class Bitmap {
   // The pixel as straight-alpha BGRA (palette resolved; alpha 255 where the format has none).
   std::uint32_t Bgra(int x, int y) const;
 
+  // The same picture at twice the size (the skin's name@2x.png), for screens of 150 % and more;
+  // null when there is none. Copies share it; pixel operations never touch it.
+  const std::shared_ptr<const Bitmap>& Doubled() const { return doubled_; }
+  void SetDoubled(std::shared_ptr<const Bitmap> doubled) { doubled_ = std::move(doubled); }
+
  private:
   int width_ = 0;
   int height_ = 0;
@@ -47,6 +54,7 @@ class Bitmap {
   std::size_t stride_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::vector<PaletteEntry> palette_;
+  std::shared_ptr<const Bitmap> doubled_;
 };
 
 }  // namespace base

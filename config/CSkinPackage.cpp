@@ -261,6 +261,17 @@ PackageResult CSkinPackage::DecodeMember(const std::string& name, PixelFormatRul
     return Failed(PackageFailure::ImageUndecodable, name);
   }
   image = std::move(*decoded);
+  // The doubled twin for screens of 150 % and more, when the skin has one of exactly twice the
+  // size (tamsel-pack check refuses any other; a client handed one anyway draws the 1x picture).
+  const std::string twinName = DoubledPictureName(name);
+  if (archive_->Read(twinName, bytes) == MemberStatus::Ok) {
+    std::optional<base::Bitmap> twin = DecodePng(bytes.data(), bytes.size(), rule);
+    if (twin && IsDoubledTwin(image, *twin)) {
+      image.SetDoubled(std::make_shared<const base::Bitmap>(std::move(*twin)));
+    } else {
+      trace::Event("image").Text("member", twinName).Utf8("failure", twin ? "not twice the size" : "undecodable").Write();
+    }
+  }
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace config {
@@ -117,6 +118,18 @@ std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size
   return std::move(job.bitmap);
 }
 
+std::string DoubledPictureName(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + "@2x";
+  return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+bool IsDoubledTwin(const base::Bitmap& picture, const base::Bitmap& twin) {
+  return !picture.Empty() && std::int64_t{twin.Width()} == 2 * std::int64_t{picture.Width()} &&
+         std::int64_t{twin.Height()} == 2 * std::int64_t{picture.Height()};
+}
+
 base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height) {
   // Only the part of the rectangle that lies inside the source is cut: the result is never
   // larger than the source, whatever the rectangle says. 64-bit sums cannot overflow here.
@@ -133,6 +146,11 @@ base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int 
     for (int column = 0; column < cut.Width(); ++column) {
       cut.SetRawPixel(column, row, source.RawPixel(static_cast<int>(left) + column, static_cast<int>(top) + row));
     }
+  }
+  if (const auto& twin = source.Doubled(); twin && inside) {
+    auto doubled = std::make_shared<base::Bitmap>(
+        CutBitmap(*twin, static_cast<int>(2 * left), static_cast<int>(2 * top), 2 * cutWidth, 2 * cutHeight));
+    if (IsDoubledTwin(cut, *doubled)) cut.SetDoubled(std::move(doubled));
   }
   return cut;
 }

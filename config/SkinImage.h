@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "base/Bitmap.h"
 
@@ -29,9 +30,16 @@ inline constexpr std::uint64_t kMaxPicturePixels = 32ull * 1024 * 1024;
 std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
                                     PixelFormatRule rule = PixelFormatRule::PlatformBitmap);
 
+// The member of a picture's doubled twin, drawn on screens of 150 % and more: "config/main1.png"
+// -> "config/main1@2x.png" (the extension, when there is one, stays last).
+std::string DoubledPictureName(const std::string& name);
+// Whether `twin` may stand for `picture` at twice the size: exactly twice as wide and as high.
+bool IsDoubledTwin(const base::Bitmap& picture, const base::Bitmap& twin);
+
 // A new bitmap holding the rectangle (x, y, width, height) of `source`, in the source's format
 // (alpha bytes and palette included), cut to the part that lies inside the source: a rectangle
-// reaching outside gives a smaller bitmap, one wholly outside an empty one.
+// reaching outside gives a smaller bitmap, one wholly outside an empty one. A source with a
+// doubled twin gives a cut with the twin's rectangle at twice the place and size as its twin.
 base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height);
 
 }  // namespace config
