@@ -12,6 +12,8 @@ packages=(
   # tests and tools (libcurl: the query benchmark's floor)
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libcurl4-openssl-dev
   fonts-wqy-microhei xvfb xauth x11-utils xdotool openbox xcompmgr imagemagick curl python3 hyperfine
+  # the sample skin's drawing (tools/skingen)
+  python3-pil fonts-dejavu-core
   # Windows cross builds and their test runner
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix
   gcc-mingw-w64-i686-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
