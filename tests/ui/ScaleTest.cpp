@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "skin/CTranslucentDialog.h"
+#include "skin/SkinButtonLogic.h"
 #include "tests/ui/HeadlessFixture.h"
 #include "ui/FrameDC.h"
 #include "ui/PictureScale.h"
@@ -156,6 +157,16 @@ TEST(FrameDC, DrawsSkinUnitsOnDevicePixels) {
   EXPECT_EQ(pixel(6, 2), 0xFF00FF00u);
   EXPECT_EQ(pixel(7, 3), 0xFF00FF00u);
   EXPECT_EQ(pixel(5, 2), 0u);
+}
+
+TEST(AsCopiedLook, KeepsTheDoubledTwin) {
+  // A button's looks are made opaque copies; the twin drawn at 150 % and more goes with them.
+  auto look = HalfPicture(4, 2, kOpaqueRed, 0xFF00FF00);
+  const base::Bitmap copied = skin::AsCopiedLook(*look);
+  ASSERT_NE(copied.Doubled(), nullptr);
+  EXPECT_EQ(copied.Doubled()->Width(), 8);
+  EXPECT_FALSE(copied.Doubled()->HasAlpha());
+  EXPECT_EQ(copied.Doubled()->Bgra(7, 3), 0xFF00FF00u);
 }
 
 }  // namespace
