@@ -5,6 +5,7 @@
 // 1-, 4- and 8-bit pixels are palette indices (most significant bits first).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,9 +43,17 @@ class Bitmap {
   std::uint32_t Bgra(int x, int y) const;
 
   // The same picture at twice the size (the skin's name@2x.png), for screens of 150 % and more;
-  // null when there is none. Copies share it; pixel operations never touch it.
-  const std::shared_ptr<const Bitmap>& Doubled() const { return doubled_; }
-  void SetDoubled(std::shared_ptr<const Bitmap> doubled) { doubled_ = std::move(doubled); }
+  // null when there is none. A twin given by its maker is made at the first call, so that it is
+  // decoded only where a screen draws it; copies share it (made once, on any of them). Pixel
+  // operations never touch it.
+  using DoubledMaker = std::function<std::shared_ptr<const Bitmap>()>;
+  std::shared_ptr<const Bitmap> Doubled() const;
+  void SetDoubled(std::shared_ptr<const Bitmap> doubled);
+  void SetDoubledMaker(DoubledMaker maker);
+  // Whether a twin was given (made or not yet): a maker of a derived twin is worth attaching.
+  bool MayHaveDoubled() const { return twin_ != nullptr; }
+  // A maker that gives this bitmap's twin, for a picture derived from this one.
+  DoubledMaker DoubledOf() const;
 
  private:
   int width_ = 0;
@@ -54,7 +63,8 @@ class Bitmap {
   std::size_t stride_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::vector<PaletteEntry> palette_;
-  std::shared_ptr<const Bitmap> doubled_;
+  struct Twin;
+  std::shared_ptr<Twin> twin_;
 };
 
 }  // namespace base

@@ -118,6 +118,18 @@ std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size
   return std::move(job.bitmap);
 }
 
+std::optional<PngSize> ReadPngSize(const std::uint8_t* data, std::size_t size) {
+  // The signature, then the IHDR chunk: length, type, width and height (big-endian).
+  if (!data || size < 24 || png_sig_cmp(data, 0, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return std::nullopt;
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
+           std::uint32_t{data[at + 3]};
+  };
+  const std::uint32_t width = be32(16), height = be32(20);
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+  return PngSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::string DoubledPictureName(const std::string& name) {
   const std::size_t slash = name.find_last_of("/\\");
   const std::size_t dot = name.find_last_of('.');
@@ -147,10 +159,16 @@ base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int 
       cut.SetRawPixel(column, row, source.RawPixel(static_cast<int>(left) + column, static_cast<int>(top) + row));
     }
   }
-  if (const auto& twin = source.Doubled(); twin && inside) {
-    auto doubled = std::make_shared<base::Bitmap>(
-        CutBitmap(*twin, static_cast<int>(2 * left), static_cast<int>(2 * top), 2 * cutWidth, 2 * cutHeight));
-    if (IsDoubledTwin(cut, *doubled)) cut.SetDoubled(std::move(doubled));
+  if (source.MayHaveDoubled() && inside) {
+    // The twin's rectangle, cut when a screen first draws it.
+    const int x2 = static_cast<int>(2 * left), y2 = static_cast<int>(2 * top);
+    cut.SetDoubledMaker([twinOf = source.DoubledOf(), x2, y2, cutWidth, cutHeight]() -> std::shared_ptr<const base::Bitmap> {
+      const std::shared_ptr<const base::Bitmap> twin = twinOf();
+      if (!twin) return nullptr;
+      auto doubled = std::make_shared<const base::Bitmap>(CutBitmap(*twin, x2, y2, 2 * cutWidth, 2 * cutHeight));
+      if (doubled->Width() != 2 * cutWidth || doubled->Height() != 2 * cutHeight) return nullptr;
+      return doubled;
+    });
   }
   return cut;
 }

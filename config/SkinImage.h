@@ -30,6 +30,13 @@ inline constexpr std::uint64_t kMaxPicturePixels = 32ull * 1024 * 1024;
 std::optional<base::Bitmap> DecodePng(const std::uint8_t* data, std::size_t size,
                                     PixelFormatRule rule = PixelFormatRule::PlatformBitmap);
 
+// A PNG's size from its header, without decoding it; no result for what is not a PNG.
+struct PngSize {
+  int width;
+  int height;
+};
+std::optional<PngSize> ReadPngSize(const std::uint8_t* data, std::size_t size);
+
 // The member of a picture's doubled twin, drawn on screens of 150 % and more: "config/main1.png"
 // -> "config/main1@2x.png" (the extension, when there is one, stays last).
 std::string DoubledPictureName(const std::string& name);

@@ -88,7 +88,12 @@ base::Bitmap AsCopiedLook(base::Bitmap image) {
   base::Bitmap opaque(image.Width(), image.Height(), 32, false);
   opaque.Pixels() = std::move(image.Pixels());  // same size and depth: same layout
   // The doubled twin (screens of 150 % and more) is copied the same way.
-  if (const auto& twin = image.Doubled()) opaque.SetDoubled(std::make_shared<const base::Bitmap>(AsCopiedLook(*twin)));
+  if (image.MayHaveDoubled()) {
+    opaque.SetDoubledMaker([twinOf = image.DoubledOf()]() -> std::shared_ptr<const base::Bitmap> {
+      const std::shared_ptr<const base::Bitmap> twin = twinOf();
+      return twin ? std::make_shared<const base::Bitmap>(AsCopiedLook(*twin)) : nullptr;
+    });
+  }
   return opaque;
 }
 

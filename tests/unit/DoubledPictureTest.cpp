@@ -26,6 +26,11 @@ TEST(DoubledPictureName, TheMarkGoesBeforeTheExtension) {
   for (const auto& c : cases) EXPECT_EQ(config::DoubledPictureName(c.name), c.twin) << c.name;
 }
 
+Bytes Truncated(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
 class DoubledPicture : public ::testing::Test {
  protected:
   // A package of main1.png (4 x 3, blue) with the given twin (none when empty).
@@ -57,6 +62,7 @@ TEST_F(DoubledPicture, KeptOnlyAtExactlyTwiceTheSize) {
                {"one pixel too wide", fixtures::SolidRgbaPng(9, 6, 0x00FF00FF), false},
                {"the 1x size", fixtures::SolidRgbaPng(4, 3, 0x00FF00FF), false},
                {"not a picture", fixtures::ToBytes("not a picture"), false},
+               {"a header of twice the size and no pixels", Truncated(fixtures::SolidRgbaPng(8, 6, 0x00FF00FF), 40), false},
                {"none", {}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +80,20 @@ TEST_F(DoubledPicture, KeptOnlyAtExactlyTwiceTheSize) {
       }
     }
   }
+}
+
+TEST(DoubledTwin, MadeOnceAtFirstUseAndSharedByCopies) {
+  base::Bitmap picture(1, 1, 32, true);
+  int made = 0;
+  picture.SetDoubledMaker([&made] {
+    ++made;
+    return std::make_shared<const base::Bitmap>(2, 2, 32, true);
+  });
+  const base::Bitmap copy = picture;
+  EXPECT_EQ(made, 0) << "nothing is made before a screen asks";
+  ASSERT_NE(copy.Doubled(), nullptr);
+  EXPECT_EQ(picture.Doubled(), copy.Doubled());
+  EXPECT_EQ(made, 1);
 }
 
 TEST(CutBitmap, CutsTheTwinAtTwiceThePlace) {
