@@ -127,7 +127,8 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   Size frameSize_;
   bool leaveTracked_ = false;
   bool building_ = false;
-  unsigned dpi_ = 0;  // top-level windows: their DPI (0 until the window exists: the system's)
+  unsigned dpi_ = 0;  // top-level windows: their DPI from WM_DPICHANGED (0: the window's own)
+  GdiObject<HFONT> dpiFont_;  // the dialog font made again at a new DPI
 };
 
 Win32Peer* PeerOf(const CWnd& window);

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ui/App.h"
@@ -625,11 +626,29 @@ void Win32Peer::OnDpiChanged(unsigned dpi, const RECT& suggested) {
     placed.push_back({peer, peer->ToUnits(RectOf(r))});
     pending.insert(pending.end(), child->Children().begin(), child->Children().end());
   }
+  const unsigned oldDpi = static_cast<unsigned>(std::lround(Scale() * 96));
   dpi_ = dpi ? dpi : 96;
+  // The dialog font the controls were given, made again at the new DPI (the dialog manager's own
+  // rescaling is off for our dialogs).
+  GdiObject<HFONT> font;
+  if (HFONT current = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)); current && oldDpi != dpi_) {
+    LOGFONTW lf{};
+    if (GetObjectW(current, sizeof lf, &lf)) {
+      lf.lfHeight = MulDiv(lf.lfHeight, static_cast<int>(dpi_), static_cast<int>(oldDpi));
+      font.Reset(CreateFontIndirectW(&lf));
+    }
+  }
   // The suggested rectangle keeps the window's size in skin units on the new monitor.
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const Placed& p : placed) p.peer->Move(p.units, false);
+  for (const Placed& p : placed) {
+    p.peer->Move(p.units, false);
+    if (font && p.peer->controlProc_) SendMessageW(p.peer->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  }
+  if (font) {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    dpiFont_ = std::move(font);  // the previous one is no control's any more
+  }
   // Everything drawn at the old scale is drawn again (the window's own layout ran through WM_SIZE).
   InvalidateRect(hwnd_, nullptr, TRUE);
   backend::NotifySized(owner_, ClientSize());
