@@ -11,7 +11,9 @@ GDK_SCALE=2 on the 2x display (3840 x 2160, the same logical size). Checked for 
   area included, scaled down, looks as at 1x;
 - the game window, maximised, normal (a double-click on the band) and full screen (F8): the same
   trace rectangles as at 1x, the title band with its buttons in the same places within one device
-  pixel, and the game page of the same logical size with a device pixel ratio of 2.
+  pixel, and the game page of the same logical size with a device pixel ratio of 2;
+- the GM chat window (opened by the GM button the chat page announces): the same rectangle, and
+  scaled down it looks as at 1x.
 
 Screenshots of every look at both scales go to the artifacts folder.
 """
@@ -28,7 +30,7 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from window_driver import Trace, double_click, key, screenshot  # noqa: E402
+from window_driver import Trace, click, double_click, key, screenshot  # noqa: E402
 
 TITLE = "Tamsel-Online"
 BAND = 27  # the game window's title band, in skin units
@@ -191,7 +193,8 @@ def main():
                 client.trace.wait(lambda e: e.get("event") == "document-complete" and "/login" in e.get("url", ""),
                                   timeout=60, what="the login page")
                 time.sleep(1.5)
-                rects[scale] = rect_of(shown)
+                # Where the window ended, once the toolkit and the window manager are done.
+                rects[scale] = client.last_rect(lambda e: e.get("width", 0) > 700) or rect_of(shown)
                 shots[scale] = screenshot(args.artifacts, "scale-%s-launcher-%dx.png" % (skin, scale), required=True)
             finally:
                 client.stop()
@@ -246,6 +249,21 @@ def main():
                     args.artifacts, "scale-%s-game-maximised-%dx.png" % (skin, scale), required=True))
                 reports = viewport_reports(args.devserver_log)[mark:]
                 looks[(scale, "page")] = reports[-1] if reports else {}
+                # The GM chat window: the chat page announces its GM, whose button opens it.
+                client.trace.wait(lambda e: e.get("event") == "external-call" and e.get("method") == "getGsName",
+                                  timeout=30, what="the chat page's GM")
+                time.sleep(1.0)
+                mark_trace = client.trace.count()
+                click(((work[2] - 554 + 21) * scale, 13 * scale))
+                chat = client.trace.wait(lambda e: e.get("event") == "window" and e.get("action") == "shown"
+                                         and e.get("width") == 438, after=mark_trace, timeout=20,
+                                         what="the GM chat window")
+                time.sleep(1.5)
+                looks[(scale, "gm chat")] = (rect_of(chat), screenshot(
+                    args.artifacts, "scale-%s-game-gmchat-%dx.png" % (skin, scale), required=True))
+                cx, cy = chat["x"], chat["y"]
+                click(((cx + 404 + 14) * scale, (cy + 2 + 13) * scale))  # its close button hides it
+                time.sleep(0.5)
                 double_click((600 * scale, 12 * scale))
                 settle(lambda: client.last_rect(big) != work, True, "restored")
                 time.sleep(1.0)
@@ -284,6 +302,15 @@ def main():
             check("%s: game window %s, same rectangle at 2x" % (skin, look), same_rectangle)
             check("%s: game window %s, title band and buttons in place" % (skin, look), band_in_place)
 
+        def gm_chat_window_as_at_1x():
+            (x, y, w, h), shot1 = looks[(1, "gm chat")]
+            rect2, shot2 = looks[(2, "gm chat")]
+            assert rect2 == (x, y, w, h), "the GM chat window at 2x %s, at 1x %s" % (rect2, (x, y, w, h))
+            e = error(rgb(shot2, (2 * x, 2 * y, 2 * w, 2 * h), (w, h)), rgb(shot1, (x, y, w, h)))
+            assert e < 0.08, "the 2x GM chat window scaled down differs from the 1x one: error %.3f" % e
+
+        check("%s: the GM chat window at 2x as at 1x" % skin, gm_chat_window_as_at_1x)
+
         def page_at_logical_size_and_ratio_two():
             one, two = looks[(1, "page")], looks[(2, "page")]
             assert one and two, "no size report from the game page (1x %s, 2x %s)" % (one, two)
@@ -293,8 +320,12 @@ def main():
         check("%s: the game page at its logical size, device pixel ratio 2" % skin, page_at_logical_size_and_ratio_two)
 
     for skin in args.skins:
-        launcher(skin)
-        game(skin)
+        for part in (launcher, game):
+            try:
+                part(skin)
+            except AssertionError as e:  # a window that never came: the rest of its checks cannot run
+                print("FAIL %s: %s: %s" % (skin, part.__name__, e), flush=True)
+                failures.append("%s: %s" % (skin, part.__name__))
     if failures:
         print("%d failed: %s" % (len(failures), ", ".join(failures)))
         return 1
