@@ -10,7 +10,8 @@ namespace ui {
 namespace {
 
 // One axis of the resample: for each destination pixel the two source pixels around its centre
-// and the weight (0..256) of the second.
+// and the weight (0..16) of the second. Sixteenths keep the four weights' products within 8 bits
+// (they add up to 256), so that a pixel's four channels are weighed at once in one 64-bit word.
 struct Taps {
   std::vector<int> first, second, weight;
 };
@@ -26,13 +27,21 @@ Taps TapsFor(int sourceLength, int destLength) {
     const double floor = std::floor(at);
     const int a = std::clamp(static_cast<int>(floor), 0, sourceLength - 1);
     const int b = std::clamp(static_cast<int>(floor) + 1, 0, sourceLength - 1);
-    const int w = static_cast<int>(std::lround((at - floor) * 256));
+    const int w = static_cast<int>(std::lround((at - floor) * 16));
     const auto k = static_cast<std::size_t>(i);
     taps.first[k] = a;
     taps.second[k] = b;
     taps.weight[k] = a == b ? 0 : w;
   }
   return taps;
+}
+
+// A premultiplied pixel's four channels in the four 16-bit lanes of a word, and back.
+inline std::uint64_t Spread(std::uint32_t p) {
+  return (p & 0xFFull) | ((p & 0xFF00ull) << 8) | ((p & 0xFF0000ull) << 16) | ((p & 0xFF000000ull) << 24);
+}
+inline std::uint32_t Gather(std::uint64_t v) {
+  return static_cast<std::uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) | ((v >> 24) & 0xFF000000));
 }
 
 inline std::uint32_t Premultiplied(std::uint32_t bgra) {
@@ -65,41 +74,49 @@ std::vector<std::uint32_t> ResamplePremultiplied(const Bitmap& source, const Rec
   const int sw = area.Width();
   const int sh = area.Height();
   std::vector<std::uint32_t> in(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+  const bool direct = source.BitsPerPixel() == 32;  // the common case, read straight from the rows
+  const std::uint32_t opaque = source.HasAlpha() ? 0 : 0xFF000000u;
   for (int y = 0; y < sh; ++y) {
+    std::uint32_t* row = in.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw);
+    const std::uint8_t* pixels = direct ? source.Row(area.top + y) + 4 * static_cast<std::size_t>(area.left) : nullptr;
     for (int x = 0; x < sw; ++x) {
-      in[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)] =
-          Premultiplied(source.Bgra(area.left + x, area.top + y));
+      std::uint32_t bgra = 0;
+      if (direct) {
+        std::memcpy(&bgra, pixels + 4 * static_cast<std::size_t>(x), 4);
+        bgra |= opaque;
+      } else {
+        bgra = source.Bgra(area.left + x, area.top + y);
+      }
+      row[x] = Premultiplied(bgra);
     }
   }
   if (sw == size.cx && sh == size.cy) return in;
+  std::vector<std::uint64_t> spread(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) spread[i] = Spread(in[i]);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
   const Taps columns = TapsFor(sw, size.cx);
   const Taps rows = TapsFor(sh, size.cy);
+  constexpr std::uint64_t kHalf = 0x0080008000800080ull;  // rounding of each lane's >> 8
   for (int y = 0; y < size.cy; ++y) {
     const auto ky = static_cast<std::size_t>(y);
-    const std::uint32_t* top = in.data() + static_cast<std::size_t>(rows.first[ky]) * static_cast<std::size_t>(sw);
-    const std::uint32_t* bottom = in.data() + static_cast<std::size_t>(rows.second[ky]) * static_cast<std::size_t>(sw);
-    const unsigned wy = static_cast<unsigned>(rows.weight[ky]);
+    const std::size_t top = static_cast<std::size_t>(rows.first[ky]) * static_cast<std::size_t>(sw);
+    const std::size_t bottom = static_cast<std::size_t>(rows.second[ky]) * static_cast<std::size_t>(sw);
+    const std::uint64_t wy = static_cast<std::uint64_t>(rows.weight[ky]);
     std::uint32_t* line = out.data() + ky * static_cast<std::size_t>(size.cx);
     for (int x = 0; x < size.cx; ++x) {
       const auto kx = static_cast<std::size_t>(x);
-      const unsigned wx = static_cast<unsigned>(columns.weight[kx]);
       const auto a = static_cast<std::size_t>(columns.first[kx]);
       const auto b = static_cast<std::size_t>(columns.second[kx]);
-      const std::uint32_t p00 = top[a], p10 = top[b], p01 = bottom[a], p11 = bottom[b];
-      if (p00 == p10 && p00 == p01 && p00 == p11) {
+      const std::uint32_t p00 = in[top + a];
+      if (p00 == in[top + b] && p00 == in[bottom + a] && p00 == in[bottom + b]) {
         line[kx] = p00;  // flat areas (most of a picture) stay exact and cost little
         continue;
       }
-      const unsigned w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
-      std::uint32_t pixel = 0;
-      for (unsigned shift = 0; shift < 32; shift += 8) {
-        const unsigned v = (((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
-                            ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11 + 32768) >>
-                           16;
-        pixel |= std::min(v, 255u) << shift;
-      }
-      line[kx] = pixel;
+      const std::uint64_t wx = static_cast<std::uint64_t>(columns.weight[kx]);
+      // Each lane: at most 255 x 256, below 2^16: no lane runs into the next.
+      const std::uint64_t sum = spread[top + a] * ((16 - wx) * (16 - wy)) + spread[top + b] * (wx * (16 - wy)) +
+                                spread[bottom + a] * ((16 - wx) * wy) + spread[bottom + b] * (wx * wy);
+      line[kx] = Gather(((sum + kHalf) >> 8) & 0x00FF00FF00FF00FFull);
     }
   }
   return out;
