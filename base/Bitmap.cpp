@@ -1,6 +1,7 @@
 #include "base/Bitmap.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace base {
 
@@ -84,6 +85,40 @@ std::uint32_t Bitmap::Bgra(int x, int y) const {
   if (raw >= palette_.size()) return 0xFF000000u;
   const PaletteEntry& e = palette_[raw];
   return e.blue | (e.green << 8) | (e.red << 16) | 0xFF000000u;
+}
+
+struct Bitmap::Twin {
+  std::once_flag once;
+  DoubledMaker maker;
+  std::shared_ptr<const Bitmap> made;
+
+  std::shared_ptr<const Bitmap> Get() {
+    std::call_once(once, [this] {
+      if (maker) made = maker();
+      maker = nullptr;  // what it captured (the encoded picture) goes
+    });
+    return made;
+  }
+};
+
+std::shared_ptr<const Bitmap> Bitmap::Doubled() const { return twin_ ? twin_->Get() : nullptr; }
+
+void Bitmap::SetDoubled(std::shared_ptr<const Bitmap> doubled) {
+  if (!doubled) {
+    twin_.reset();
+    return;
+  }
+  SetDoubledMaker([doubled = std::move(doubled)] { return doubled; });
+}
+
+void Bitmap::SetDoubledMaker(DoubledMaker maker) {
+  twin_ = maker ? std::make_shared<Twin>() : nullptr;
+  if (twin_) twin_->maker = std::move(maker);
+}
+
+Bitmap::DoubledMaker Bitmap::DoubledOf() const {
+  if (!twin_) return {};
+  return [twin = twin_] { return twin->Get(); };
 }
 
 }  // namespace base

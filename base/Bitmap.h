@@ -5,6 +5,9 @@
 // 1-, 4- and 8-bit pixels are palette indices (most significant bits first).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -39,6 +42,19 @@ class Bitmap {
   // The pixel as straight-alpha BGRA (palette resolved; alpha 255 where the format has none).
   std::uint32_t Bgra(int x, int y) const;
 
+  // The same picture at twice the size (the skin's name@2x.png), for screens of 150 % and more;
+  // null when there is none. A twin given by its maker is made at the first call, so that it is
+  // decoded only where a screen draws it; copies share it (made once, on any of them). Pixel
+  // operations never touch it.
+  using DoubledMaker = std::function<std::shared_ptr<const Bitmap>()>;
+  std::shared_ptr<const Bitmap> Doubled() const;
+  void SetDoubled(std::shared_ptr<const Bitmap> doubled);
+  void SetDoubledMaker(DoubledMaker maker);
+  // Whether a twin was given (made or not yet): a maker of a derived twin is worth attaching.
+  bool MayHaveDoubled() const { return twin_ != nullptr; }
+  // A maker that gives this bitmap's twin, for a picture derived from this one.
+  DoubledMaker DoubledOf() const;
+
  private:
   int width_ = 0;
   int height_ = 0;
@@ -47,6 +63,8 @@ class Bitmap {
   std::size_t stride_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::vector<PaletteEntry> palette_;
+  struct Twin;
+  std::shared_ptr<Twin> twin_;
 };
 
 }  // namespace base

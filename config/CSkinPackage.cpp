@@ -277,6 +277,25 @@ PackageResult CSkinPackage::DecodeMember(const std::string& name, PixelFormatRul
   }
   pixels_.Charge(name, static_cast<std::uint64_t>(decoded->Width()) * static_cast<std::uint64_t>(decoded->Height()));
   image = std::move(*decoded);
+  // The doubled twin for screens of 150 % and more, when the skin has one of exactly twice the
+  // size (tamsel-pack check refuses any other; a client handed one anyway draws the 1x picture).
+  // Its size is read from its header now; it is decoded only when a screen first draws it.
+  const std::string twinName = DoubledPictureName(name);
+  auto twinBytes = std::make_shared<std::vector<std::uint8_t>>();
+  if (archive_->Read(twinName, *twinBytes) == MemberStatus::Ok) {
+    const std::optional<PictureSize> size = PngHeaderSize(twinBytes->data(), twinBytes->size());
+    if (size && std::int64_t{size->width} == 2 * std::int64_t{image.Width()} &&
+        std::int64_t{size->height} == 2 * std::int64_t{image.Height()}) {
+      image.SetDoubledMaker([twinBytes, rule, width = static_cast<int>(size->width), height = static_cast<int>(size->height)]()
+                                -> std::shared_ptr<const base::Bitmap> {
+        std::optional<base::Bitmap> twin = DecodePng(twinBytes->data(), twinBytes->size(), rule);
+        if (!twin || twin->Width() != width || twin->Height() != height) return nullptr;
+        return std::make_shared<const base::Bitmap>(std::move(*twin));
+      });
+    } else {
+      trace::Event("image").Text("member", twinName).Utf8("failure", size ? "not twice the size" : "undecodable").Write();
+    }
+  }
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace config {
@@ -138,6 +139,18 @@ void PixelBudget::Charge(const std::string& member, std::uint64_t pixels) {
   if (charged_.emplace(member, pixels).second) used_ += pixels;
 }
 
+std::string DoubledPictureName(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + "@2x";
+  return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+bool IsDoubledTwin(const base::Bitmap& picture, const base::Bitmap& twin) {
+  return !picture.Empty() && std::int64_t{twin.Width()} == 2 * std::int64_t{picture.Width()} &&
+         std::int64_t{twin.Height()} == 2 * std::int64_t{picture.Height()};
+}
+
 base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height) {
   // Only the part of the rectangle that lies inside the source is cut: the result is never
   // larger than the source, whatever the rectangle says. 64-bit sums cannot overflow here.
@@ -154,6 +167,17 @@ base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int 
     for (int column = 0; column < cut.Width(); ++column) {
       cut.SetRawPixel(column, row, source.RawPixel(static_cast<int>(left) + column, static_cast<int>(top) + row));
     }
+  }
+  if (source.MayHaveDoubled() && inside) {
+    // The twin's rectangle, cut when a screen first draws it.
+    const int x2 = static_cast<int>(2 * left), y2 = static_cast<int>(2 * top);
+    cut.SetDoubledMaker([twinOf = source.DoubledOf(), x2, y2, cutWidth, cutHeight]() -> std::shared_ptr<const base::Bitmap> {
+      const std::shared_ptr<const base::Bitmap> twin = twinOf();
+      if (!twin) return nullptr;
+      auto doubled = std::make_shared<const base::Bitmap>(CutBitmap(*twin, x2, y2, 2 * cutWidth, 2 * cutHeight));
+      if (doubled->Width() != 2 * cutWidth || doubled->Height() != 2 * cutHeight) return nullptr;
+      return doubled;
+    });
   }
   return cut;
 }

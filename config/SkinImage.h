@@ -60,9 +60,17 @@ class PixelBudget {
   std::uint64_t used_ = 0;
 };
 
+
+// The member of a picture's doubled twin, drawn on screens of 150 % and more: "config/main1.png"
+// -> "config/main1@2x.png" (the extension, when there is one, stays last).
+std::string DoubledPictureName(const std::string& name);
+// Whether `twin` may stand for `picture` at twice the size: exactly twice as wide and as high.
+bool IsDoubledTwin(const base::Bitmap& picture, const base::Bitmap& twin);
+
 // A new bitmap holding the rectangle (x, y, width, height) of `source`, in the source's format
 // (alpha bytes and palette included), cut to the part that lies inside the source: a rectangle
-// reaching outside gives a smaller bitmap, one wholly outside an empty one.
+// reaching outside gives a smaller bitmap, one wholly outside an empty one. A source with a
+// doubled twin gives a cut with the twin's rectangle at twice the place and size as its twin.
 base::Bitmap CutBitmap(const base::Bitmap& source, int x, int y, int width, int height);
 
 }  // namespace config

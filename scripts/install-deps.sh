@@ -14,6 +14,8 @@ packages=(
   fonts-wqy-microhei xvfb xauth x11-utils xdotool openbox xcompmgr imagemagick curl python3 hyperfine
   # signing a test executable (build --replace on a signed file)
   osslsigncode
+  # the sample skin's drawing (tools/skingen)
+  python3-pil fonts-dejavu-core
   # Windows cross builds and their test runner
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix
   gcc-mingw-w64-i686-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 binutils-mingw-w64-i686

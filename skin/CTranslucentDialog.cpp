@@ -5,7 +5,7 @@
 #include "res/Resources.h"
 #include "skin/LayeredGeometry.h"
 #include "ui/FrameDC.h"
-#include "ui/PixelOps.h"
+#include "ui/PictureScale.h"
 #include "ui/Screen.h"
 #include "ui/LayeredSurface.h"
 
@@ -61,11 +61,14 @@ void CTranslucentDialog::RenderLayered() {
   if (!surface) return;
   const ui::backend::LayeredFrame frame = surface->BeginLayeredFrame({width, height});
   if (!frame.pixels) return;  // no buffer: the window keeps its previous content
-  // The picture covers the whole buffer: drawn over transparent black it is its premultiplied copy.
-  ui::PremultiplyInto(*background_, frame.pixels, frame.stride, width, height);
+  // The picture covers the whole buffer: drawn over transparent black it is its premultiplied
+  // copy. The buffer is in device pixels: at 150 % and more the picture's doubled twin, when the
+  // skin has one; any size but the picture's own is resampled smoothly.
+  const ui::PictureChoice picture = ui::PictureFor(*background_, frame.scale);
+  ui::FillFrameFrom(picture.picture, frame.pixels, frame.stride, frame.width, frame.height);
   bool childrenPainted = false;
   if (!children_.empty()) {
-    ui::FrameDC dc(frame.pixels, width, height, frame.stride);
+    ui::FrameDC dc(frame.pixels, frame.width, frame.height, frame.stride, frame.scale);
     for (CTranslucentWnd* child : children_) {
       if (!child->IsVisibleState()) continue;
       child->PaintInto(dc);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace skin {
 
@@ -86,6 +87,13 @@ base::Bitmap AsCopiedLook(base::Bitmap image) {
   if (image.Empty() || image.BitsPerPixel() != 32 || !image.HasAlpha()) return image;
   base::Bitmap opaque(image.Width(), image.Height(), 32, false);
   opaque.Pixels() = std::move(image.Pixels());  // same size and depth: same layout
+  // The doubled twin (screens of 150 % and more) is copied the same way.
+  if (image.MayHaveDoubled()) {
+    opaque.SetDoubledMaker([twinOf = image.DoubledOf()]() -> std::shared_ptr<const base::Bitmap> {
+      const std::shared_ptr<const base::Bitmap> twin = twinOf();
+      return twin ? std::make_shared<const base::Bitmap>(AsCopiedLook(*twin)) : nullptr;
+    });
+  }
   return opaque;
 }
 

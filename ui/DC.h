@@ -53,8 +53,11 @@ class CDC {
   virtual ~CDC() = default;
 
   virtual void FillSolidRect(const Rect& rect, Colour colour) = 0;
-  // Copies `source` of the bitmap into `dest`, stretched when the sizes differ (nearest pixel,
-  // no smoothing); pixels with alpha are blended over what is there.
+  // Copies `source` of the bitmap into `dest` (skin units), stretched when the sizes differ
+  // (nearest pixel, no smoothing, on a surface of scale 1); pixels with alpha are blended over
+  // what is there. On a surface of another scale the picture is drawn one to one in device
+  // pixels, from its doubled twin from scale 1.5 on, any other size resampled smoothly
+  // (ui/PictureScale.h).
   virtual void DrawBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source) = 0;
   // A line of the given width in pixels, centred on the points like a cosmetic pen.
   virtual void Line(Point from, Point to, Colour colour, int width) = 0;

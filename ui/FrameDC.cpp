@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ui/PictureScale.h"
 #include "ui/PixelOps.h"
 
 namespace ui {
 
-FrameDC::FrameDC(std::uint8_t* pixels, int width, int height, std::size_t stride)
-    : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
+FrameDC::FrameDC(std::uint8_t* pixels, int width, int height, std::size_t stride, double scale)
+    : pixels_(pixels), width_(width), height_(height), stride_(stride), scale_(scale) {}
 
-void FrameDC::FillSolidRect(const Rect& rect, Colour colour) {
-  const Rect area = rect.Intersect({0, 0, width_, height_});
+void FrameDC::FillSolidRect(const Rect& rect, Colour colour) { FillDevice(ToDevice(rect, scale_), colour); }
+
+void FrameDC::FillDevice(const Rect& device, Colour colour) {
+  const Rect area = device.Intersect({0, 0, width_, height_});
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint8_t* p = pixels_ + static_cast<std::size_t>(y) * stride_ + 4 * static_cast<std::size_t>(area.left);
     for (int x = area.left; x < area.right; ++x, p += 4) {
@@ -24,11 +27,23 @@ void FrameDC::FillSolidRect(const Rect& rect, Colour colour) {
 }
 
 void FrameDC::DrawBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source) {
-  BlendBitmapInto(bitmap, source, dest, pixels_, stride_, width_, height_, {0, 0, width_, height_});
+  const PictureChoice choice = PictureFor(bitmap, scale_);
+  const Rect from = ToDevice(source, choice.pictureScale);
+  const Rect to = ToDevice(dest, scale_);
+  if (from.GetSize() == to.GetSize() || scale_ == 1.0) {
+    // One to one, or the platform's own stretch at 96 DPI (nearest pixel).
+    BlendBitmapInto(choice.picture, from, to, pixels_, stride_, width_, height_, {0, 0, width_, height_});
+    return;
+  }
+  const std::vector<std::uint32_t> scaled = ResamplePremultiplied(choice.picture, from, to.GetSize());
+  if (!scaled.empty()) BlendPremultipliedInto(scaled.data(), to.GetSize(), to.TopLeft(), pixels_, stride_, width_, height_);
 }
 
-void FrameDC::Line(Point from, Point to, Colour colour, int width) {
+void FrameDC::Line(Point start, Point end, Colour colour, int units) {
   // A square brush of `width` along the line, as a geometric pen without end caps.
+  const Point from{ToDevice(start.x, scale_), ToDevice(start.y, scale_)};
+  const Point to{ToDevice(end.x, scale_), ToDevice(end.y, scale_)};
+  const int width = std::max(1, ToDevice(units, scale_));
   const int half = width / 2;
   const int dx = std::abs(to.x - from.x);
   const int dy = -std::abs(to.y - from.y);
@@ -37,7 +52,7 @@ void FrameDC::Line(Point from, Point to, Colour colour, int width) {
   int error = dx + dy;
   Point p = from;
   for (;;) {
-    FillSolidRect({p.x - half, p.y - half, p.x - half + std::max(width, 1), p.y - half + std::max(width, 1)}, colour);
+    FillDevice({p.x - half, p.y - half, p.x - half + width, p.y - half + width}, colour);
     if (p == to) break;
     const int twice = 2 * error;
     if (twice >= dy) {

@@ -1,7 +1,8 @@
 #pragma once
 // A drawing surface over a premultiplied 32-bit buffer: what translucent children paint into
 // when a per-pixel-alpha window renders. Fills and lines are opaque; bitmaps blend by their
-// alpha. It draws no text (no translucent child has any).
+// alpha. It draws no text (no translucent child has any). Its callers speak skin units; the
+// buffer is in device pixels, `scale` to a unit (ui/PictureScale.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +12,7 @@ namespace ui {
 
 class FrameDC : public CDC {
  public:
-  FrameDC(std::uint8_t* pixels, int width, int height, std::size_t stride);
+  FrameDC(std::uint8_t* pixels, int width, int height, std::size_t stride, double scale = 1.0);
 
   void FillSolidRect(const Rect& rect, Colour colour) override;
   void DrawBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source) override;
@@ -28,6 +29,9 @@ class FrameDC : public CDC {
   int width_;
   int height_;
   std::size_t stride_;
+  double scale_;
+
+  void FillDevice(const Rect& device, Colour colour);
 };
 
 }  // namespace ui

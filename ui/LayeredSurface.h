@@ -9,17 +9,21 @@
 namespace ui::backend {
 
 // A premultiplied 32-bit buffer (blue, green, red, alpha bytes; rows top-down) that becomes
-// the whole content of a per-pixel-alpha window when pushed.
+// the whole content of a per-pixel-alpha window when pushed. It is in the screen's own pixels:
+// `scale` device pixels to a skin unit (1 at 96 DPI, 2 at 200 %), so a window of w x h skin
+// units has a buffer of w x scale by h x scale pixels (rounded to the nearest).
 struct LayeredFrame {
   std::uint8_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   std::size_t stride = 0;
+  double scale = 1.0;
 };
 
 class LayeredSurface {
  public:
-  // A buffer of the given size to fill, then pushed whole at the window's top-left.
+  // A buffer for a window of `size` skin units to fill, then pushed whole at the window's
+  // top-left (skin units too: the backend converts both to the screen's pixels).
   // BeginLayeredFrame gives no pixels when the buffer cannot be made.
   virtual LayeredFrame BeginLayeredFrame(Size size) = 0;
   // `sameAlpha`: every pixel has the alpha it had in the previous frame (the backend may keep

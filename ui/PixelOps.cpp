@@ -115,4 +115,22 @@ void BlendBitmapInto(const Bitmap& source, const Rect& sourceRect, const Rect& d
   }
 }
 
+void BlendPremultipliedInto(const std::uint32_t* block, Size size, Point at, std::uint8_t* pixels, std::size_t stride,
+                            int width, int height) {
+  const Rect area = Rect::FromPointSize(at, size).Intersect({0, 0, width, height});
+  for (int y = area.top; y < area.bottom; ++y) {
+    std::uint8_t* row = pixels + static_cast<std::size_t>(y) * stride;
+    const std::uint32_t* line = block + static_cast<std::size_t>(y - at.y) * static_cast<std::size_t>(size.cx);
+    for (int x = area.left; x < area.right; ++x) {
+      std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
+      const std::uint32_t dst = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+      const std::uint32_t out = Over(line[x - at.x], dst);
+      p[0] = out & 0xFF;
+      p[1] = (out >> 8) & 0xFF;
+      p[2] = (out >> 16) & 0xFF;
+      p[3] = out >> 24;
+    }
+  }
+}
+
 }  // namespace ui

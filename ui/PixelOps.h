@@ -27,5 +27,9 @@ Bitmap ToPremultiplied(const Bitmap& source);
 void BlendBitmapInto(const Bitmap& source, const Rect& sourceRect, const Rect& dest, std::uint8_t* pixels,
                      std::size_t stride, int width, int height, const Rect& clip);
 
+// Blends a w x h block of premultiplied pixels (rows of w) onto a premultiplied buffer at
+// `at`, clipped to the buffer.
+void BlendPremultipliedInto(const std::uint32_t* block, Size size, Point at, std::uint8_t* pixels, std::size_t stride,
+                            int width, int height);
 
 }  // namespace ui

@@ -19,20 +19,33 @@ pids=()
 . tests/support/private-display.sh
 start_private_display 1920x1080
 xvfb=${pids[0]}
+xvfb_display1=$DISPLAY
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 
 options=(--benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_format=json)
 build/ui-bench-linux/bench_layered_render --skin skins/sample "${options[@]}" >build/ui-bench-linux/bench-ui.json 2>/dev/null
+# Four times the pixels: GDK_SCALE=2 on a screen of twice the size.
+start_private_display 3840x2160
+xvfb2=${pids[1]}
+trap 'kill "$xvfb" "$xvfb2" 2>/dev/null || true' EXIT
+build/ui-bench-linux/bench_layered_render --skin skins/sample --scale 2 "${options[@]}" \
+  >build/ui-bench-linux/bench-ui-2x.json 2>/dev/null
+export DISPLAY=$xvfb_display1  # Wine on the first screen again
 scripts/wine-run.sh build/ui-bench-win64/bench_layered_render.exe --skin "Z:$root/skins/sample" "${options[@]}" \
   >build/ui-bench-win64/bench-ui.json 2>/dev/null
 
-python3 - build/ui-bench-linux/bench-ui.json build/ui-bench-win64/bench-ui.json <<'PY'
+python3 - build/ui-bench-linux/bench-ui.json build/ui-bench-win64/bench-ui.json build/ui-bench-linux/bench-ui-2x.json <<'PY'
 import json, sys
-for name, path in zip(("Linux (GTK)", "Wine (Win32)"), sys.argv[1:]):
+for name, path in zip(("Linux (GTK)", "Wine (Win32)", "Linux (GTK), scale 2"), sys.argv[1:]):
     text = open(path, encoding="utf-8", errors="replace").read()
     data = json.loads(text[text.index("{"):])
-    median = {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
+    median = {b["run_name"]: b["real_time"] for b in data["benchmarks"]
+              if b.get("aggregate_name") == "median" and not b.get("error_occurred")}
     floor = median["BM_FloorPremultiplyAndCopy"]
     render = median["BM_RenderLayeredWindow"]
-    print(f"{name}: floor {floor:.3f} ms, render {render:.3f} ms, ratio {render / floor:.2f}")
+    line = f"{name}: floor {floor:.3f} ms, render {render:.3f} ms, ratio {render / floor:.2f}"
+    if "BM_RenderLayeredWindowResampled" in median:
+        resampled = median["BM_RenderLayeredWindowResampled"]
+        line += f"; from the 1x picture resampled {resampled:.3f} ms, ratio {resampled / floor:.2f}"
+    print(line)
 PY

@@ -31,8 +31,11 @@ void Clip(cairo_t* cr, const ui::Rect& rect) {
 
 }  // namespace
 
-Canvas::Canvas(ui::Size screen, const ui::Rect& workArea)
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, screen.cx, screen.cy)), cr_(cairo_create(surface_)) {
+Canvas::Canvas(ui::Size screen, const ui::Rect& workArea, int scale)
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, screen.cx * scale, screen.cy * scale)) {
+  // Skin units on the surface's device pixels: GtkDC picks pictures for this scale.
+  cairo_surface_set_device_scale(surface_, scale, scale);
+  cr_ = cairo_create(surface_);
   ui::gtk::GtkDC dc(cr_);
   dc.FillSolidRect({0, 0, screen.cx, screen.cy}, kTaskBar);
   dc.FillSolidRect(workArea, kDesktop);
@@ -83,6 +86,7 @@ void Canvas::PaintOwn(ui::CWnd& window, const ui::Rect& onScreen) {
       cairo_surface_t* frame = cairo_image_surface_create_for_data(
           const_cast<unsigned char*>(state.layeredPixels.data()), CAIRO_FORMAT_ARGB32, state.layeredSize.cx,
           state.layeredSize.cy, stride);
+      cairo_surface_set_device_scale(frame, state.layeredScale, state.layeredScale);  // device pixels
       cairo_set_source_surface(cr_, frame, onScreen.left, onScreen.top);
       cairo_paint(cr_);
       cairo_surface_destroy(frame);

@@ -20,8 +20,9 @@ namespace pack::preview {
 
 class Canvas {
  public:
-  // A desktop of `screen` with the work area's remainder drawn as a task bar.
-  Canvas(ui::Size screen, const ui::Rect& workArea);
+  // A desktop of `screen` with the work area's remainder drawn as a task bar; at `scale` device
+  // pixels per skin unit (a screen of 200 %: 2), as the GTK backend draws at GDK_SCALE.
+  Canvas(ui::Size screen, const ui::Rect& workArea, int scale = 1);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

@@ -430,6 +430,9 @@ void CheckFiles(Skin& s) {
   for (const std::string& name : s.source->Names(s.problems)) {
     // Without the configuration read, which link pictures it names is unknown.
     if (name == "cg.txt" || s.pictures.count(name) || !s.configRead) continue;
+    // A named picture's doubled twin (name@2x.png) is read with it on screens of 150 % and more.
+    const std::size_t mark = name.rfind("@2x.");
+    if (mark != std::string::npos && s.pictures.count(name.substr(0, mark) + name.substr(mark + 3))) continue;
     s.problems.push_back(
         {s.source->Shown(name), 0, "cg.txt never names this file: it is packed, but the client never reads it", true});
   }

@@ -38,6 +38,7 @@ struct Options {
   ui::Size screen{1920, 1080};
   std::optional<ui::Size> workArea;
   std::string serverName;  // UTF-8
+  int scale = 1;           // device pixels per skin unit: 2 draws the windows as on a 200 % screen
 };
 
 std::optional<ui::Size> ParseSize(const std::string& text) {
@@ -50,7 +51,8 @@ std::optional<ui::Size> ParseSize(const std::string& text) {
 }
 
 int Usage(std::ostream& err) {
-  err << "usage: tamsel-pack preview SKIN_DIR_OR_EXE -o DIR [--screen WxH] [--work-area WxH] [--server-name TEXT]\n";
+  err << "usage: tamsel-pack preview SKIN_DIR_OR_EXE -o DIR [--screen WxH] [--work-area WxH] [--server-name TEXT]"
+         " [--scale 1|2]\n";
   return 2;
 }
 
@@ -139,7 +141,7 @@ class Shots {
  private:
   void Write(const std::string& name, const std::function<void(preview::Canvas&)>& extra) {
     hl::RunPending();
-    preview::Canvas canvas(options_.screen, workArea_);
+    preview::Canvas canvas(options_.screen, workArea_, options_.scale);
     for (const auto& [browser, area] : areas_) canvas.SetPageArea(*browser, area);
     canvas.DrawScreen();
     extra(canvas);
@@ -244,6 +246,10 @@ int PreviewCommand(const std::vector<std::string>& args, std::ostream& log, std:
       if (!options.workArea) return Usage(err);
     } else if (args[i] == "--server-name" && hasValue) {
       options.serverName = args[++i];
+    } else if (args[i] == "--scale" && hasValue) {
+      const std::string scale = args[++i];
+      if (scale != "1" && scale != "2") return Usage(err);
+      options.scale = scale == "2" ? 2 : 1;
     } else if (options.source.empty() && !args[i].empty() && args[i][0] != '-') {
       options.source = args[i];
     } else {
@@ -280,6 +286,7 @@ int PreviewCommand(const std::vector<std::string>& args, std::ostream& log, std:
   hl::Reset();
   hl::SetScreenSize(options.screen);
   hl::SetWorkArea(workArea);
+  hl::SetScreenScale(options.scale);  // the layered frames in the preview's device pixels
   KeepToThisProcess(*package, err);
   LauncherApp app{web::headless::Engine()};
   app.StartRun(std::move(package));

@@ -10,7 +10,9 @@
 namespace pack {
 
 // `args`: what follows "preview" on the command line:
-//   SKIN_DIR_OR_EXE -o DIR [--screen WxH] [--work-area WxH] [--server-name TEXT]
+//   SKIN_DIR_OR_EXE -o DIR [--screen WxH] [--work-area WxH] [--server-name TEXT] [--scale 1|2]
+// (--scale 2: the pictures at twice the screen's size, as a player at 200 % sees them, drawn from
+// the skin's @2x pictures where it has them)
 // Writes launcher.png, launcher-over.png, launcher-down.png, game-maximised*.png,
 // game-normal*.png and game-fullscreen.png into DIR. 0 on success, 1 when the client would not
 // start with the skin, 2 on a usage error.

@@ -5,7 +5,11 @@
 
 Writes into the given folder: cg.txt (code page 936), main1.png (launcher
 background), style.png (sprite sheet of the game window), logo.png, and the
-three looks <n>_n.png, <n>_d.png, <n>_o.png of every launcher link button.
+three looks <n>_n.png, <n>_d.png, <n>_o.png of every launcher link button,
+and beside the launcher's, the frame's and the buttons' pictures their doubled
+twins <name>@2x.png for screens of 150 % and more: the same drawing made at
+twice the resolution (every coordinate below stays in 96-DPI pixels; K says
+how many output pixels each one has), not the 1x picture scaled.
 
 Needs Pillow (Debian package python3-pil) and two font packages that the
 project's machines already carry: fonts-wqy-microhei (Chinese labels) and
@@ -48,15 +52,53 @@ FONT_PACKAGES = {FONT_CJK: "fonts-wqy-microhei",
 
 _font_cache = {}
 
+# Output pixels per pixel of the drawing's coordinates: 1 for the pictures,
+# 2 for their @2x twins.  Everything that makes or measures an image goes
+# through the helpers below, which apply it.
+K = 1
+
 
 def font(path, size):
-    key = (path, size)
+    key = (path, size, K)
     if key not in _font_cache:
         if not os.path.exists(path):
             sys.exit("skingen: font %s is missing; install it with: apt-get install %s"
                      % (path, FONT_PACKAGES[path]))
-        _font_cache[key] = ImageFont.truetype(path, size)
+        _font_cache[key] = ImageFont.truetype(path, size * K)
     return _font_cache[key]
+
+
+def new(mode, size, colour=0):
+    """A new image of `size` drawing pixels."""
+    return Image.new(mode, (size[0] * K, size[1] * K), colour)
+
+
+def box_k(b):
+    """A box (or point) of drawing pixels in output pixels."""
+    return tuple(v * K for v in b)
+
+
+def pixel_box(x0, y0, x1, y1):
+    """Pillow's inclusive rectangle covering drawing pixels x0..x1, y0..y1."""
+    return (x0 * K, y0 * K, x1 * K + K - 1, y1 * K + K - 1)
+
+
+def blur(radius):
+    return ImageFilter.GaussianBlur(radius * K)
+
+
+def max_filter(size):
+    n = size * K
+    return ImageFilter.MaxFilter(n if n % 2 else n + 1)
+
+
+def shift(im, dx, dy):
+    return ImageChops.offset(im, dx * K, dy * K)
+
+
+def size_of(im):
+    """An image's size in drawing pixels."""
+    return im.size[0] // K, im.size[1] // K
 
 
 # --------------------------------------------------------------------------
@@ -252,18 +294,18 @@ def stops_at(stops, t):
 def vgrad(w, h, stops, y0=0, span=None):
     """A vertical gradient w x h; row y has the colour at (y - y0 + .5) / span."""
     span = span or h
-    col = Image.new("RGB", (1, h))
-    for y in range(h):
-        col.putpixel((0, y), stops_at(stops, (y - y0 + 0.5) / span))
-    return col.resize((w, h), NEAREST)
+    col = Image.new("RGB", (1, h * K))
+    for y in range(h * K):
+        col.putpixel((0, y), stops_at(stops, ((y + 0.5) / K - y0) / span))
+    return col.resize((w * K, h * K), NEAREST)
 
 
 def rows_image(w, rows):
     """An image w wide whose row y has the colour rows[y]."""
-    col = Image.new("RGB", (1, len(rows)))
-    for y, c in enumerate(rows):
-        col.putpixel((0, y), c)
-    return col.resize((w, len(rows)), NEAREST)
+    col = Image.new("RGB", (1, len(rows) * K))
+    for y in range(len(rows) * K):
+        col.putpixel((0, y), rows[y // K])
+    return col.resize((w * K, len(rows) * K), NEAREST)
 
 
 def rrect_points(box, radii):
@@ -292,12 +334,12 @@ class Mask:
 
     def __init__(self, w, h):
         self.w, self.h = w, h
-        self.im = Image.new("L", (w * SS, h * SS), 0)
+        self.im = Image.new("L", (w * SS * K, h * SS * K), 0)
         self.d = ImageDraw.Draw(self.im)
 
     @staticmethod
     def _p(pts):
-        return [(x * SS - 0.5, y * SS - 0.5) for x, y in pts]
+        return [(x * SS * K - 0.5, y * SS * K - 0.5) for x, y in pts]
 
     def poly(self, pts, fill=255):
         self.d.polygon(self._p(pts), fill=fill)
@@ -310,19 +352,19 @@ class Mask:
         # Pillow fills polygons including their outline, half a (large) pixel
         # beyond the true edge; pulling the outline in by that much makes
         # straight edges land exactly on pixel boundaries.
-        e = 0.5 / SS
+        e = 0.5 / (SS * K)
         radii = r if isinstance(r, tuple) else (r, r, r, r)
         x0, y0, x1, y1 = box
         pts = rrect_points((x0 + e, y0 + e, x1 - e, y1 - e), [max(0, q - e) for q in radii])
         return self.poly(pts, fill)
 
     def ellipse(self, cx, cy, rx, ry, fill=255):
-        self.d.ellipse([(cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS - 1, (cy + ry) * SS - 1],
-                       fill=fill)
+        s = SS * K
+        self.d.ellipse([(cx - rx) * s, (cy - ry) * s, (cx + rx) * s - 1, (cy + ry) * s - 1], fill=fill)
         return self
 
     def line(self, pts, width, fill=255):
-        w = max(1, int(round(width * SS)))
+        w = max(1, int(round(width * SS * K)))
         self.d.line(self._p(pts), fill=fill, width=w, joint="curve")
         r = width / 2
         for x, y in (pts[0], pts[-1]):       # round caps
@@ -346,15 +388,15 @@ class Mask:
         return self
 
     def get(self, offset=(0, 0)):
-        m = self.im.resize((self.w, self.h), BOX)
+        m = self.im.resize((self.w * K, self.h * K), BOX)
         if offset != (0, 0):
-            m = ImageChops.offset(m, *offset)
+            m = shift(m, *offset)
         return m
 
 
 def text_mask(size, xy, text, fnt, anchor="la"):
-    m = Image.new("L", size, 0)
-    ImageDraw.Draw(m).text(xy, text, fill=255, font=fnt, anchor=anchor)
+    m = new("L", size)
+    ImageDraw.Draw(m).text(box_k(xy), text, fill=255, font=fnt, anchor=anchor)
     return m
 
 
@@ -487,16 +529,16 @@ def frame_pieces():
     ring = Mask(w, h).rrect((1, 1, w - 1, h - 1), tuple(max(0, c - 1) for c in corners)).get()
     body = Mask(w, h).rrect((2, 2, w - 2, h - 2), tuple(max(0, c - 2) for c in corners)).get()
 
-    img = Image.new("RGB", (w, h), (0, 0, 0))
+    img = new("RGB", (w, h), (0, 0, 0))
     paint(img, EDGE_DARK, outer)
     paint(img, GOLD_RING, ring)
     body_rows = [BAR[max(2, y)] if y < BAR_HEIGHT else MAROON for y in range(h)]
     paint(img, rows_image(w, body_rows), body)
-    img.paste((0, 0, 0), (3, BAR_HEIGHT, w - 3, h - 3))      # where the game page lies
+    img.paste((0, 0, 0), box_k((3, BAR_HEIGHT, w - 3, h - 3)))      # where the game page lies
     img = img.convert("RGBA")
     img.putalpha(outer)
 
-    cut = lambda x, y, cw, ch: img.crop((x, y, x + cw, y + ch))
+    cut = lambda x, y, cw, ch: img.crop(box_k((x, y, x + cw, y + ch)))
     sizes = {n: PICTURES[n][2:4] for n in EDGE_PICTURES}
     pieces = {
         9: cut(0, 0, *sizes[9]),
@@ -508,7 +550,7 @@ def frame_pieces():
         15: cut(6, h - sizes[15][1], *sizes[15]),
         16: cut(w - sizes[16][0], h - sizes[16][1], *sizes[16]),
     }
-    assert pieces[10].size == (58, 27)
+    assert size_of(pieces[10]) == (58, 27)
     return pieces
 
 
@@ -597,11 +639,11 @@ def change_button_frames(number):
     looks = {"normal": ((116, 82, 38), (66, 42, 18), (198, 158, 86), 0.18),
              "pressed": ((54, 34, 14), (84, 58, 26), (150, 116, 60), 0),
              "hover": ((152, 110, 52), (94, 62, 28), (238, 198, 112), 0.3)}
-    return plate_button_frames(w, h, Image.new("RGB", (w, h), (0, 0, 0)), looks)
+    return plate_button_frames(w, h, new("RGB", (w, h), (0, 0, 0)), looks)
 
 
 def draw_sheet():
-    sheet = Image.new("RGBA", SHEET_SIZE, (0, 0, 0, 0))
+    sheet = new("RGBA", SHEET_SIZE, (0, 0, 0, 0))
     drawn = dict(frame_pieces())
     for n in TITLE_ICONS:
         drawn[n] = icon_button_frames(n)
@@ -614,10 +656,10 @@ def draw_sheet():
         frames = drawn[n] if isinstance(drawn[n], list) else [drawn[n]]
         assert len(frames) == count
         for k, frame in enumerate(frames):
-            assert frame.size == (w, h), (n, frame.size)
+            assert frame.size == (w * K, h * K), (n, frame.size)
             fy = y + k * (h + gap)
             assert 0 <= x and x + w <= SHEET_SIZE[0] and 0 <= fy and fy + h <= SHEET_SIZE[1], n
-            sheet.paste(frame.convert("RGBA"), (x, fy))
+            sheet.paste(frame.convert("RGBA"), box_k((x, fy)))
     return sheet
 
 
@@ -686,21 +728,22 @@ def draw_scene(w, h):
                        (0.60, (196, 82, 62)), (0.68, (242, 150, 78)), (0.74, (250, 196, 120))])
 
     # Stars, fading out towards the glowing horizon.
-    stars = Image.new("L", (w, h), 0)
+    stars = new("L", (w, h))
     sd = ImageDraw.Draw(stars)
     for _ in range(260):
         x, y = rng.randrange(w), int(rng.random() ** 1.6 * 380)
         v = int(rng.uniform(60, 255) * max(0.0, 1 - y / 400))
-        sd.point((x, y), fill=v)
+        sd.rectangle(pixel_box(x, y, x, y), fill=v)
         if rng.random() < 0.12:
-            sd.point([(x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)], fill=v // 2)
+            for px, py in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+                sd.rectangle(pixel_box(px, py, px, py), fill=v // 2)
     paint(img, (255, 246, 226), stars)
 
     # The moon and its halo.
     mx, my, mr = 650, 176, 44
-    halo = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(halo).ellipse((mx - 120, my - 120, mx + 120, my + 120), fill=120)
-    paint(img, (255, 214, 170), halo.filter(ImageFilter.GaussianBlur(60)))
+    halo = new("L", (w, h))
+    ImageDraw.Draw(halo).ellipse(box_k((mx - 120, my - 120, mx + 120, my + 120)), fill=120)
+    paint(img, (255, 214, 170), halo.filter(blur(60)))
     paint(img, vgrad(w, h, [(0, (255, 248, 226)), (1, (250, 216, 170))], my - mr, 2 * mr),
           Mask(w, h).ellipse(mx, my, mr, mr).get())
     craters = Mask(w, h)
@@ -736,41 +779,42 @@ def draw_scene(w, h):
         paint(img, vgrad(w, h, [(0, lerp(colour, (255, 255, 255), 0.05)), (1, colour)], top, 160),
               m.get())
         if i == 1:
-            lit = Image.new("L", (w, h), 0)
+            lit = new("L", (w, h))
             for x, y in castle_windows(castle_x, castle_base):
-                ImageDraw.Draw(lit).rectangle((x - 1, y - 3, x + 1, y + 3), fill=255)
-            glow = lit.filter(ImageFilter.GaussianBlur(4)).point(lambda v: min(255, v * 3))
+                ImageDraw.Draw(lit).rectangle(pixel_box(x - 1, y - 3, x + 1, y + 3), fill=255)
+            glow = lit.filter(blur(4)).point(lambda v: min(255, v * 3))
             paint(img, (255, 170, 80), glow, 0.7)
             paint(img, (255, 228, 150), lit)
         # Warm haze in the valley below the ridge; a pure Gaussian band, so it
         # has no visible edge.
-        fog = Image.new("L", (1, h), 0)
-        for y in range(h):
-            fog.putpixel((0, y), int(round(70 * math.exp(-((y - base - 30) / 40.0) ** 2))))
-        fog = fog.resize((w, h), NEAREST)
+        fog = Image.new("L", (1, h * K), 0)
+        for y in range(h * K):
+            fy = (y + 0.5) / K - 0.5
+            fog.putpixel((0, y), int(round(70 * math.exp(-((fy - base - 30) / 40.0) ** 2))))
+        fog = fog.resize((w * K, h * K), NEAREST)
         haze = (250, 170, 120) if i < 2 else (150, 70, 80)
         paint(img, haze, fog, 0.8 if i < 3 else 0.3)
 
     # Darken the corners a little.
-    vignette = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(vignette).ellipse((-w * 0.15, -h * 0.35, w * 1.15, h * 1.25), fill=255)
-    vignette = ImageChops.invert(vignette.filter(ImageFilter.GaussianBlur(120)))
+    vignette = new("L", (w, h))
+    ImageDraw.Draw(vignette).ellipse(box_k((-w * 0.15, -h * 0.35, w * 1.15, h * 1.25)), fill=255)
+    vignette = ImageChops.invert(vignette.filter(blur(120)))
     paint(img, (8, 2, 6), vignette, 0.75)
     return img
 
 
 def draw_wordmark(img):
-    w, h = img.size
+    w, h = size_of(img)
     x, y = 64, 82
     big = font(FONT_SERIF_BOLD, 108)
     m = text_mask((w, h), (x, y), "TAMSEL", big)
-    shadow = ImageChops.offset(m, 3, 5).filter(ImageFilter.GaussianBlur(6))
+    shadow = shift(m, 3, 5).filter(blur(6))
     paint(img, (10, 2, 4), shadow, 0.85)
-    glow = m.filter(ImageFilter.MaxFilter(9)).filter(ImageFilter.GaussianBlur(10))
+    glow = m.filter(max_filter(9)).filter(blur(10))
     paint(img, (255, 150, 60), glow, 0.35)
-    outline = m.filter(ImageFilter.MaxFilter(5))
+    outline = m.filter(max_filter(5))
     paint(img, (58, 12, 10), outline)
-    bbox = m.getbbox()
+    bbox = tuple(v // K for v in m.getbbox())
     paint(img, vgrad(w, h, [(0, (255, 246, 204)), (0.45, (244, 200, 110)), (0.55, (206, 146, 60)),
                              (1, (255, 214, 130))], bbox[1], bbox[3] - bbox[1]), m)
 
@@ -778,16 +822,16 @@ def draw_wordmark(img):
     cx = (bbox[0] + bbox[2]) // 2
     letters = "ONLINE"
     spacing = 22
-    widths = [small.getlength(c) for c in letters]
+    widths = [small.getlength(c) / K for c in letters]
     total = sum(widths) + spacing * (len(letters) - 1)
     lx = cx - total / 2
     ly = bbox[3] + 18
-    sm = Image.new("L", (w, h), 0)
+    sm = new("L", (w, h))
     sdraw = ImageDraw.Draw(sm)
     for c, cw in zip(letters, widths):
-        sdraw.text((lx, ly), c, font=small, fill=255)
+        sdraw.text(box_k((lx, ly)), c, font=small, fill=255)
         lx += cw + spacing
-    paint(img, (20, 4, 6), ImageChops.offset(sm, 2, 2).filter(ImageFilter.GaussianBlur(2)), 0.8)
+    paint(img, (20, 4, 6), shift(sm, 2, 2).filter(blur(2)), 0.8)
     paint(img, (246, 222, 168), sm)
     rule = Mask(w, h)
     rule.rect((bbox[0] + 6, ly + 15, cx - total / 2 - 18, ly + 16))
@@ -798,16 +842,16 @@ def draw_wordmark(img):
 
     tag = font(FONT_CJK, 26)
     tm = text_mask((w, h), (cx, ly + 52), "热血征途 · 一触即发", tag, anchor="mt")
-    paint(img, (20, 4, 6), ImageChops.offset(tm, 2, 2).filter(ImageFilter.GaussianBlur(2)), 0.9)
+    paint(img, (20, 4, 6), shift(tm, 2, 2).filter(blur(2)), 0.9)
     paint(img, (255, 236, 200), tm)
 
 
 def draw_login_frame(img):
-    w, h = img.size
+    w, h = size_of(img)
     px, py, pw, ph = PAGE
     outer = (px - 20, py - 60, px + pw + 20, py + ph + 20)
     plate = Mask(w, h).rrect(outer, 12).get()
-    paint(img, (0, 0, 0), plate.filter(ImageFilter.GaussianBlur(8)), 0.55)
+    paint(img, (0, 0, 0), plate.filter(blur(8)), 0.55)
     paint(img, vgrad(w, h, [(0, (58, 14, 20)), (1, (26, 6, 12))], outer[1], outer[3] - outer[1]),
           plate, 0.9)
     paint(img, (196, 154, 78), Mask(w, h).ring(outer, 12, 2).get())
@@ -848,16 +892,16 @@ def draw_login_frame(img):
 
 
 def draw_panel_chrome(img):
-    w, h = img.size
+    w, h = size_of(img)
     x0, y0, x1, y1 = PANEL
     # Darker strip under the window's own caption row.
-    top = Image.new("L", (w, h), 0)
+    top = new("L", (w, h))
     td = ImageDraw.Draw(top)
     for y in range(y0, y0 + 70):
-        td.line((x0, y, x1, y), fill=int(170 * (1 - (y - y0) / 70.0) ** 1.5))
+        td.rectangle(pixel_box(x0, y, x1, y), fill=int(170 * (1 - (y - y0) / 70.0) ** 1.5))
     paint(img, (6, 2, 8), top)
-    emblem = draw_medallion((30, 30), img.crop((30, 20, 60, 50)))
-    img.paste(emblem, (30, 20))
+    emblem = draw_medallion((30, 30), img.crop(box_k((30, 20, 60, 50))))
+    img.paste(emblem, box_k((30, 20)))
     paint(img, (255, 236, 196), text_mask((w, h), (70, 35), "Tamsel-Online",
                                           font(FONT_SANS_BOLD, 16), anchor="lm"))
     paint(img, (214, 184, 140), text_mask((w, h), (210, 35), "游戏登录器",
@@ -896,8 +940,8 @@ def draw_launcher():
     rim2 = Mask(w, h).ring((x0 + 1, y0 + 1, x1 - 1, y1 - 1), PANEL_RADIUS - 1, 1).get()
     paint(scene, (176, 136, 66), rim2, 0.75)
 
-    shadow = ImageChops.offset(body, 0, 4).filter(ImageFilter.GaussianBlur(5))
-    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    shadow = shift(body, 0, 4).filter(blur(5))
+    out = new("RGBA", (w, h), (0, 0, 0, 0))
     out.putalpha(scaled(shadow, 0.62))
     panel = scene.convert("RGBA")
     panel.putalpha(body)
@@ -918,7 +962,7 @@ def link_button_looks(background, link):
         w, h = CAPTION_BUTTON_SIZE
     else:
         w, h = LINK_BUTTON_SIZE
-    under = background.crop((x, y, x + w, y + h))
+    under = background.crop(box_k((x, y, x + w, y + h)))
     assert under.getextrema()[3] == (255, 255), "link button over a transparent area"
     under = under.convert("RGB")
     looks = {}
@@ -950,7 +994,7 @@ def link_button_looks(background, link):
                            "d": ((40, 7, 9), (70, 16, 18), (150, 112, 52), (220, 190, 140))}
             top, bottom, border, ink = colours[state]
             box = (1, 1, w - 1, h - 1)
-            paint(im, (0, 0, 0), Mask(w, h).rrect(box, 8).get().filter(ImageFilter.GaussianBlur(1.5)),
+            paint(im, (0, 0, 0), Mask(w, h).rrect(box, 8).get().filter(blur(1.5)),
                   0.5)
             paint(im, vgrad(w, h, [(0, top), (1, bottom)]), Mask(w, h).rrect(box, 7).get())
             if state != "d":
@@ -1130,14 +1174,16 @@ def main(argv):
 
     with open(os.path.join(out, "cg.txt"), "wb") as f:
         f.write(write_ini())
-    save_png(draw_sheet(), os.path.join(out, "style.png"))
-    save_png(draw_logo(), os.path.join(out, "logo.png"))
-    background = draw_launcher()
-    save_png(background, os.path.join(out, "main1.png"))
-    for n, link in enumerate(LINKS, 1):
-        if link["type"] in (1, 2, 3):
-            for state, im in link_button_looks(background, link).items():
-                save_png(im, os.path.join(out, "%d_%s.png" % (n, state)))
+    global K
+    for K, suffix in ((1, ""), (2, "@2x")):
+        save_png(draw_sheet(), os.path.join(out, "style%s.png" % suffix))
+        save_png(draw_logo(), os.path.join(out, "logo%s.png" % suffix))
+        background = draw_launcher()
+        save_png(background, os.path.join(out, "main1%s.png" % suffix))
+        for n, link in enumerate(LINKS, 1):
+            if link["type"] in (1, 2, 3):
+                for state, im in link_button_looks(background, link).items():
+                    save_png(im, os.path.join(out, "%d_%s%s.png" % (n, state, suffix)))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,13 @@
 // The GTK peer's platform-control operations: check state, static pictures, combo boxes.
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "sys/CodePage.h"
 #include "ui/App.h"
 #include "ui/Messages.h"
+#include "ui/PictureScale.h"
 #include "ui/gtk/GtkPeer.h"
 #include "ui/gtk/GtkPixbuf.h"
 
@@ -48,7 +52,30 @@ int GtkPeer::GetCheck() const {
 
 void GtkPeer::SetStaticBitmap(const Bitmap& bitmap) {
   if (kind_ != WindowKind::StaticBitmap) return;
-  gtk_image_set_from_pixbuf(GTK_IMAGE(control_), PixbufFrom(bitmap).get());
+  const int scale = ScaleFactor();
+  if (scale == 1 || bitmap.Empty()) {
+    gtk_image_set_from_pixbuf(GTK_IMAGE(control_), PixbufFrom(bitmap).get());
+    return;
+  }
+  // In device pixels with the window's device scale: GTK shows it at its size in skin units,
+  // drawn from the picture's doubled twin or resampled smoothly, never stretched by GTK.
+  const PictureChoice choice = PictureFor(bitmap, scale);
+  const Size device{bitmap.Width() * scale, bitmap.Height() * scale};
+  const std::vector<std::uint32_t> pixels =
+      ResamplePremultiplied(choice.picture, {0, 0, choice.picture.Width(), choice.picture.Height()}, device);
+  auto surface = GObjectRef<cairo_surface_t>::Adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device.cx, device.cy));
+  if (pixels.empty() || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < device.cy; ++y) {
+    // Cairo's ARGB32 is the same native-endian premultiplied word.
+    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, pixels.data() + static_cast<std::size_t>(y) * device.cx,
+                static_cast<std::size_t>(device.cx) * 4);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  cairo_surface_set_device_scale(surface.get(), scale, scale);
+  gtk_image_set_from_surface(GTK_IMAGE(control_), surface.get());
 }
 
 GtkTreeModel* GtkPeer::ComboModel() const {

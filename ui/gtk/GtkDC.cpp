@@ -1,8 +1,11 @@
 #include "ui/gtk/GtkDC.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 #include "sys/CodePage.h"
+#include "ui/PictureScale.h"
 #include "ui/PixelOps.h"
 #include "ui/gtk/GObjectRef.h"
 
@@ -42,22 +45,46 @@ void GtkDC::FillSolidRect(const Rect& rect, Colour colour) {
   cairo_restore(cr_);
 }
 
+double GtkDC::DeviceScale() const {
+  double x = 1, y = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr_), &x, &y);
+  return x;
+}
+
 void GtkDC::DrawBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source) {
   if (bitmap.Empty() || dest.IsEmpty() || source.IsEmpty()) return;
-  const Bitmap premultiplied = ToPremultiplied(bitmap);
+  // Skin units here; the target's device scale is the window's (GTK sets it). From 150 % on the
+  // picture's doubled twin is drawn where there is one.
+  const double scale = DeviceScale();
+  const PictureChoice choice = PictureFor(bitmap, scale);
+  const Rect from = ToDevice(source, choice.pictureScale).Intersect({0, 0, choice.picture.Width(), choice.picture.Height()});
+  if (from.IsEmpty()) return;
+  const Bitmap premultiplied = ToPremultiplied(choice.picture);
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, premultiplied.Width());
   if (stride != static_cast<int>(premultiplied.Stride())) return;
+  // Only the source rectangle is the pattern, its edges padded: a smooth filter never reads the
+  // neighbouring frames of a sprite sheet.
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      const_cast<unsigned char*>(premultiplied.Row(0)), CAIRO_FORMAT_ARGB32, premultiplied.Width(),
-      premultiplied.Height(), stride);
+      const_cast<unsigned char*>(premultiplied.Row(from.top)) + 4 * static_cast<std::ptrdiff_t>(from.left),
+      CAIRO_FORMAT_ARGB32, from.Width(), from.Height(), stride);
+  const double toX = static_cast<double>(dest.Width()) / from.Width();
+  const double toY = static_cast<double>(dest.Height()) / from.Height();
   cairo_save(cr_);
   cairo_rectangle(cr_, dest.left, dest.top, dest.Width(), dest.Height());
   cairo_clip(cr_);
   cairo_translate(cr_, dest.left, dest.top);
-  cairo_scale(cr_, static_cast<double>(dest.Width()) / source.Width(), static_cast<double>(dest.Height()) / source.Height());
-  cairo_set_source_surface(cr_, surface, -source.left, -source.top);
-  // Nearest pixel, no smoothing, as the platform's stretched copies.
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+  cairo_scale(cr_, toX, toY);
+  cairo_set_source_surface(cr_, surface, 0, 0);
+  // One picture pixel to one device pixel is copied exactly, and so is the platform's own
+  // stretch at 96 DPI (nearest pixel, no smoothing); any other size is filtered smoothly.
+  const bool oneToOne = std::abs(toX * scale - 1) < 1e-9 && std::abs(toY * scale - 1) < 1e-9;
+  cairo_pattern_t* pattern = cairo_get_source(cr_);
+  if (oneToOne || scale == 1.0) {
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  } else {
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  }
   cairo_paint(cr_);
   cairo_restore(cr_);
   cairo_surface_destroy(surface);

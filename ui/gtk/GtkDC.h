@@ -25,6 +25,9 @@ class GtkDC : public CDC {
   int MaxCharWidth(const FontSpec& font) override;
 
  private:
+  // Device pixels per skin unit of the target (GTK's scale factor for a window's surface).
+  double DeviceScale() const;
+
   cairo_t* cr_;
 };
 

@@ -4,45 +4,61 @@
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+
 #include "ui/gtk/GtkPeer.h"
 
 namespace ui::gtk {
 
+int GtkPeer::ScaleFactor() const {
+  GtkWidget* widget = window_ ? window_.get() : container_.get();
+  return widget ? std::max(1, gtk_widget_get_scale_factor(widget)) : 1;
+}
+
 backend::LayeredFrame GtkPeer::BeginLayeredFrame(Size size) {
   if (size.cx <= 0 || size.cy <= 0) return {};
-  if (frame_ && (cairo_image_surface_get_width(frame_.get()) != size.cx ||
-                 cairo_image_surface_get_height(frame_.get()) != size.cy)) {
+  // GTK's geometry is in logical pixels, the skin's units; the frame is in device pixels, with
+  // the device scale set so that GTK's paint of the window draws it one to one.
+  const int scale = ScaleFactor();
+  if (frame_ && (cairo_image_surface_get_width(frame_.get()) != size.cx * scale ||
+                 cairo_image_surface_get_height(frame_.get()) != size.cy * scale)) {
     frame_.Reset();
   }
   if (!frame_) {
     // An image the X server can take straight from shared memory, when the window has one:
-    // the push then copies nothing on this side.
+    // the push then copies nothing on this side. (Its size is in device pixels; the last
+    // argument only sets its device scale.)
     if (window_) gtk_widget_realize(window_.get());
     GdkWindow* gdkWindow = window_ ? gtk_widget_get_window(window_.get()) : nullptr;
     frame_ = GObjectRef<cairo_surface_t>::Adopt(
-        gdkWindow ? gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_ARGB32, size.cx, size.cy, 1)
-                  : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx, size.cy));
-    if (cairo_surface_status(frame_.get()) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(frame_.get())) {
+        gdkWindow ? gdk_window_create_similar_image_surface(gdkWindow, CAIRO_FORMAT_ARGB32, size.cx * scale,
+                                                            size.cy * scale, scale)
+                  : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.cx * scale, size.cy * scale));
+    if (cairo_surface_status(frame_.get()) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(frame_.get()) ||
+        cairo_image_surface_get_width(frame_.get()) != size.cx * scale) {
       frame_.Reset();
       return {};
     }
+    cairo_surface_set_device_scale(frame_.get(), scale, scale);
   }
   cairo_surface_flush(frame_.get());
   // Cairo's ARGB32 is native-endian premultiplied: blue, green, red, alpha bytes here.
-  return {cairo_image_surface_get_data(frame_.get()), size.cx, size.cy,
-          static_cast<std::size_t>(cairo_image_surface_get_stride(frame_.get()))};
+  return {cairo_image_surface_get_data(frame_.get()), size.cx * scale, size.cy * scale,
+          static_cast<std::size_t>(cairo_image_surface_get_stride(frame_.get())), static_cast<double>(scale)};
 }
 
 void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
   if (!frame_) return;
   cairo_surface_mark_dirty(frame_.get());
+  const int scale = ScaleFactor();
   const int width = cairo_image_surface_get_width(frame_.get());
   const int height = cairo_image_surface_get_height(frame_.get());
+  const Rect target = Rect::FromPointSize(screenTopLeft, {width / scale, height / scale});
   // The shape: runs of pixels that are not fully transparent, so that clicks on transparent
-  // pixels go to whatever lies below, as with the platform's per-pixel-alpha windows. The X
-  // server is told only when it changed.
+  // pixels go to whatever lies below, as with the platform's per-pixel-alpha windows. It is in
+  // logical pixels: one is in the shape when any of the device pixels it covers is not fully
+  // transparent. The X server is told only when it changed.
   if (sameAlpha && shapeApplied_) {
-    const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
     const bool moved = target != rect_;
     if (moved) Move(target, false);
     PushFrame(moved);
@@ -52,13 +68,19 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
   shape.reserve(frameShape_.size());
   const unsigned char* data = cairo_image_surface_get_data(frame_.get());
   const int stride = cairo_image_surface_get_stride(frame_.get());
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+  std::vector<unsigned char> covered(static_cast<std::size_t>(width / scale));
+  for (int y = 0; y < height / scale; ++y) {
+    std::fill(covered.begin(), covered.end(), 0);
+    for (int dy = 0; dy < scale; ++dy) {
+      const unsigned char* row = data + static_cast<std::ptrdiff_t>(y * scale + dy) * stride;
+      for (int x = 0; x < width; ++x) covered[static_cast<std::size_t>(x / scale)] |= row[4 * x + 3];
+    }
+    const int units = width / scale;
     int x = 0;
-    while (x < width) {
-      while (x < width && row[4 * x + 3] == 0) ++x;
+    while (x < units) {
+      while (x < units && covered[static_cast<std::size_t>(x)] == 0) ++x;
       const int start = x;
-      while (x < width && row[4 * x + 3] != 0) ++x;
+      while (x < units && covered[static_cast<std::size_t>(x)] != 0) ++x;
       if (x > start) shape.push_back({start, y, x, y + 1});
     }
   }
@@ -67,7 +89,6 @@ void GtkPeer::EndLayeredFrame(Point screenTopLeft, bool sameAlpha) {
     shapeApplied_ = true;
     UpdateShapes();
   }
-  const Rect target = Rect::FromPointSize(screenTopLeft, {width, height});
   const bool moved = target != rect_;
   if (moved) Move(target, false);
   PushFrame(moved);
@@ -83,11 +104,16 @@ void GtkPeer::PushFrame(bool moved) {
     gtk_widget_queue_draw(container_.get());
     return;
   }
+  // The X window is in device pixels, as the frame's buffer is: the target gets the frame's
+  // device scale, so the copy is one to one.
   const int width = cairo_image_surface_get_width(frame_.get());
   const int height = cairo_image_surface_get_height(frame_.get());
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(frame_.get(), &scaleX, &scaleY);
   cairo_surface_t* target =
       cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow),
                                 GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdkWindow)), width, height);
+  cairo_surface_set_device_scale(target, scaleX, scaleY);
   cairo_t* cr = cairo_create(target);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, frame_.get(), 0, 0);

@@ -42,6 +42,8 @@ class GtkPeer : public backend::WindowPeer, public backend::ControlPeer, public 
   void OnWindowState(const GdkEventWindowState* event);
   void ApplyPendingShape();
   GdkWindow* EventWindow() const;  // where the window's own mouse input arrives
+  // Device pixels per logical pixel (GTK's scale factor, GDK_SCALE): logical pixels are skin units.
+  int ScaleFactor() const;
 
   // WindowPeer
   void* NativeHandle() const override { return container_.get(); }

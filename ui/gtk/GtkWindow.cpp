@@ -506,7 +506,10 @@ void GtkPeer::VerifyGeometry() {
   unsigned int width = 0, height = 0, border = 0, depth = 0;
   if (!XGetGeometry(display, xid, &root, &x, &y, &width, &height, &border, &depth)) return;
   if (!XTranslateCoordinates(display, xid, root, 0, 0, &rootX, &rootY, &child)) return;
-  const Rect now{rootX, rootY, rootX + static_cast<int>(width), rootY + static_cast<int>(height)};
+  // The X server speaks device pixels; the window object, as GTK, logical ones.
+  const int scale = ScaleFactor();
+  const Rect now{rootX / scale, rootY / scale, (rootX + static_cast<int>(width)) / scale,
+                 (rootY + static_cast<int>(height)) / scale};
   if (now == rect_) {
     lastReading_.reset();
     return;

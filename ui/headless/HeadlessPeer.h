@@ -30,6 +30,7 @@ struct HotKeyEntry {
 struct Backend {
   Rect workArea{0, 0, 1920, 1040};
   Size screen{1920, 1080};
+  double scale = 1.0;  // device pixels per skin unit of the layered frames
   Rect captionFrame = kStandardCaptionFrame;
   Point cursor;
   CWnd* focus = nullptr;
@@ -258,7 +259,9 @@ class HeadlessPeer : public backend::WindowPeer, public backend::ControlPeer, pu
   Rect normal_;
   Size baseUnits_{6, 13};
   std::vector<std::uint8_t> frame_;
-  Size frameSize_;
+  Size frameSize_;      // device pixels
+  Size frameUnits_;     // skin units
+  double frameScale_ = 1.0;
 };
 
 HeadlessPeer* PeerOf(const CWnd& window);

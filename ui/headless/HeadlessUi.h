@@ -31,8 +31,9 @@ struct WindowState {
   Colour colourKey = 0;
   int layeredPushes = 0;
   int layeredBufferReleases = 0;  // ReleaseFrameBuffer calls with a buffer to let go
-  std::vector<std::uint8_t> layeredPixels;  // the last pushed premultiplied frame
-  Size layeredSize;
+  std::vector<std::uint8_t> layeredPixels;  // the last pushed premultiplied frame, device pixels
+  Size layeredSize;                         // its size in device pixels
+  double layeredScale = 1.0;                // its device pixels per skin unit
   int check = 0;
   Bitmap staticBitmap;
   std::vector<std::string> comboItems;
@@ -49,6 +50,9 @@ const WindowState& State(const CWnd& window);
 // the frame a caption style adds (default 3, 26, 3, 3 on left, top, right, bottom).
 void SetWorkArea(const Rect& area);
 void SetScreenSize(Size size);
+// The screen's scale: device pixels per skin unit (1 at 96 DPI, 2 at 200 %). Geometry stays in
+// skin units, as on every backend; only the layered frames are made in device pixels.
+void SetScreenScale(double scale);
 void SetCaptionFrame(int left, int top, int right, int bottom);
 // The platform refuses to create every window for which `refuse` answers true (null: none), as
 // it does when it runs out of resources. Reset clears it.

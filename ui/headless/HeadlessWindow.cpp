@@ -2,6 +2,9 @@
 // painting is recorded. The controls' and the layered surface's faces of the peer are in
 // HeadlessControls.cpp and HeadlessLayered.cpp, injected input in HeadlessInput.cpp, the queue,
 // timers, hot keys and tray in HeadlessServices.cpp.
+#include <algorithm>
+#include <cmath>
+
 #include "ui/Dialog.h"
 #include "ui/UiThread.h"
 #include "ui/headless/HeadlessPeer.h"
@@ -48,6 +51,7 @@ void Reset() {
   Backend& b = The();
   b.workArea = {0, 0, 1920, 1040};
   b.screen = {1920, 1080};
+  b.scale = 1.0;
   b.captionFrame = kStandardCaptionFrame;
   b.cursor = {};
   b.focus = b.active = b.pressedControl = nullptr;
@@ -70,6 +74,7 @@ void RefuseCreation(std::function<bool(const CreateStruct& create)> refuse) { Th
 
 void SetWorkArea(const Rect& area) { The().workArea = area; }
 void SetScreenSize(Size size) { The().screen = size; }
+void SetScreenScale(double scale) { The().scale = scale > 0 ? scale : 1.0; }
 void SetCaptionFrame(int left, int top, int right, int bottom) { The().captionFrame = {left, top, right, bottom}; }
 
 std::vector<CWnd*> TopLevelWindows() {
@@ -81,6 +86,27 @@ std::vector<CWnd*> TopLevelWindows() {
   return result;
 }
 
+namespace {
+
+bool LayeredUnitTransparent(const WindowState& state, Point local) {
+  const double scale = state.layeredScale;
+  const int left = static_cast<int>(std::floor(local.x * scale));
+  const int top = static_cast<int>(std::floor(local.y * scale));
+  const int right = std::min(state.layeredSize.cx, static_cast<int>(std::ceil((local.x + 1) * scale)));
+  const int bottom = std::min(state.layeredSize.cy, static_cast<int>(std::ceil((local.y + 1) * scale)));
+  if (left >= right || top >= bottom) return false;  // outside the frame: the window's own area
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const std::size_t at =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(state.layeredSize.cx) + static_cast<std::size_t>(x)) * 4 + 3;
+      if (state.layeredPixels[at] != 0) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 CWnd* WindowFromPoint(Point screen) {
   for (CWnd* top : TopLevelWindows()) {
     const WindowState& state = State(*top);
@@ -89,11 +115,9 @@ CWnd* WindowFromPoint(Point screen) {
     if (!rect.Contains(screen)) continue;
     const Point local{screen.x - rect.left, screen.y - rect.top};
     if (state.hasRegion && !state.region.Contains(local)) continue;
-    if (state.layeredPushes > 0 && local.x < state.layeredSize.cx && local.y < state.layeredSize.cy) {
-      const std::size_t at = (static_cast<std::size_t>(local.y) * static_cast<std::size_t>(state.layeredSize.cx) +
-                              static_cast<std::size_t>(local.x)) * 4 + 3;
-      if (state.layeredPixels[at] == 0) continue;  // fully transparent: the click goes through
-    }
+    // Fully transparent: the click goes through. A skin unit is there for the pointer when any
+    // of the device pixels it covers is not, as the GTK backend's input shape makes it.
+    if (state.layeredPushes > 0 && LayeredUnitTransparent(state, local)) continue;
     CWnd* hit = ChildFromPoint(top, screen);
     // The key-coloured background of a colour-keyed window is not there for the pointer.
     if (hit == top && state.colourKeyed) continue;

@@ -2,12 +2,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <mutex>
 
 #include "ui/App.h"
 #include "ui/Dialog.h"
+#include "ui/PictureScale.h"
 #include "ui/win32/Win32Native.h"
 #include "ui/win32/Win32Peer.h"
 
@@ -101,6 +103,8 @@ bool PreTranslateNative(MSG& msg) {
 namespace ui::backend {
 
 bool InitializeUi() {
+  // Before any window exists: the awareness decides the pixels every window is made in.
+  win32::DeclareDpiAwareness();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = win32::ModuleInstance();
@@ -165,24 +169,39 @@ void PostTask(std::function<void()> task) {
   if (tasks.window && !PostMessageW(tasks.window, win32::kRunTasks, 0, 0)) ++tasks.unannounced;
 }
 
+// The screen in skin units: the system's device pixels at its DPI (the primary monitor's).
+namespace {
+
+int Units(int device, double scale) { return static_cast<int>(std::lround(device / scale)); }
+
+}  // namespace
+
 Rect WorkArea() {
   RECT r{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  return {r.left, r.top, r.right, r.bottom};
+  const double scale = win32::SystemScale();
+  return {Units(r.left, scale), Units(r.top, scale), Units(r.right, scale), Units(r.bottom, scale)};
 }
 
-Size ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+Size ScreenSize() {
+  const double scale = win32::SystemScale();
+  return {Units(GetSystemMetrics(SM_CXSCREEN), scale), Units(GetSystemMetrics(SM_CYSCREEN), scale)};
+}
 
 Point CursorPosition() {
   POINT p{};
   GetCursorPos(&p);
-  return {p.x, p.y};
+  const double scale = win32::SystemScale();
+  return {Units(p.x, scale), Units(p.y, scale)};
 }
 
 Rect AdjustWindowRect(const Rect& client, std::uint32_t style, std::uint32_t exStyle) {
-  RECT r{client.left, client.top, client.right, client.bottom};
+  // The frame's metrics are the system's device pixels: the client goes out and comes back in.
+  const double scale = win32::SystemScale();
+  const Rect device = ToDevice(client, scale);
+  RECT r{device.left, device.top, device.right, device.bottom};
   AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  return {r.left, r.top, r.right, r.bottom};
+  return {Units(r.left, scale), Units(r.top, scale), Units(r.right, scale), Units(r.bottom, scale)};
 }
 
 CWnd* FocusWindow() { return win32::NearestWindow(GetFocus()); }

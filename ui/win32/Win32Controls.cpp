@@ -1,6 +1,9 @@
 // The Win32 peer's platform-control operations: check state, static pictures, combo boxes.
 #include <windows.h>
 
+#include <cstring>
+
+#include "ui/PictureScale.h"
 #include "ui/win32/Win32Native.h"
 #include "ui/win32/Win32Peer.h"
 
@@ -9,7 +12,19 @@ namespace ui::win32 {
 void Win32Peer::SetCheck(int state) { SendMessageW(hwnd_, BM_SETCHECK, static_cast<WPARAM>(state), 0); }
 int Win32Peer::GetCheck() const { return static_cast<int>(SendMessageW(hwnd_, BM_GETCHECK, 0, 0)); }
 
-void Win32Peer::SetStaticBitmap(const Bitmap& bitmap) {
+void Win32Peer::SetStaticBitmap(const Bitmap& picture) {
+  // In the window's device pixels: from the doubled twin, or resampled smoothly by us.
+  Bitmap scaled;
+  const double scale = Scale();
+  if (scale != 1.0 && !picture.Empty()) {
+    const Size device{ToDevice(picture.Width()), ToDevice(picture.Height())};
+    const PictureChoice choice = PictureFor(picture, scale);
+    const auto pixels =
+        ResamplePremultiplied(choice.picture, {0, 0, choice.picture.Width(), choice.picture.Height()}, device);
+    scaled = Bitmap(device.cx, device.cy, 32, false);  // drawn as a plain copy, as the 1x picture is
+    if (!pixels.empty() && !scaled.Empty()) std::memcpy(scaled.Row(0), pixels.data(), pixels.size() * 4);
+  }
+  const Bitmap& bitmap = scaled.Empty() ? picture : scaled;
   GdiObject<HBITMAP> dib(MakeDib(bitmap));
   SendMessageW(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(dib.get()));
   staticBitmap_ = std::move(dib);  // the control does not take it over

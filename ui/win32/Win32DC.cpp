@@ -5,7 +5,9 @@
 #include <map>
 #include <tuple>
 #include <vector>
+#include <cstdint>
 
+#include "ui/PictureScale.h"
 #include "ui/PixelOps.h"
 #include "ui/win32/Win32Native.h"
 #include "ui/win32/Win32Peer.h"
@@ -68,9 +70,10 @@ HFONT FontFor(const FontSpec& font) {
   const FontKey key{font.face, font.pointSize, font.weight};
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second.get();
-  WindowDC screen(nullptr);
   LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(font.pointSize, GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+  // In skin units (96 DPI): a drawing surface of a window at another scale maps them to its
+  // device pixels, so that the text is drawn at the device's resolution.
+  lf.lfHeight = -MulDiv(font.pointSize, 96, 72);
   lf.lfWeight = font.weight;
   lf.lfCharSet = DEFAULT_CHARSET;
   const std::wstring face = Wide(font.face);
@@ -89,6 +92,42 @@ HBRUSH BrushFor(Colour colour) {
   return brush;
 }
 
+Win32DC::Win32DC(HDC dc, double scale) : dc_(dc), scale_(scale) {
+  if (scale_ == 1.0) return;
+  saved_ = SaveDC(dc_);
+  SetGraphicsMode(dc_, GM_ADVANCED);
+  const XFORM transform{static_cast<FLOAT>(scale_), 0, 0, static_cast<FLOAT>(scale_), 0, 0};
+  SetWorldTransform(dc_, &transform);
+}
+
+Win32DC::~Win32DC() {
+  if (saved_) RestoreDC(dc_, saved_);
+}
+
+void Win32DC::DrawScaledBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source) {
+  const PictureChoice choice = PictureFor(bitmap, scale_);
+  const Rect from =
+      ToDevice(source, choice.pictureScale).Intersect({0, 0, choice.picture.Width(), choice.picture.Height()});
+  const Rect to = ToDevice(dest, scale_);
+  if (from.IsEmpty() || to.IsEmpty()) return;
+  const std::vector<std::uint32_t> pixels = ResamplePremultiplied(choice.picture, from, to.GetSize());
+  if (pixels.empty()) return;
+  BITMAPINFO info{};
+  info.bmiHeader = TopDownDibHeader(to.Width(), to.Height(), 32);
+  void* bits = nullptr;
+  GdiObject<HBITMAP> dib(CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dib) return;
+  std::memcpy(bits, pixels.data(), pixels.size() * sizeof pixels[0]);
+  MemoryDC memory(dc_);
+  SelectedObject selected(memory.get(), dib.get());
+  // One to one in device pixels: the world transform is set aside for the copy.
+  ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dc_, to.left, to.top, to.Width(), to.Height(), memory.get(), 0, 0, to.Width(), to.Height(), blend);
+  const XFORM transform{static_cast<FLOAT>(scale_), 0, 0, static_cast<FLOAT>(scale_), 0, 0};
+  SetWorldTransform(dc_, &transform);
+}
+
 void Win32DC::FillSolidRect(const Rect& rect, Colour colour) {
   const COLORREF previous = SetBkColor(dc_, colour);
   const RECT r{rect.left, rect.top, rect.right, rect.bottom};
@@ -98,6 +137,10 @@ void Win32DC::FillSolidRect(const Rect& rect, Colour colour) {
 
 void Win32DC::DrawBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source) {
   if (bitmap.Empty() || dest.IsEmpty() || source.IsEmpty()) return;
+  if (scale_ != 1.0) {
+    DrawScaledBitmap(bitmap, dest, source);
+    return;
+  }
   if (bitmap.BitsPerPixel() == 32 && bitmap.HasAlpha()) {
     // AlphaBlend wants premultiplied pixels in a DIB section selected into a memory DC.
     const Bitmap premultiplied = ToPremultiplied(bitmap);

@@ -1,6 +1,9 @@
 #pragma once
 // The Win32 drawing surface: GDI on a device context the caller owns (a paint or window DC).
-// Texts go to the W functions as UTF-16; pictures with alpha are blended with AlphaBlend.
+// Texts go to the W functions as UTF-16; pictures with alpha are blended with AlphaBlend. Its
+// callers speak skin units: at a scale other than 1 a world transform maps them to the window's
+// device pixels (text and shapes are drawn at the device's resolution), and pictures are drawn
+// one to one in device pixels, from their doubled twin or resampled smoothly by us.
 #include <windows.h>
 
 #include "ui/DC.h"
@@ -9,7 +12,8 @@ namespace ui::win32 {
 
 class Win32DC : public CDC {
  public:
-  explicit Win32DC(HDC dc) : dc_(dc) {}
+  explicit Win32DC(HDC dc, double scale = 1.0);
+  ~Win32DC() override;
 
   void FillSolidRect(const Rect& rect, Colour colour) override;
   void DrawBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source) override;
@@ -22,7 +26,11 @@ class Win32DC : public CDC {
   int MaxCharWidth(const FontSpec& font) override;
 
  private:
+  void DrawScaledBitmap(const Bitmap& bitmap, const Rect& dest, const Rect& source);
+
   HDC dc_;
+  double scale_;
+  int saved_ = 0;
 };
 
 }  // namespace ui::win32

@@ -6,8 +6,11 @@
 
 namespace ui::win32 {
 
-backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
-  if (size.cx <= 0 || size.cy <= 0) return {};
+backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size units) {
+  if (units.cx <= 0 || units.cy <= 0) return {};
+  // The buffer is in the window's device pixels.
+  const double scale = Scale();
+  const Size size{ToDevice(units.cx), ToDevice(units.cy)};
   if (!frameBitmap_ || frameSize_ != size) {
     BITMAPINFO info{};
     info.bmiHeader = TopDownDibHeader(size.cx, size.cy, 32);  // rows top-down, as the frame is filled
@@ -19,7 +22,7 @@ backend::LayeredFrame Win32Peer::BeginLayeredFrame(Size size) {
     if (!frameBitmap_) return {};
   }
   GdiFlush();  // GDI is done with the bits before they are written directly
-  return {static_cast<std::uint8_t*>(frameBits_), size.cx, size.cy, static_cast<std::size_t>(size.cx) * 4};
+  return {static_cast<std::uint8_t*>(frameBits_), size.cx, size.cy, static_cast<std::size_t>(size.cx) * 4, scale};
 }
 
 void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
@@ -35,7 +38,8 @@ void Win32Peer::EndLayeredFrame(Point screenTopLeft, bool /*sameAlpha*/) {
   WindowDC screen(nullptr);
   MemoryDC memory(screen.get());
   SelectedObject selected(memory.get(), frameBitmap_.get());
-  POINT destination{screenTopLeft.x, screenTopLeft.y};
+  const Point device = ToDevice(screenTopLeft);
+  POINT destination{device.x, device.y};
   POINT source{0, 0};
   SIZE size{frameSize_.cx, frameSize_.cy};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

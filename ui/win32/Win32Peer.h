@@ -47,6 +47,16 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   void RestackOwnedWindows();
   void PostRestackOwnedWindows();
 
+  // Skin units (96 DPI) and the window's device pixels: the peer converts every geometry that
+  // crosses it. The scale is the top-level window's DPI / 96.
+  double Scale() const;
+  int ToDevice(int units) const;
+  Point ToDevice(Point units) const;
+  Rect ToDevice(const Rect& units) const;
+  Point ToUnits(Point device) const;
+  Rect ToUnits(const Rect& device) const;
+  Size ToUnits(Size device) const;
+
   // WindowPeer
   void* NativeHandle() const override { return hwnd_; }
   void SetText(std::string_view cp936) override;
@@ -102,6 +112,8 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   bool BuildDialog(const backend::CreateRequest& request);
   bool BuildWindow(const backend::CreateRequest& request);
   LRESULT OnControlColour(UINT message, WPARAM wParam, LPARAM lParam);
+  // WM_DPICHANGED: the new DPI, the window at the suggested rectangle, its children laid out again.
+  void OnDpiChanged(unsigned dpi, const RECT& suggested);
 
   CWnd& owner_;
   WindowKind kind_;
@@ -115,6 +127,8 @@ class Win32Peer : public backend::WindowPeer, public backend::ControlPeer, publi
   Size frameSize_;
   bool leaveTracked_ = false;
   bool building_ = false;
+  unsigned dpi_ = 0;  // top-level windows: their DPI from WM_DPICHANGED (0: the window's own)
+  GdiObject<HFONT> dpiFont_;  // the dialog font made again at a new DPI
 };
 
 Win32Peer* PeerOf(const CWnd& window);
@@ -130,5 +144,15 @@ BITMAPINFOHEADER TopDownDibHeader(int width, int height, int bitsPerPixel);
 // The modifier keys held down now (modifier::kShift, kControl, kAlt).
 unsigned KeyModifiers();
 HBRUSH BrushFor(Colour colour);
+
+// Screens of more than 96 DPI (Win32Dpi.cpp). At start-up: per-monitor awareness, where the
+// manifest did not give it already.
+void DeclareDpiAwareness();
+unsigned SystemDpi();
+unsigned WindowDpi(HWND hwnd);  // the window's monitor's DPI where the system tells, else the system's
+// Our dialogs lay their controls out themselves: the dialog manager's own scaling is turned off.
+void KeepDialogLayoutOurs(HWND dialog);
+// Skin units to device pixels and back at the system's DPI (work area, cursor, screen).
+double SystemScale();
 
 }  // namespace ui::win32

@@ -6,11 +6,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ui/App.h"
 #include "ui/Dialog.h"
 #include "ui/DialogTemplate.h"
+#include "ui/PictureScale.h"
 #include "ui/PixelOps.h"
 #include "ui/win32/Win32DC.h"
 #include "ui/win32/Win32Native.h"
@@ -268,7 +270,11 @@ bool Win32Peer::BuildWindow(const backend::CreateRequest& request) {
       break;
   }
   const bool ours = windowClass == kWindowClass;
-  const Rect r = create.rect;
+  // In the device pixels of the window's top-level window (of the screen for a new top-level one).
+  Win32Peer* parentPeer = parent ? PeerFromHandle(parent) : nullptr;
+  const double scale = parentPeer ? parentPeer->Scale() : parent ? WindowDpi(GetAncestor(parent, GA_ROOT)) / 96.0
+                                                                 : SystemScale();
+  const Rect r = ui::ToDevice(create.rect, scale);
   HWND hwnd = CreateWindowExW(create.exStyle, windowClass, Wide(create.text).c_str(), style, r.left, r.top, r.Width(),
                               r.Height(), parent, child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(create.id)) : nullptr,
                               ModuleInstance(), ours ? this : nullptr);
@@ -300,6 +306,7 @@ bool Win32Peer::BuildDialog(const backend::CreateRequest& request) {
   HWND hwnd = CreateDialogIndirectParamW(ModuleInstance(), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner,
                                          LeaveToDefault, 0);
   g_creatingDialog = nullptr;
+  if (hwnd) KeepDialogLayoutOurs(hwnd);
   return hwnd != nullptr && hwnd_ == hwnd;
 }
 
@@ -326,7 +333,8 @@ LRESULT Win32Peer::Default(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HitCode Win32Peer::DefaultHitTest(Point screen) {
-  return static_cast<HitCode>(static_cast<int>(Default(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y))));
+  const Point device = ToDevice(screen);
+  return static_cast<HitCode>(static_cast<int>(Default(WM_NCHITTEST, 0, MAKELPARAM(device.x, device.y))));
 }
 
 // ---- messages
@@ -353,7 +361,7 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       create.text = cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? Narrow(cs->lpszName) : std::string();
       create.style = static_cast<std::uint32_t>(cs->style);
       create.exStyle = cs->dwExStyle;
-      create.rect = {cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy};
+      create.rect = ToUnits(Rect{cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy});
       create.parent = owner_.GetParent();
       create.id = owner_.GetDlgCtrlID();
       return owner_.OnCreate(create) == -1 ? -1 : 0;
@@ -366,7 +374,7 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd_, &ps);
       {
-        Win32DC dc(hdc);
+        Win32DC dc(hdc, Scale());
         owner_.OnPaint(dc);
       }
       EndPaint(hwnd_, &ps);
@@ -374,28 +382,28 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: {
       if (!ownDrawing) break;
-      Win32DC dc(reinterpret_cast<HDC>(wParam));
+      Win32DC dc(reinterpret_cast<HDC>(wParam), Scale());
       if (owner_.OnEraseBkgnd(dc)) return 1;
       break;
     }
     case WM_MOVE:
-      backend::NotifyMoved(owner_, PointOf(lParam));
+      backend::NotifyMoved(owner_, ToUnits(PointOf(lParam)));
       return ownDrawing ? 0 : Default(message, wParam, lParam);
     case WM_SIZE:
-      backend::NotifySized(owner_, {LOWORD(lParam), HIWORD(lParam)});
+      backend::NotifySized(owner_, ToUnits(Size{LOWORD(lParam), HIWORD(lParam)}));
       return ownDrawing ? 0 : Default(message, wParam, lParam);
     case WM_MOVING: {
       auto* r = reinterpret_cast<RECT*>(lParam);
-      Rect proposed = RectOf(*r);
+      Rect proposed = ToUnits(RectOf(*r));
       owner_.OnMoving(proposed);
-      *r = ToRECT(proposed);
+      *r = ToRECT(ToDevice(proposed));
       return TRUE;
     }
     case WM_SIZING: {
       auto* r = reinterpret_cast<RECT*>(lParam);
-      Rect proposed = RectOf(*r);
+      Rect proposed = ToUnits(RectOf(*r));
       owner_.OnSizing(EdgeOfSizing(wParam), proposed);
-      *r = ToRECT(proposed);
+      *r = ToRECT(ToDevice(proposed));
       return TRUE;
     }
     case WM_GETMINMAXINFO: {
@@ -403,15 +411,15 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       auto* mmi = reinterpret_cast<MINMAXINFO*>(lParam);
       MinMaxInfo info;
       owner_.OnGetMinMaxInfo(info);
-      if (info.minTrackSize.cx > 0) mmi->ptMinTrackSize.x = info.minTrackSize.cx;
-      if (info.minTrackSize.cy > 0) mmi->ptMinTrackSize.y = info.minTrackSize.cy;
-      if (info.maxTrackSize.cx > 0) mmi->ptMaxTrackSize.x = info.maxTrackSize.cx;
-      if (info.maxTrackSize.cy > 0) mmi->ptMaxTrackSize.y = info.maxTrackSize.cy;
+      if (info.minTrackSize.cx > 0) mmi->ptMinTrackSize.x = ToDevice(info.minTrackSize.cx);
+      if (info.minTrackSize.cy > 0) mmi->ptMinTrackSize.y = ToDevice(info.minTrackSize.cy);
+      if (info.maxTrackSize.cx > 0) mmi->ptMaxTrackSize.x = ToDevice(info.maxTrackSize.cx);
+      if (info.maxTrackSize.cy > 0) mmi->ptMaxTrackSize.y = ToDevice(info.maxTrackSize.cy);
       return result;
     }
     case WM_NCHITTEST:
       if (!ownDrawing) break;
-      return static_cast<LRESULT>(owner_.OnNcHitTest(PointOf(lParam)));
+      return static_cast<LRESULT>(owner_.OnNcHitTest(ToUnits(PointOf(lParam))));
     case WM_SETCURSOR:
       if (ownDrawing && reinterpret_cast<HWND>(wParam) == hwnd_) {
         Cursor cursor = Cursor::Arrow;
@@ -426,23 +434,23 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_NCLBUTTONDBLCLK:
-      owner_.OnNcLButtonDblClk(static_cast<HitCode>(wParam), PointOf(lParam));
+      owner_.OnNcLButtonDblClk(static_cast<HitCode>(wParam), ToUnits(PointOf(lParam)));
       break;
     case WM_LBUTTONDOWN:
       if (!ownDrawing) break;
-      owner_.OnLButtonDown(Modifiers(wParam), PointOf(lParam));
+      owner_.OnLButtonDown(Modifiers(wParam), ToUnits(PointOf(lParam)));
       return 0;
     case WM_LBUTTONUP:
       if (!ownDrawing) break;
-      owner_.OnLButtonUp(Modifiers(wParam), PointOf(lParam));
+      owner_.OnLButtonUp(Modifiers(wParam), ToUnits(PointOf(lParam)));
       return 0;
     case WM_LBUTTONDBLCLK:
       if (!ownDrawing) break;
-      owner_.OnLButtonDblClk(Modifiers(wParam), PointOf(lParam));
+      owner_.OnLButtonDblClk(Modifiers(wParam), ToUnits(PointOf(lParam)));
       return 0;
     case WM_MOUSEMOVE:
       if (!ownDrawing) break;
-      owner_.OnMouseMove(Modifiers(wParam), PointOf(lParam));
+      owner_.OnMouseMove(Modifiers(wParam), ToUnits(PointOf(lParam)));
       return 0;
     case WM_MOUSELEAVE:
       leaveTracked_ = false;
@@ -494,6 +502,12 @@ LRESULT Win32Peer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
       return OnControlColour(message, wParam, lParam);
     case WM_NCDESTROY:
+      break;
+    case WM_DPICHANGED:
+      if (!owner_.IsChild() && lParam) {
+        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+      }
       break;
     default:
       if (message >= WM_USER || message == BM_SETCHECK || message == BM_GETCHECK) {
@@ -573,23 +587,71 @@ std::string Win32Peer::Text() const {
 Rect Win32Peer::WindowRect() const {
   RECT r{};
   GetWindowRect(hwnd_, &r);
-  return RectOf(r);
+  return ToUnits(RectOf(r));
 }
 
 Size Win32Peer::ClientSize() const {
   RECT r{};
   GetClientRect(hwnd_, &r);
-  return {r.right - r.left, r.bottom - r.top};
+  return ToUnits(Size{r.right - r.left, r.bottom - r.top});
 }
 
 Point Win32Peer::ClientOriginOnScreen() const {
   POINT p{0, 0};
   ClientToScreen(hwnd_, &p);
-  return {p.x, p.y};
+  return ToUnits(Point{p.x, p.y});
 }
 
-void Win32Peer::Move(const Rect& rect, bool repaint) {
+void Win32Peer::Move(const Rect& units, bool repaint) {
+  const Rect rect = ToDevice(units);
   MoveWindow(hwnd_, rect.left, rect.top, rect.Width(), rect.Height(), repaint);
+}
+
+void Win32Peer::OnDpiChanged(unsigned dpi, const RECT& suggested) {
+  // Where each descendant stands in skin units, read at the old DPI before it changes.
+  struct Placed {
+    Win32Peer* peer;
+    Rect units;
+  };
+  std::vector<Placed> placed;
+  std::vector<CWnd*> pending(owner_.Children().begin(), owner_.Children().end());
+  while (!pending.empty()) {
+    CWnd* child = pending.back();
+    pending.pop_back();
+    Win32Peer* peer = child->IsChild() ? PeerOf(*child) : nullptr;
+    if (!peer || !peer->hwnd_) continue;
+    RECT r{};
+    GetWindowRect(peer->hwnd_, &r);
+    MapWindowPoints(nullptr, GetParent(peer->hwnd_), reinterpret_cast<POINT*>(&r), 2);
+    placed.push_back({peer, peer->ToUnits(RectOf(r))});
+    pending.insert(pending.end(), child->Children().begin(), child->Children().end());
+  }
+  const unsigned oldDpi = static_cast<unsigned>(std::lround(Scale() * 96));
+  dpi_ = dpi ? dpi : 96;
+  // The dialog font the controls were given, made again at the new DPI (the dialog manager's own
+  // rescaling is off for our dialogs).
+  GdiObject<HFONT> font;
+  if (HFONT current = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)); current && oldDpi != dpi_) {
+    LOGFONTW lf{};
+    if (GetObjectW(current, sizeof lf, &lf)) {
+      lf.lfHeight = MulDiv(lf.lfHeight, static_cast<int>(dpi_), static_cast<int>(oldDpi));
+      font.Reset(CreateFontIndirectW(&lf));
+    }
+  }
+  // The suggested rectangle keeps the window's size in skin units on the new monitor.
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const Placed& p : placed) {
+    p.peer->Move(p.units, false);
+    if (font && p.peer->controlProc_) SendMessageW(p.peer->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  }
+  if (font) {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    dpiFont_ = std::move(font);  // the previous one is no control's any more
+  }
+  // Everything drawn at the old scale is drawn again (the window's own layout ran through WM_SIZE).
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  backend::NotifySized(owner_, ClientSize());
 }
 
 WindowPlacement Win32Peer::Placement() const {
@@ -597,7 +659,7 @@ WindowPlacement Win32Peer::Placement() const {
   wp.length = sizeof wp;
   GetWindowPlacement(hwnd_, &wp);
   WindowPlacement placement;
-  placement.normalPosition = RectOf(wp.rcNormalPosition);
+  placement.normalPosition = ToUnits(RectOf(wp.rcNormalPosition));
   switch (wp.showCmd) {
     case SW_HIDE:
       placement.show = ShowCommand::Hide;
@@ -619,7 +681,7 @@ void Win32Peer::SetPlacement(const WindowPlacement& placement) {
   wp.length = sizeof wp;
   wp.flags = 0;
   wp.showCmd = static_cast<UINT>(ShowCommandOf(placement.show));
-  wp.rcNormalPosition = ToRECT(placement.normalPosition);
+  wp.rcNormalPosition = ToRECT(ToDevice(placement.normalPosition));
   SetWindowPlacement(hwnd_, &wp);
   const bool visible = IsWindowVisible(hwnd_) != FALSE;
   if (visible != wasVisible) backend::NotifyShown(owner_, visible);
@@ -681,7 +743,8 @@ void Win32Peer::SetRegion(const Region* region, bool redraw) {
     return;
   }
   GdiObject<HRGN> combined(CreateRectRgn(0, 0, 0, 0));
-  for (const Rect& r : region->rects) {
+  for (const Rect& units : region->rects) {
+    const Rect r = ToDevice(units);
     GdiObject<HRGN> part(CreateRectRgn(r.left, r.top, r.right, r.bottom));
     CombineRgn(combined.get(), combined.get(), part.get(), RGN_OR);
   }
@@ -731,9 +794,10 @@ bool Win32Peer::Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) {
 
 Rect Win32Peer::MapDialogRect(const Rect& units) const {
   if (kind_ != WindowKind::Dialog) return DialogUnitsToPixels(units, baseUnits_);
+  // The dialog manager's base units are those of the dialog's font at the window's DPI.
   RECT r = ToRECT(units);
   ::MapDialogRect(hwnd_, &r);
-  return RectOf(r);
+  return ToUnits(RectOf(r));
 }
 
 // ---- lookups
