@@ -12,7 +12,7 @@ std::string CurrentDirectory();
 std::string JoinPath(const std::string& folder, const std::string& name);
 bool FileExists(const std::string& path);
 // True when the file is gone afterwards.
-bool RemoveFile(const std::string& path);
+[[nodiscard]] bool RemoveFile(const std::string& path);
 
 // The folder part of a full path, without its last separator; empty when there is none.
 std::string FolderOfPath(const std::string& path);

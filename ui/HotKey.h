@@ -7,7 +7,7 @@
 namespace ui {
 
 // modifiers: modifier::kAlt, kControl, kShift. False when another program holds the key.
-bool RegisterHotKey(CWnd& window, int id, unsigned modifiers, int virtualKey);
+[[nodiscard]] bool RegisterHotKey(CWnd& window, int id, unsigned modifiers, int virtualKey);
 void UnregisterHotKey(CWnd& window, int id);
 
 }  // namespace ui

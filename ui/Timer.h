@@ -15,7 +15,7 @@ class PeriodicTimer {
   PeriodicTimer& operator=(const PeriodicTimer&) = delete;
 
   // Restarts when running. False when the platform gives no timer.
-  bool Start(int periodMs, std::function<void()> onTick);
+  [[nodiscard]] bool Start(int periodMs, std::function<void()> onTick);
   void Stop();
   bool IsRunning() const;
 

@@ -78,9 +78,9 @@ class CWnd {
   // ---- creation and destruction
   // A child window when `style` has style::kChild (parent required), a top-level window
   // otherwise (`parent` becomes its owner: kept above it, destroyed with it).
-  bool Create(std::string_view text, std::uint32_t style, const Rect& rect, CWnd* parent, int id = 0);
-  bool CreateEx(std::uint32_t exStyle, std::string_view text, std::uint32_t style, const Rect& rect,
-                CWnd* parent, int id = 0);
+  [[nodiscard]] bool Create(std::string_view text, std::uint32_t style, const Rect& rect, CWnd* parent, int id = 0);
+  [[nodiscard]] bool CreateEx(std::uint32_t exStyle, std::string_view text, std::uint32_t style, const Rect& rect,
+                              CWnd* parent, int id = 0);
   // Takes over the control `id` of `dialog`: this object replaces the dialog's own object for
   // it, with the control's place, text, style and id (PreCreateWindow may add styles).
   [[nodiscard]] bool SubclassDlgItem(int id, CWnd* dialog);

@@ -50,15 +50,23 @@ std::function<bool(const std::string&)>& ScriptStartOverride() {
 // Every file here has a fixed name beside the executable: created anew, never through a file
 // or a link that stands at its name.
 [[nodiscard]] bool WriteNewFile(const std::string& path, const std::string& text, sys::FileAccess access) {
-  sys::RemoveFile(path);
+  if (!sys::RemoveFile(path)) return false;
   sys::OutputFile file;
   if (!file.CreateNew(path, access)) return false;
   const bool written = file.Write(text.data(), text.size());
   if (!file.Close() || !written) {
-    sys::RemoveFile(path);
+    // The failure is what the caller reports; the next write of this name removes it first.
+    static_cast<void>(sys::RemoveFile(path));
     return false;
   }
   return true;
+}
+
+// A file of an update that is no longer wanted. One that cannot be removed is traced: the next
+// start's RemoveUpdateLeftovers tries again, and until then it may be taken for current (a held
+// release, a restart's argument with its session key).
+void RemoveUnwanted(const std::string& path) {
+  if (!sys::RemoveFile(path)) trace::Event("update").Utf8("step", "leftover").Text("file", path).Bool("removed", false).Write();
 }
 
 // At most `limit` bytes of `path`; nothing when it cannot be read or is longer.
@@ -180,12 +188,12 @@ bool ApplyVerifiedDownload(const VerifiedDownload& download, AfterReplace after,
     return false;
   }
   if (!WriteNewFile(script, ScriptText(download.executable, download.download, after), sys::FileAccess::Default)) {
-    sys::RemoveFile(argumentFile);
+    RemoveUnwanted(argumentFile);
     return false;
   }
   if (!StartScript(script)) {
-    sys::RemoveFile(script);
-    sys::RemoveFile(argumentFile);
+    RemoveUnwanted(script);
+    RemoveUnwanted(argumentFile);
     return false;
   }
   return true;
@@ -209,7 +217,7 @@ void GameWindowClosed() {
     held = std::move(hold.held);
     argument = std::move(hold.restartArgument);
   }
-  sys::RemoveFile(BesideExecutable(held.executable, kHeldReleaseFileName));
+  RemoveUnwanted(BesideExecutable(held.executable, kHeldReleaseFileName));
   const bool restart = action == HoldAction::ApplyAndRestart;
   const bool applied =
       ApplyVerifiedDownload(held, restart ? AfterReplace::StartNewBuild : AfterReplace::End, restart ? argument : "");
@@ -220,7 +228,7 @@ void GameWindowClosed() {
       .Bool("applied", applied)
       .Write();
   if (!applied) {
-    sys::RemoveFile(held.download);
+    RemoveUnwanted(held.download);
     // The player asked for a restart: it happens with the build that runs.
     if (restart) {
       const bool started = sys::StartProgram(held.executable, argument);
@@ -278,13 +286,13 @@ void ResumeHeldDownload(const config::SkinConfig& config, const std::string& exe
   client.publicKey = sys::DecodeBase64(config.updateKey).value_or("");
   const std::optional<std::string> text = ReadSmallFile(record, kMaxRecordBytes);
   const ReleaseVerdict verdict = text ? VerifyHeld(client, held.download, *text) : ReleaseVerdict::BadSignature;
-  sys::RemoveFile(record);
+  RemoveUnwanted(record);
   bool applied = false;
   if (verdict == ReleaseVerdict::Accepted) {
     held.lock = std::move(lock);
     applied = ApplyVerifiedDownload(held, AfterReplace::StartNewBuild, "");
   }
-  if (!applied) sys::RemoveFile(held.download);
+  if (!applied) RemoveUnwanted(held.download);
   trace::Event("startup").Utf8("step", "held update").Utf8("verdict", VerdictName(verdict)).Bool("applied", applied).Write();
   if (!applied) return;
   if (ScriptStartOverride()) {

@@ -56,9 +56,8 @@ bool HttpDownload::Download() {
   if (done) return true;
   const std::string partial = PartialPathOf(localPath);
   // A partial file left by a killed run goes first; then the name is created anew, never reused.
-  sys::RemoveFile(partial);
   sys::OutputFile file;
-  if (!file.CreateNew(partial, sys::FileAccess::Default)) {
+  if (!sys::RemoveFile(partial) || !file.CreateNew(partial, sys::FileAccess::Default)) {
     errorCode = kCreateFailed;
     return false;
   }
@@ -73,7 +72,8 @@ bool HttpDownload::Download() {
                         !receiver.WriteFailed();
   if (complete && accept && !accept(receiver.Head(), receiver.Digest())) refused = true;
   if (!complete || refused || !sys::RenameOver(partial, localPath)) {
-    sys::RemoveFile(partial);
+    // The failure is what the caller reports; the next download of this name removes it first.
+    static_cast<void>(sys::RemoveFile(partial));
     return false;
   }
   done = true;

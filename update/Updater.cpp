@@ -174,7 +174,8 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
   versionFile.receiving = [] { Step("receiving version"); };
   if (!versionFile.Download()) return outcome::kVersionDownloadFailed;
   const std::optional<std::string> line = ReadVersionLine(versionFile.localPath);
-  sys::RemoveFile(versionFile.localPath);
+  // Read once; one that stays is replaced by the next check's download.
+  static_cast<void>(sys::RemoveFile(versionFile.localPath));
   if (!line) return outcome::kVersionOpenFailed;
   if (!IsNewer(ParseVersion(task->version), ParseVersion(*line))) return outcome::kNoUpdate;
 
@@ -237,7 +238,8 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
       const bool applied = ApplyVerifiedDownload(verified, AfterReplace::End, "");
       trace::Event("update").Utf8("step", "replace").Text("version", *line).Bool("start", false).Bool("applied", applied).Write();
       if (!applied) {
-        sys::RemoveFile(verified.download);
+        // Never run unless verified again; the next start's RemoveUpdateLeftovers traces one that stays.
+        static_cast<void>(sys::RemoveFile(verified.download));
         return outcome::kScriptStartFailed;
       }
       // The lock stays held until the process ends, as after any hand-over.
@@ -247,7 +249,8 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
     default: break;
   }
   if (!WriteScript(script, ScriptText(task->executable, verified.download))) {
-    sys::RemoveFile(verified.download);
+    // Never run unless verified again; the next start's RemoveUpdateLeftovers traces one that stays.
+    static_cast<void>(sys::RemoveFile(verified.download));
     return outcome::kScriptFailed;
   }
   Step("script written");
@@ -257,8 +260,9 @@ unsigned RunUpdateCheck(const UpdateTask* task) {
     return outcome::kNoUpdate;
   }
   if (!sys::StartUpdateScript(script)) {
-    sys::RemoveFile(script);
-    sys::RemoveFile(verified.download);
+    // A script left behind stops every later check of this run ("an update script is running").
+    if (!sys::RemoveFile(script)) trace::Event("update").Utf8("step", "leftover").Text("file", script).Bool("removed", false).Write();
+    static_cast<void>(sys::RemoveFile(verified.download));  // never run unless verified again
     return outcome::kScriptStartFailed;
   }
   Step("script started");

@@ -550,13 +550,14 @@ class Run:
         if made.returncode == 0:
             self.client_environment.update({"LOCPATH": locale, "LANG": "zh_CN.UTF-8"})
 
-    def start_devserver(self, www=None):
-        """The dev server serving `www` (default: the repository's pages); its log is the request log."""
+    def start_devserver(self, www=None, update=None):
+        """The dev server serving `www` (default: the repository's pages) and, when given, the
+        release folder `update` under /update/; its log is the request log."""
         log = os.path.join(self.work, "devserver-%d.log" % len(self.devservers))
         out = open(log, "w")
         process = subprocess.Popen([self.args.devserver, "--port", "0", "--root",
-                                    www or os.path.join(ROOT, "tools", "devserver", "www")], stdout=out,
-                                   stderr=subprocess.STDOUT)
+                                    www or os.path.join(ROOT, "tools", "devserver", "www")]
+                                   + (["--update", update] if update else []), stdout=out, stderr=subprocess.STDOUT)
         out.close()
         self.processes.append(("dev server", lambda: stop_process(process)))
 

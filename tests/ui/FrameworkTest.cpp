@@ -396,13 +396,22 @@ TEST_F(UiThreadDeathTest, EntryPointsCalledFromAnotherThreadAreCaught) {
     const char* entry;
     std::function<void()> call;
   };
+  // Each call ends the process before it returns: its result is never there to look at.
   const Case cases[] = {
-      {"CreateWindowFrom", [] { ui::CWnd other; other.Create("w", ui::style::kPopup, {0, 0, 10, 10}, nullptr); }},
+      {"CreateWindowFrom",
+       [] {
+         ui::CWnd other;
+         static_cast<void>(other.Create("w", ui::style::kPopup, {0, 0, 10, 10}, nullptr));
+       }},
       {"ShowWindow", [&] { shown.ShowWindow(ui::ShowCommand::ShowNormal); }},
       {"MoveWindow", [&] { shown.MoveWindow({5, 5, 20, 20}); }},
       {"DestroyWindow", [&] { shown.DestroyWindow(); }},
       {"DoModal", [] { Confirm dialog; dialog.DoModal(); }},
-      {"Start", [] { ui::PeriodicTimer timer; timer.Start(10, [] {}); }},
+      {"Start",
+       [] {
+         ui::PeriodicTimer timer;
+         static_cast<void>(timer.Start(10, [] {}));
+       }},
       {"Key", [&] { ui::Router().Key(shown, true, true, ui::key::kEscape, 0); }},
   };
   for (const Case& c : cases) {

@@ -60,8 +60,8 @@ class Picture1 : public skin::CTranslucentDialog {
   void SetUpChildren() override {
     ++setUps;
     if (!withBadges) return;
-    shown.Create("", ui::style::kChild | ui::style::kVisible, {0, 0, 4, 4}, this);
-    hidden.Create("", ui::style::kChild, {4, 0, 8, 4}, this);
+    ASSERT_TRUE(shown.Create("", ui::style::kChild | ui::style::kVisible, {0, 0, 4, 4}, this));
+    ASSERT_TRUE(hidden.Create("", ui::style::kChild, {4, 0, 8, 4}, this));
     AttachChild(&shown);
     AttachChild(&hidden);
   }

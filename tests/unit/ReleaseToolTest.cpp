@@ -128,28 +128,75 @@ TEST_F(ReleaseToolTest, KeygenWritesAKeyPairOnceAndPrintsTheConfigLine) {
   EXPECT_FALSE(std::filesystem::exists(dir_.Path("other.key")));
 }
 
-TEST_F(ReleaseToolTest, KeygenCreatesTheSecretOwnerOnlyAndFollowsNoLink) {
-  if (IsWindows()) GTEST_SKIP() << "tamsel-pack runs on the operator's Linux machine";
-  ASSERT_EQ(Keygen("release.key"), 0) << err_.str();
+// What another user leaves at an output's names in a shared folder: keygen and sign write only
+// through files they made themselves (the secret key 0600, the public key and the signature 0644),
+// and a planted link changes nothing of the operator's.
+TEST_F(ReleaseToolTest, KeygenAndSignNeverWriteThroughWhatOthersLeftAtTheirOutputs) {
   namespace fs = std::filesystem;
-  EXPECT_EQ(fs::status(dir_.Path("release.key")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::perms readable = ownerOnly | fs::perms::group_read | fs::perms::others_read;
+  ASSERT_EQ(Keygen("release.key"), 0) << err_.str();
+  if (!IsWindows()) {  // Windows files carry no such modes
+    EXPECT_EQ(fs::status(dir_.Path("release.key")).permissions(), ownerOnly);
+    EXPECT_EQ(fs::status(dir_.Path("release.key.pub")).permissions(), readable);
+  }
+  fixtures::WriteFile(dir_.Path("version.txt"), fixtures::ToBytes("1.3\r\n"));
+  WritePacked("Launcher", sys::ReleaseTarget::LinuxX8664, "new build 1");
 
-  // A link planted at either name, dangling or not, is never written through.
+  const fs::path victim = dir_.Path("private.data");
+  const fixtures::Bytes secret = fixtures::ToBytes("the operator's private data");
+  enum class Command { Keygen, Sign };
   const struct {
     const char* name;
-    const char* link;  // the name the link stands at
-  } cases[] = {{"secret", "planted.key"}, {"public", "planted2.key.pub"}};
+    Command command;
+    const char* link;  // where the link is planted
+    bool refused;      // else the command succeeds and the link is replaced by its output
+  } cases[] = {
+      {"secret key, partial name", Command::Keygen, "new.key.partial", true},
+      {"secret key, its name", Command::Keygen, "new.key", true},
+      {"public key, partial name", Command::Keygen, "new.key.pub.partial", true},
+      {"public key, its name", Command::Keygen, "new.key.pub", true},
+      {"signature, partial name", Command::Sign, "Launcher.sig.partial", true},
+      {"signature, its name", Command::Sign, "Launcher.sig", false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path target = dir_.Path(std::string(c.name) + "-target");
-    fs::create_symlink(target, dir_.Path(c.link));
-    const std::string key = std::string(c.link).substr(0, std::string(c.link).find(".key") + 4);
-    EXPECT_EQ(Keygen(key), 1);
-    EXPECT_FALSE(fs::exists(target)) << "written through the link";
-    EXPECT_FALSE(err_.str().empty());
+    for (const char* name : {"new.key", "new.key.partial", "new.key.pub", "new.key.pub.partial", "Launcher.sig",
+                             "Launcher.sig.partial"}) {
+      fs::remove(dir_.Path(name));
+    }
+    fs::remove(victim);
+    fixtures::WriteFile(victim, secret);
+    fs::permissions(victim, ownerOnly);
+    const fs::perms mode = fs::status(victim).permissions();
+    std::error_code noLinks;  // under Wine no links can be made
+    fs::create_symlink(victim, dir_.Path(c.link), noLinks);
+    if (noLinks) continue;
+    const int status = c.command == Command::Keygen ? Keygen("new.key") : Sign("release.key", "version.txt", "Launcher");
+    EXPECT_EQ(fixtures::ReadFile(victim), secret) << "written through the link";
+    EXPECT_EQ(fs::status(victim).permissions(), mode) << "a mode reached the file someone linked in";
+    EXPECT_TRUE(fs::is_symlink(dir_.Path(c.link)) || !c.refused) << "what was planted is left as it was";
+    if (c.refused) {
+      EXPECT_EQ(status, 1);
+      EXPECT_FALSE(err_.str().empty());
+      if (c.command == Command::Keygen) {
+        // Nothing of a key that was not made stays, the secret of a missing public key included.
+        for (const char* name : {"new.key", "new.key.pub"}) {
+          EXPECT_EQ(fs::symlink_status(dir_.Path(name)).type() == fs::file_type::symlink,
+                    std::string(c.link) == name)
+              << name;
+          EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(dir_.Path(name)))) << name;
+        }
+      } else {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir_.Path("Launcher.sig"))));
+      }
+    } else {
+      EXPECT_EQ(status, 0) << err_.str();
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_.Path(c.link)))) << "the link is replaced by the output";
+      EXPECT_EQ(fs::status(dir_.Path(c.link)).permissions(), readable);
+      EXPECT_TRUE(Verifies("Launcher.sig", "version.txt", "Launcher", "release.key.pub"));
+    }
   }
-  // The secret of a run whose public key could not be written does not stay behind.
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir_.Path("planted2.key"))));
 }
 
 TEST_F(ReleaseToolTest, SignCoversTheVersionLineAndTheExecutable) {

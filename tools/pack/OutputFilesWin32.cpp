@@ -35,7 +35,8 @@ std::string WriteNewFile(const std::string& path, const std::vector<Piece>& piec
   std::error_code error;
   if (written) std::filesystem::rename(partial, path, error);
   if (!written || error) {
-    sys::RemoveFile(partial);
+    // The partial file is ours (CreateNew made it); one that stays is refused by the next run.
+    static_cast<void>(sys::RemoveFile(partial));
     return path + ": cannot write" + (error ? ": " + error.message() : std::string());
   }
   return {};

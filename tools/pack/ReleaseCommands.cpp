@@ -11,6 +11,7 @@
 #include "sys/Files.h"
 #include "sys/ReleaseTarget.h"
 #include "sys/Signature.h"
+#include "tools/pack/OutputFiles.h"
 #include "tools/pack/ReleaseVersionCheck.h"
 
 namespace fs = std::filesystem;
@@ -25,20 +26,16 @@ bool ReadText(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return !out.fail();
+// Every output as the packaging tool writes them (tools/pack/OutputFiles.h): made new under its
+// partial name, never through what someone left there or at its name. Empty on success, else why not.
+std::string WriteText(const std::string& path, const std::string& text, unsigned mode) {
+  return WriteNewFile(path, {{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}}, mode);
 }
 
-// A key file that must not exist yet: created exclusively, never through a link at its name,
-// with its final permissions from the moment it exists.
-bool WriteNewFile(const std::string& path, const std::string& text, sys::FileAccess access) {
-  sys::OutputFile file;
-  if (!file.CreateNew(path, access)) return false;
-  const bool written = file.Write(text.data(), text.size());
-  return file.Close() && written;
+// Anything at the name, a link included (dangling or not): a key is never replaced.
+bool SomethingAt(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
 }
 
 // A release must be signed again before it expires; a year is the longest a signed release may
@@ -58,8 +55,7 @@ std::string UtcText(std::int64_t seconds) {
 
 int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostream& err) {
   const std::string publicKeyPath = secretKeyPath + ".pub";
-  std::error_code error;
-  if (fs::exists(secretKeyPath, error) || fs::exists(publicKeyPath, error)) {
+  if (SomethingAt(secretKeyPath) || SomethingAt(publicKeyPath)) {
     err << "tamsel-pack: " << secretKeyPath << " or its .pub exists; a key is never overwritten\n";
     return 1;
   }
@@ -69,15 +65,18 @@ int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostr
     return 1;
   }
   // Readable by its owner alone from the moment it exists: a watcher never sees the secret in a
-  // wider file, and a link planted at either name makes keygen fail instead of writing through.
+  // wider file, and a link planted at either partial name makes keygen fail instead of writing through.
   const std::string publicText = sys::EncodeBase64(publicKey);
-  if (!WriteNewFile(secretKeyPath, sys::EncodeBase64(secretKey) + "\n", sys::FileAccess::OwnerOnly)) {
-    err << "tamsel-pack: cannot create " << secretKeyPath << " (it must not exist yet)\n";
+  std::string why = WriteText(secretKeyPath, sys::EncodeBase64(secretKey) + "\n", 0600);
+  if (!why.empty()) {
+    err << "tamsel-pack: no key made: " << why << "\n";
     return 1;
   }
-  if (!WriteNewFile(publicKeyPath, publicText + "\n", sys::FileAccess::Default)) {
-    err << "tamsel-pack: cannot create " << publicKeyPath << " (it must not exist yet)\n";
-    sys::RemoveFile(secretKeyPath);
+  why = WriteText(publicKeyPath, publicText + "\n", 0644);
+  if (!why.empty()) {
+    err << "tamsel-pack: no key made: " << why << "\n";
+    // A secret without its public half is of no use, and must not be taken for a made key.
+    if (!sys::RemoveFile(secretKeyPath)) err << "tamsel-pack: remove " << secretKeyPath << " yourself\n";
     return 1;
   }
   log << "secret key: " << secretKeyPath << " (keep it off every client and server)\n"
@@ -148,8 +147,13 @@ int SignCommand(const std::string& secretKeyPath, const std::string& versionFile
   terms.expires = static_cast<std::int64_t>(std::time(nullptr)) + std::int64_t{options.validDays} * 24 * 60 * 60;
   terms.versionLine = line;
   const std::optional<std::string> signature = sys::SignEd25519(sys::ReleaseSignedMessage(terms, hash.Final()), *secretKey);
-  if (!signature || !WriteText(out, sys::ReleaseSignatureFileText({terms.expires, *signature}))) {
-    err << "tamsel-pack: cannot write the signature " << out << "\n";
+  if (!signature) {
+    err << "tamsel-pack: cannot sign " << exe << "\n";
+    return 1;
+  }
+  const std::string why = WriteText(out, sys::ReleaseSignatureFileText({terms.expires, *signature}), 0644);
+  if (!why.empty()) {
+    err << "tamsel-pack: cannot write the signature: " << why << "\n";
     return 1;
   }
   log << "signed version \"" << line << "\" for " << sys::ReleaseTargetName(*target) << " of game \"" << *product

@@ -6,10 +6,10 @@
 
 namespace pack {
 
-// tamsel-pack keygen: writes a new secret key (base64, readable by its owner only from the
-// moment the file exists) to `secretKeyPath` and the public key (base64) to `secretKeyPath` +
-// ".pub", both created exclusively (never replacing a file, never through a link), and the
-// public key to the log as the updateKey line for cg.txt.
+// tamsel-pack keygen: writes a new secret key (base64, mode 0600 from the moment the file exists)
+// to `secretKeyPath` and the public key (base64, 0644) to `secretKeyPath` + ".pub", each made as
+// pack::WriteNewFile makes every output (never through a link), refused when anything stands at
+// either name (a key is never replaced), and the public key to the log as the updateKey line.
 int KeygenCommand(const std::string& secretKeyPath, std::ostream& log, std::ostream& err);
 
 struct SignOptions {
@@ -21,7 +21,7 @@ struct SignOptions {
 // tamsel-pack sign: signs the target the executable's own format names (win64, win32,
 // linux-x86_64), the game the executable is packed for (its `gkey`), the expiry, the version
 // file's first line and the executable's bytes, and writes the signature file
-// (sys::ReleaseSignatureFileText) to `out`. Refuses a file that is no client executable, one
+// (sys::ReleaseSignatureFileText, 0644) to `out` through pack::WriteNewFile. Refuses a file that is no client executable, one
 // that carries no package, and one whose format is not `statedTarget` when that is given.
 int SignCommand(const std::string& secretKeyPath, const std::string& versionFile, const std::string& exe,
                 const SignOptions& options, std::ostream& log, std::ostream& err);

@@ -168,6 +168,9 @@ class DemoCompanion : public skin::CStandardDialog {
 
 class DemoPicture : public skin::CTranslucentDialog {
  public:
+  // DoModal's result when a part of the demo could not be made (reported as an "error" event).
+  static constexpr int kFailed = -2;
+
   explicit DemoPicture(Skin& skin) : CTranslucentDialog(129, skin.background), skin_(skin) {}
   ~DemoPicture() override { DestroyWindow(); }
 
@@ -181,19 +184,33 @@ class DemoPicture : public skin::CTranslucentDialog {
   }
 
   void SetUpChildren() override {
-    badge_.Create("", ui::style::kChild, {40, 24, 56, 40}, this);
+    if (!badge_.Create("", ui::style::kChild, {40, 24, 56, 40}, this)) {
+      failure_ = "the badge window cannot be created";
+      return;
+    }
     AttachChild(&badge_);
   }
 
   bool OnInitDialog() override {
     CTranslucentDialog::OnInitDialog();
-    ui::RegisterHotKey(*this, 0, ui::modifier::kAlt, 'D');
+    // Every part the tests drive must be there: a demo without one would fail them for another reason.
+    if (failure_.empty() && !ui::RegisterHotKey(*this, 0, ui::modifier::kAlt, 'D')) {
+      failure_ = "the hot key Alt+D is held by another program";
+    }
     started_ = std::chrono::steady_clock::now();
-    timer_.Start(500, [this] {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
-      Emit("{\"event\":\"tick\",\"uiThread\":" + std::string(ui::IsUiThread() ? "true" : "false") +
-           ",\"ms\":" + std::to_string(ms.count()) + "}");
-    });
+    if (failure_.empty() && !timer_.Start(500, [this] {
+          const auto ms =
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+          Emit("{\"event\":\"tick\",\"uiThread\":" + std::string(ui::IsUiThread() ? "true" : "false") +
+               ",\"ms\":" + std::to_string(ms.count()) + "}");
+        })) {
+      failure_ = "no timer";
+    }
+    if (!failure_.empty()) {
+      Emit("{\"event\":\"error\",\"what\":\"" + failure_ + "\"}");
+      EndDialog(kFailed);
+      return true;
+    }
     // Ready once the windows are on screen: after the loop has run the queued work.
     ui::PostToUiThread([this] { ui::PostToUiThread([this] { Ready(); }); });
     return true;
@@ -252,6 +269,7 @@ class DemoPicture : public skin::CTranslucentDialog {
 
   Skin& skin_;
   Badge badge_;
+  std::string failure_;  // why the demo cannot run, when it cannot
   ui::PeriodicTimer timer_;
   std::chrono::steady_clock::time_point started_;
 };
@@ -324,21 +342,32 @@ class DemoApp : public ui::CWinApp {
     skin_.sheet = std::move(*sheet);
 
     const ui::Rect work = ui::GetWorkArea();
-    frame_.Create("Tamsel frame", ui::style::kPopup | ui::style::kVisible,
-                  {work.left + 10, work.top + 10, work.left + 330, work.top + 250}, nullptr);
+    if (!frame_.Create("Tamsel frame", ui::style::kPopup | ui::style::kVisible,
+                       {work.left + 10, work.top + 10, work.left + 330, work.top + 250}, nullptr)) {
+      Emit("{\"event\":\"error\",\"what\":\"the frame window cannot be created\"}");
+      exitCode_ = 1;
+      return false;
+    }
     SetMainWindow(&frame_);
     DemoPicture picture(skin_);
     picture.beneath = &frame_;
-    picture.DoModal();
+    const int result = picture.DoModal();
     SetMainWindow(nullptr);
     frame_.DestroyWindow();
+    if (result == DemoPicture::kFailed) {
+      exitCode_ = 1;
+      return false;
+    }
     Emit("{\"event\":\"ended\"}");
     return false;
   }
 
+  int ExitInstance() override { return exitCode_ ? exitCode_ : CWinApp::ExitInstance(); }
+
  private:
   Skin skin_;
   FrameWindow frame_;
+  int exitCode_ = 0;
 };
 
 }  // namespace
