@@ -79,7 +79,8 @@ def main():
             outcomes = [(e.get("url"), e.get("outcome")) for e in client.trace.matching(event("new-window-outcome"),
                                                                                           after=mark)]
             assert (url + "/forum", "browser") in outcomes, outcomes
-            assert all(o == "refused: gesture spent" for u, o in outcomes if u == url + "/second"), outcomes
+            # WebKit hands the client the second request with the click's gesture too.
+            assert (url + "/second", "refused: gesture spent") in outcomes, outcomes
 
         def the_next_click_opens_again_and_the_page_stays():
             mark = client.trace.count()
