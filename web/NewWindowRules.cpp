@@ -12,12 +12,14 @@ NewWindowAction DecideNewWindow(const NewWindowRequest& request) {
   // navigation there, it needs no press.
   if (request.gameAddress) return NewWindowAction::CaptureGameAddress;
   if (!request.userGesture) return NewWindowAction::RefuseNoGesture;
-  if (!request.pressUnspent) return NewWindowAction::RefuseGestureSpent;
+  if (request.pressesSeen && !request.pressUnspent) return NewWindowAction::RefuseGestureSpent;
   if (!sys::IsOpenableWebAddress(request.url)) return NewWindowAction::RefuseAddress;
   return NewWindowAction::OpenInBrowser;
 }
 
-bool SpendsPress(const NewWindowRequest& request) { return request.userGesture && request.pressUnspent; }
+bool SpendsPress(const NewWindowRequest& request) {
+  return request.pressesSeen && request.userGesture && request.pressUnspent;
+}
 
 const char* NewWindowActionName(NewWindowAction action) {
   switch (action) {
@@ -46,7 +48,9 @@ bool IsPressInBrowser(const ui::Message& message, const ui::CWnd& browser) {
 }
 
 NewWindowAction NewWindowLatch::Handle(const CWebBrowser& browser, const NewWindowEvent& event, bool gameAddress) {
-  const NewWindowRequest request{event.url, event.userGesture, pressUnspent_, gameAddress};
+  const BrowserEngine* engine = browser.Engine();
+  const NewWindowRequest request{event.url, event.userGesture, pressUnspent_, gameAddress,
+                                 !engine || engine->PressesPassTheHost()};
   const NewWindowAction action = DecideNewWindow(request);
   if (SpendsPress(request)) pressUnspent_ = false;
   trace::Event("new-window-outcome")

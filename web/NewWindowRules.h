@@ -31,6 +31,9 @@ struct NewWindowRequest {
   bool userGesture = false;    // the engine's flag: a click or key press led to it
   bool pressUnspent = false;   // a press reached the page since the last request it led to
   bool gameAddress = false;    // the launcher's capture would take this address
+  // The window sees the player's presses in the page; where it cannot (the engine's windows are
+  // another process's), the engine's gesture flag alone decides.
+  bool pressesSeen = true;
 };
 
 NewWindowAction DecideNewWindow(const NewWindowRequest& request);

@@ -41,6 +41,10 @@ TEST(NewWindowRules, ThePressTheGestureTheAddressAndTheGameAddressDecide) {
       {"quote in the address", {"http://host/\"&calc", true, true, false}, NewWindowAction::RefuseAddress, true},
       {"the game's address, no gesture", {kRecharge, false, false, true}, NewWindowAction::CaptureGameAddress, false},
       {"the game's address after a press", {kRecharge, true, true, true}, NewWindowAction::CaptureGameAddress, true},
+      // An engine whose page input the window never sees: its gesture flag alone decides.
+      {"presses unseen, gesture", {kRecharge, true, false, false, false}, NewWindowAction::OpenInBrowser, false},
+      {"presses unseen, no gesture", {kRecharge, false, false, false, false}, NewWindowAction::RefuseNoGesture, false},
+      {"presses unseen, file address", {"file:///x", true, false, false, false}, NewWindowAction::RefuseAddress, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(web::DecideNewWindow(c.request), c.action) << c.what;
