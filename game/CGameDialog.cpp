@@ -707,6 +707,7 @@ void CGameDialog::SetServerTitlePart(std::string_view serverName) {
 // ---------------------------------------------------------------- the message filter
 
 bool CGameDialog::PreTranslateMessage(ui::Message& message) {
+  if (browser_) newWindows_.NoteMessage(message, *browser_);
   switch (message.id) {
     case ui::msg::kKeyDown: {
       const int key = static_cast<int>(message.wParam);
@@ -738,4 +739,8 @@ bool CGameDialog::PreTranslateMessage(ui::Message& message) {
       break;
   }
   return CDialog::PreTranslateMessage(message);
+}
+
+void CGameDialog::OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) {
+  static_cast<void>(newWindows_.Handle(browser, event));
 }

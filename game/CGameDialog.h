@@ -39,6 +39,7 @@
 #include "ui/TrayIcon.h"
 #include "web/CWebBrowserEx.h"
 #include "web/CWebPage.h"
+#include "web/NewWindowRules.h"
 
 namespace session {
 class RunState;
@@ -183,6 +184,9 @@ class CGameDialog : public ui::CDialog,
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   // The game page could not be loaded: the client's failure page shows in its place.
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
+  // The game page asked for a window of its own: after a press of the player it opens in the
+  // player's own browser (one per press), otherwise nowhere; the game stays where it is.
+  void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override;
   // The trace's record of the states a player sees (full screen, hidden to the tray), from View.
   void TraceState(const char* state, bool on) const;
   // The band double-click of the maximised state; true when it toggled the size state.
@@ -220,4 +224,5 @@ class CGameDialog : public ui::CDialog,
   bool gmChatUnavailable_ = true;
   game::KeyActionTable keyActions_{};
   ui::TrayIcon trayIcon_;
+  web::NewWindowLatch newWindows_;  // the presses in the game page, for its new windows
 };

@@ -111,6 +111,7 @@ bool CGmChatWnd::TakeEnterPressed() {
 }
 
 bool CGmChatWnd::PreTranslateMessage(ui::Message& message) {
+  if (chatBrowser_) newWindows_.NoteMessage(message, *chatBrowser_);
   // Enter in the chat page (sending a message) is the chat window's: the game window's key
   // filter, which sees the key afterwards, reads this flag and lets it through.
   if (message.id == ui::msg::kKeyDown && static_cast<int>(message.wParam) == ui::key::kReturn) enterPressed_ = true;
@@ -158,4 +159,8 @@ void CGmChatWnd::OnPaint(ui::CDC& dc) {
   const auto colour = static_cast<ui::Colour>(run_.Config().titleColor);
   dc.DrawText(GetWindowText(), {kTitleAt.x, kTitleAt.y, right, bottom}, ui::text::kSingleLine | ui::text::kNoClip,
               font, colour);
+}
+
+void CGmChatWnd::OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) {
+  static_cast<void>(newWindows_.Handle(browser, event));
 }

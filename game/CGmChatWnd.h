@@ -19,6 +19,7 @@
 #include "skin/CxSkinButton.h"
 #include "ui/Wnd.h"
 #include "web/CWebBrowserEx.h"
+#include "web/NewWindowRules.h"
 
 namespace session {
 class RunState;
@@ -80,6 +81,8 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   void CreateCloseButton(const base::Bitmap& sheet);
   void CreatePage();
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
+  // The chat page's new window: the game window's rule (web::NewWindowLatch).
+  void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override;
 
   session::RunState& run_;
   game::SpriteSheet& sheet_;
@@ -88,4 +91,5 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   std::unique_ptr<web::CWebBrowserEx> chatBrowser_;
   std::unique_ptr<skin::CxSkinButton> closeButton_;
   bool enterPressed_ = false;
+  web::NewWindowLatch newWindows_;  // the presses in the chat page, for its new windows
 };

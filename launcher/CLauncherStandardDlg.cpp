@@ -127,6 +127,7 @@ void CLauncherStandardDlg::OnCloseLauncher() {
 }
 
 bool CLauncherStandardDlg::PreTranslateMessage(ui::Message& message) {
+  for (const auto& area : pageAreas_) newWindows_.NoteMessage(message, *area);
   if (message.id == ui::msg::kKeyDown &&
       launcher::FilterLauncherKey(static_cast<int>(message.wParam), message.modifiers, false) ==
           launcher::KeyVerdict::NotHandled) {
@@ -160,6 +161,19 @@ void CLauncherStandardDlg::OnBeforeNavigate(web::CWebBrowser& /*browser*/, web::
   // now and goes on in the background (an update waits for the game window to close).
   StartSelfUpdateCheck();
   OnOK();
+}
+
+void CLauncherStandardDlg::OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) {
+  // The engine does not say which frame asked: the address alone decides, as for a navigation
+  // whose document the engine cannot tell.
+  const bool gameAddress =
+      launcher::ClassifyNavigation(event.url, run_.Package().GameHeader(), run_.OperatorHosts(),
+                                   web::NavigatingDocument::Unknown) == launcher::NavigationKind::GameAddress;
+  if (newWindows_.Handle(browser, event, gameAddress) != web::NewWindowAction::CaptureGameAddress) return;
+  // The capture of a navigation: the address limit, the trace, the launcher closing. The handler
+  // may close the window: nothing of it is used afterwards.
+  web::BeforeNavigateEvent navigation{event.url, false, web::NavigatingDocument::Unknown};
+  OnBeforeNavigate(browser, navigation);
 }
 
 void CLauncherStandardDlg::OnDocumentComplete(web::CWebBrowser& /*browser*/, const web::FrameEvent& event) {

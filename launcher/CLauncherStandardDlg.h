@@ -16,6 +16,7 @@
 #include "skin/CStandardDialog.h"
 #include "skin/CxSkinButton.h"
 #include "web/CWebBrowserEx.h"
+#include "web/NewWindowRules.h"
 
 namespace session {
 class RunState;
@@ -60,6 +61,9 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override;
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
+  // The page area asked for a window of its own: the game's address is captured as a navigation
+  // there is; any other opens in the player's browser after a press of the player, one per press.
+  void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override;
   // Sized to the page area's rectangle and drawn; the update check starts.
   void RevealPageAreas();
 
@@ -71,4 +75,5 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   bool allLinksMade_ = false;
   bool loginPageLoading_ = false;  // the first page area has an address to load and reveal
   bool updateCheckStarted_ = false;
+  web::NewWindowLatch newWindows_;  // the presses in the page areas, for their new windows
 };

@@ -122,6 +122,12 @@ class BrowserEngine {
   // Asks the page to leave its own full screen (document.exitFullscreen()); false where the
   // engine cannot, or the page is not in it. The engine reports the change as the page's own.
   [[nodiscard]] virtual bool ExitPageFullScreen() { return false; }
+
+  // Whether the player's clicks and keys in the page pass the client's own message loop, where
+  // the owner counts them for the page's new windows (web/NewWindowRules.h). Not where the
+  // page's windows belong to another process (WebView2): there the engine's gesture flag is all
+  // there is, and its own pop-up blocking allows one window per gesture.
+  virtual bool PressesPassTheHost() const { return true; }
 };
 
 }  // namespace web

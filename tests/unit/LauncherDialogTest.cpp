@@ -17,6 +17,7 @@
 #include "launcher/CLauncherStandardDlg.h"
 #include "launcher/CLauncherTranslucentDlg.h"
 #include "res/Texts.h"
+#include "sys/Browser.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SamplePackage.h"
 #include "ui/Screen.h"
@@ -314,6 +315,38 @@ TEST_F(LauncherDialogTest, AFrameReachingTheMarkerOnTheOperatorsHostIsCapturedOn
     hl::RunPending();
   }
   hlweb::SetBlankDocumentFirst(true);
+}
+
+// A new window the page area asks for: the game's address on the operator's host is captured
+// as a navigation there is (no press needed, the launcher closes); any other address goes to the
+// player's browser, one per press, and the login page stays.
+TEST_F(LauncherDialogTest, ANewWindowToTheGameIsCapturedAndAnyOtherGoesToTheBrowserAfterAPress) {
+  std::vector<std::string> opened;
+  sys::SetUrlOpenerForTests([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Open();
+  Engine().Load(kLoginPage);
+  const std::vector<std::string> navigations = Engine().Navigations();
+  Engine().RequestNewWindow("http://127.0.0.1:8765/register", true);
+  Engine().RequestNewWindow("http://ads.example/game/enter?skey=evil&server=1", false);
+  EXPECT_TRUE(opened.empty()) << "no press, or no gesture";
+  hl::PressKey('A', 0, &Area());
+  // The marker on another host is not the game: an advert's window, under the press rule.
+  Engine().RequestNewWindow("http://ads.example/game/enter?skey=evil&server=1", true);
+  Engine().RequestNewWindow("http://127.0.0.1:8765/register", true);
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://ads.example/game/enter?skey=evil&server=1"}));
+  EXPECT_EQ(Engine().Navigations(), navigations);
+  EXPECT_EQ(Captured(), "");
+  EXPECT_TRUE(BothShown());
+
+  Engine().RequestNewWindow(kGameAddress, false);
+  hl::RunPending();
+  EXPECT_EQ(Captured(), kGameAddress);
+  EXPECT_FALSE(BothShown());
+  EXPECT_EQ(opened.size(), 1u);
+  sys::SetUrlOpenerForTests(nullptr);
 }
 
 // An advert frame (another host) whose address carries the marker, in its path or its query,

@@ -285,6 +285,11 @@ struct DevServer::Impl {
     server.Get("/advert", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("advert.html", response);
     });
+    // A game page asking for windows of its own (a target="_blank" link, window.open on a click
+    // and on a timer).
+    server.Get("/game/newwindow", [this](const httplib::Request&, httplib::Response& response) {
+      ServeFile("newwindow.html", response);
+    });
     server.Get("/gmchat", [this](const httplib::Request&, httplib::Response& response) {
       ServeFile("gmchat.html", response);
     });

@@ -159,6 +159,8 @@ class WebView2Engine final : public web::BrowserEngine {
 
   void HostResized() override { FitToHost(); }
   bool NeedsBlankDocumentFirst() const override { return false; }
+  // The controller's windows are the runtime process's: their input never reaches this thread.
+  bool PressesPassTheHost() const override { return false; }
 
   bool Hook(web::CWebUIController& controller) override {
     if (!view_) return false;
