@@ -185,7 +185,10 @@ std::vector<Mistake> Mistakes() {
       {"pictures", "a link picture missing", [](T& t) { fs::remove(t.skin_ / "2_o.png"); },
        "cg.txt:[0-9]+: missing picture 2_o.png \\(link2 button\\)", true},
       {"look-sizes", "a pressed look smaller than the normal one",
-       [](T& t) { fixtures::WriteFile(t.skin_ / "2_d.png", fixtures::SolidRgbaPng(100, 20, 0xFF0000FF)); },
+       [](T& t) {
+         fixtures::WriteFile(t.skin_ / "2_d.png", fixtures::SolidRgbaPng(100, 20, 0xFF0000FF));
+         fs::remove(t.skin_ / "2_d@2x.png");  // the sample's twin would no longer be twice the size
+       },
        "cg.txt:[0-9]+: warning: 2_d.png is 100x20 but 2_n.png is [0-9]+x[0-9]+: the button is as large as 2_n.png, so "
        "this look leaves a black area",
        false},
