@@ -212,7 +212,10 @@ void CGameDialog::Relayout() {
 void CGameDialog::MaximiseToWorkArea() { Apply(game::Input::Of(game::InputKind::Maximise)); }
 void CGameDialog::RestoreNormal() { Apply(game::Input::Of(game::InputKind::Restore)); }
 void CGameDialog::ToggleFullScreen(game::FullScreenSource source) { Apply(game::Input::FullScreenBy(source)); }
-void CGameDialog::PageFullScreenChanged(bool entered) { Apply(game::Input::PageFullScreen(entered)); }
+void CGameDialog::PageFullScreenChanged(bool entered) {
+  Apply(game::Input::PageFullScreen(entered));
+  KeepPageFullScreenInStep();
+}
 void CGameDialog::HideToTray() { Apply(game::Input::HideToTray(ui::IsTrayAvailable())); }
 void CGameDialog::Minimise() { Apply(game::Input::Of(game::InputKind::Minimise)); }
 
@@ -253,9 +256,10 @@ void CGameDialog::Carry(const game::WindowState& before, const game::Step& step)
       TraceState("full screen", true);
       return;
     case Effect::LeaveFullScreen:
-      // The page's own full screen ends with the window's (the engines' request is not wired yet).
       LeaveFullScreen();
       TraceState("full screen", false);
+      // The page's own full screen ends with the window's, whoever entered it.
+      KeepPageFullScreenInStep();
       return;
     case Effect::HideToTray: {
       const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
@@ -504,6 +508,25 @@ void CGameDialog::OnNavigateError(web::CWebBrowser& browser, const web::Navigate
   if (&browser != browser_.get() || !browser_->IsWindow()) return;
   browser_->SetRedraw(true);
   trace::Event("game-page").Text("url", event.url).Utf8("kind", "failed").Bool("top", true).Write();
+  // A dead page process took the page's full screen with it: the window leaves its own too.
+  KeepPageFullScreenInStep();
+}
+
+void CGameDialog::OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) {
+  if (&browser != browser_.get() || !browser_->IsWindow()) return;
+  PageFullScreenChanged(entered);
+}
+
+void CGameDialog::KeepPageFullScreenInStep() {
+  if (!browser_ || !browser_->IsWindow()) return;
+  const game::WindowState& state = state_.State();
+  if (browser_->InPageFullScreen()) {
+    // Declined where the page is not in it any more or the engine cannot ask (the WebBrowser
+    // control): nothing else to do then.
+    if (!state.IsFullScreen()) static_cast<void>(browser_->ExitPageFullScreen());
+    return;
+  }
+  if (state.fullScreen == game::FullScreenSource::Page) Apply(game::Input::PageFullScreen(false));
 }
 
 // ---------------------------------------------------------------- commands

@@ -60,6 +60,9 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   void OnBeforeNavigate(web::CWebBrowser& browser, web::BeforeNavigateEvent& event) override;
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   void OnNavigateError(web::CWebBrowser& browser, const web::NavigateErrorEvent& event) override;
+  // The page's own full screen has no place in this window: turned back at once (the page
+  // leaves it again), so that the page never believes it is full screen while the window is not.
+  void OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) override;
   // Sized to the page area's rectangle and drawn; the update check starts.
   void RevealPageAreas();
 
