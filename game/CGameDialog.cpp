@@ -508,8 +508,11 @@ void CGameDialog::OnNavigateError(web::CWebBrowser& browser, const web::Navigate
   if (&browser != browser_.get() || !browser_->IsWindow()) return;
   browser_->SetRedraw(true);
   trace::Event("game-page").Text("url", event.url).Utf8("kind", "failed").Bool("top", true).Write();
-  // A dead page process took the page's full screen with it: the window leaves its own too.
-  KeepPageFullScreenInStep();
+  // A dead page process took the page's full screen with it, unreported: the window leaves the
+  // full screen the page had asked for.
+  if (state_.State().fullScreen == game::FullScreenSource::Page && !browser_->InPageFullScreen()) {
+    PageFullScreenChanged(false);
+  }
 }
 
 void CGameDialog::OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) {
@@ -518,15 +521,10 @@ void CGameDialog::OnPageFullScreenChanged(web::CWebBrowser& browser, bool entere
 }
 
 void CGameDialog::KeepPageFullScreenInStep() {
-  if (!browser_ || !browser_->IsWindow()) return;
-  const game::WindowState& state = state_.State();
-  if (browser_->InPageFullScreen()) {
-    // Declined where the page is not in it any more or the engine cannot ask (the WebBrowser
-    // control): nothing else to do then.
-    if (!state.IsFullScreen()) static_cast<void>(browser_->ExitPageFullScreen());
-    return;
-  }
-  if (state.fullScreen == game::FullScreenSource::Page) Apply(game::Input::PageFullScreen(false));
+  if (!browser_ || !browser_->IsWindow() || !browser_->InPageFullScreen()) return;
+  // Declined where the page has left meanwhile or the engine cannot ask (the WebBrowser
+  // control): nothing else to do then.
+  if (!state_.State().IsFullScreen()) static_cast<void>(browser_->ExitPageFullScreen());
 }
 
 // ---------------------------------------------------------------- commands

@@ -191,8 +191,7 @@ class CGameDialog : public ui::CDialog,
   // The page and the window agree on full screen after a step: a page still in its own full
   // screen once the window has left it (the player's command, a refused request) is asked to
   // leave; the engine's report of that leaving then finds the window out of full screen already
-  // and changes nothing. A full screen the page had asked for and has lost without a report (its
-  // process ended) is left.
+  // and changes nothing.
   void KeepPageFullScreenInStep();
   // The trace's record of the states a player sees (full screen, hidden to the tray), from View.
   void TraceState(const char* state, bool on) const;

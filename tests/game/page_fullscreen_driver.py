@@ -12,7 +12,8 @@ every change with whether it believes it is full screen. Checked in order:
   page out of its full screen;
 - F8 during the page's full screen, then the page's own exit: nothing moves any more;
 - F8 first (the player's full screen), the page's request and its own exit inside it: the window
-  stays where F8 put it until F8 again.
+  stays where F8 put it until F8 again;
+- the close button after the page's full screen ends the client cleanly.
 Screenshots of the page's full screen entered and left go to the artifacts folder.
 """
 
@@ -101,7 +102,8 @@ def drive(run, server, client):
         run.shot("pagefullscreen-{}-entered.png", required=True)
         # The page alone over the whole monitor: no frame, band or button; the game's own colour
         # (#0e0a12) along the top, left and bottom edges, its panel's (#1b0d0e) along the right.
-        stage, panel = (14, 10, 18), (27, 13, 14)
+        stage = (14, 10, 18)
+        panel = stage if os.environ.get("FSTARGET") == "canvas" else (27, 13, 14)
         for name, rect, colour in (("top", (200, 0, 800, 4), stage), ("bottom", (0, SCREEN[1] - 4, 1000, 4), stage),
                                    ("left", (0, 40, 4, SCREEN[1] - 40), stage),
                                    ("right", (SCREEN[0] - 4, 0, 4, SCREEN[1]), panel)):
@@ -178,6 +180,23 @@ def drive(run, server, client):
         full_screen(False, mark, "F8 again")
         settle(work, "back to maximised")
 
+    def the_window_closes_cleanly_after_the_pages_full_screen():
+        # The page's full screen once more, left by the page; then the close button's question,
+        # answered OK: this client ends by itself (a new one starts), with no crash on the way.
+        mark, seen = trace.count(), len(reports())
+        click(GAME)
+        full_screen(True, mark, "full screen from the page")
+        key("x")
+        full_screen(False, mark, "the page's own exit")
+        settle(work, "back to maximised")
+        time.sleep(0.2)
+        mark = trace.count()
+        click((work[2] - 28 + 14, 13))  # the close button
+        trace.wait(event("restart", started=True), after=mark, timeout=20, what="the restart")
+        status = client.wait_end(15)
+        if status != 0:
+            raise AssertionError("the client ended with %s" % status)
+
     def wait_report(seen, timeout=10.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -191,6 +210,8 @@ def drive(run, server, client):
     cases.check("the client's command ends the page's full screen", the_clients_command_ends_the_pages_full_screen)
     cases.check("F8, then the page's own exit moves nothing", f8_then_the_pages_own_exit)
     cases.check("the player's full screen outlasts the page's", the_players_full_screen_outlasts_the_pages)
+    cases.check("the window closes cleanly after the page's full screen",
+                the_window_closes_cleanly_after_the_pages_full_screen)
     return run.finish(cases)
 
 
