@@ -13,17 +13,22 @@ every change with whether it believes it is full screen. Checked in order:
 - F8 during the page's full screen, then the page's own exit: nothing moves any more;
 - F8 first (the player's full screen), the page's request and its own exit inside it: the window
   stays where F8 put it until F8 again;
+- the GM chat window (on the same page) turns the page's request back: the page is out of its
+  full screen again at once, and the game window stays maximised;
 - the close button after the page's full screen ends the client cleanly.
 Screenshots of the page's full screen entered and left go to the artifacts folder.
 """
 
+import json
 import os
+import shutil
 import sys
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from window_driver import Cases, Run, arguments, click, event, grab, key, rect_of, window_shown  # noqa: E402
+from window_driver import (ROOT, Cases, Run, arguments, click, event, grab, key, rect_of,  # noqa: E402
+                           window_shown)
 
 SCREEN = (1366, 768)
 GAME = (300, 300)  # a point of the game's canvas, maximised and in full screen
@@ -35,7 +40,17 @@ def main():
         if not run.pages:
             print("no page renders on this platform: nothing to check")
             return 0
-        server = run.start_devserver()
+        # The dev server's pages, but for the GM chat window's address: the game page with
+        # fullscreen=1 as well, whose click asks for its full screen there too.
+        www = os.path.join(run.work, "www")
+        shutil.copytree(os.path.join(ROOT, "tools", "devserver", "www"), www)
+        platform = os.path.join(www, "platform.json")
+        with open(platform, encoding="utf-8") as f:
+            answers = json.load(f)
+        answers["gsurl"] = "{base}/game/enter?skey=chat&fullscreen=1"
+        with open(platform, "w", encoding="utf-8") as f:
+            json.dump(answers, f, ensure_ascii=False)
+        server = run.start_devserver(www=www)
         target = os.environ.get("FSTARGET", "")
         first = server.url + "/game/enter?skey=ab12&fullscreen=1" + ("&fstarget=" + target if target else "")
         client = run.start_client(run.pack_client(keys={"firstUrl": first, "urlplatform": server.url + "/api/platform",
@@ -197,6 +212,36 @@ def drive(run, server, client):
         if status != 0:
             raise AssertionError("the client ended with %s" % status)
 
+    def the_gm_chat_window_turns_the_request_back():
+        # The game page names its GM (its getGsName button), the GM chat button opens the chat
+        # window on the same game page, and a click on that page's game asks for its full screen.
+        mark = trace.count()
+        click((work[2] - 116, 258))  # the game page's getGsName button
+        trace.wait(event("external-call", method="getGsName"), after=mark, timeout=10, what="getGsName")
+        time.sleep(0.5)
+        mark = trace.count()
+        click((work[2] - 540 + 14, 13))  # the GM chat button, 28 pixels wide for "GM"
+        chat = trace.wait(lambda e: e.get("event") == "window" and e.get("action") == "shown"
+                          and e.get("width") == 438 and e.get("height") == 413, after=mark, timeout=10,
+                          what="the GM chat window")
+        time.sleep(1.0)
+        seen = len(reports())
+        mark = trace.count()
+        click((chat["x"] + 2 + 60, chat["y"] + 28 + 150))  # the chat page's game
+        trace.wait(event("page-fullscreen", id=171, entered=True), after=mark, timeout=10, what="the request")
+        trace.wait(event("page-fullscreen-exit", id=171, asked=True), after=mark, timeout=10, what="the refusal")
+        trace.wait(event("page-fullscreen", id=171, entered=False), after=mark, timeout=10, what="the page's leaving")
+        time.sleep(1.0)
+        alive()
+        run.shot("pagefullscreen-{}-gmchat.png")
+        if trace.matching(event("game", state="full screen"), after=mark):
+            raise AssertionError("the game window went full screen")
+        if geometry() != work:
+            raise AssertionError("the game window moved to %s" % (geometry(),))
+        chat_reports = [r for r in reports()[seen:] if "fs" in r and r.get("w") != [str(work[2])]]
+        if not chat_reports or chat_reports[-1]["fs"] != ["0"]:
+            raise AssertionError("the chat page reports %s" % [(r.get("w"), r.get("fs"), r.get("why")) for r in chat_reports])
+
     def wait_report(seen, timeout=10.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
@@ -210,6 +255,7 @@ def drive(run, server, client):
     cases.check("the client's command ends the page's full screen", the_clients_command_ends_the_pages_full_screen)
     cases.check("F8, then the page's own exit moves nothing", f8_then_the_pages_own_exit)
     cases.check("the player's full screen outlasts the page's", the_players_full_screen_outlasts_the_pages)
+    cases.check("the GM chat window turns the page's request back", the_gm_chat_window_turns_the_request_back)
     cases.check("the window closes cleanly after the page's full screen",
                 the_window_closes_cleanly_after_the_pages_full_screen)
     return run.finish(cases)
