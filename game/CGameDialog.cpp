@@ -227,6 +227,7 @@ void CGameDialog::NoticePlatformRestore() {
   const game::Away away = state_.State().away;
   if ((away == game::Away::Minimised || away == game::Away::TrayMinimised) && !IsIconic()) {
     state_.Apply(game::Input::Of(game::InputKind::PlatformRestored));
+    FollowPageLeftWhileAway();
   }
 }
 
@@ -290,6 +291,7 @@ void CGameDialog::Carry(const game::WindowState& before, const game::Step& step)
       }
       trayIcon_.Remove();
       TraceState("tray", false);
+      FollowPageLeftWhileAway();
       return;
   }
 }
@@ -525,6 +527,12 @@ void CGameDialog::KeepPageFullScreenInStep() {
   // Declined where the page has left meanwhile or the engine cannot ask (the WebBrowser
   // control): nothing else to do then.
   if (!state_.State().IsFullScreen()) static_cast<void>(browser_->ExitPageFullScreen());
+}
+
+void CGameDialog::FollowPageLeftWhileAway() {
+  const game::WindowState& state = state_.State();
+  if (state.away != game::Away::None || state.fullScreen != game::FullScreenSource::Page) return;
+  if (browser_ && browser_->IsWindow() && !browser_->InPageFullScreen()) PageFullScreenChanged(false);
 }
 
 // ---------------------------------------------------------------- commands

@@ -193,6 +193,9 @@ class CGameDialog : public ui::CDialog,
   // leave; the engine's report of that leaving then finds the window out of full screen already
   // and changes nothing.
   void KeepPageFullScreenInStep();
+  // Back on screen (from the tray, a minimise) in the full screen the page had asked for, which
+  // the page left meanwhile: the window leaves it now.
+  void FollowPageLeftWhileAway();
   // The trace's record of the states a player sees (full screen, hidden to the tray), from View.
   void TraceState(const char* state, bool on) const;
   // The band double-click of the maximised state; true when it toggled the size state.

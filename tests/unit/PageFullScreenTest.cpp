@@ -161,6 +161,41 @@ TEST_F(PageFullScreen, ARequestTheWindowCannotFollowIsTurnedBack) {
   }
 }
 
+// The page leaves its full screen while the window is away (a timer of the game, its process
+// ending): nothing shows now; the window comes back out of full screen.
+TEST_F(PageFullScreen, ThePagesExitWhileAwayMovesNothingUntilTheWindowIsBack) {
+  const struct {
+    const char* what;
+    int command;
+    Mode away;
+    std::function<bool()> stillAway;
+    std::function<void()> back;
+  } cases[] = {
+      {"hidden to the tray", game::buttontype::kTray, Mode::Tray,
+       [this] { return !hl::State(D()).visible && hl::TrayIconShown(CGameDialog::kIconId); },
+       [] { ASSERT_TRUE(hl::PressHotKey(ui::modifier::kAlt, 'D')); }},
+      {"minimised", game::buttontype::kMinimise, Mode::Minimised, [this] { return D().IsIconic(); },
+       [this] {
+         D().ShowWindow(ui::ShowCommand::Restore);  // the task bar's restore
+         // The window's next input notices it.
+         ASSERT_TRUE(D().RunCommand(game::CommandIdForType(game::buttontype::kMaximise)));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PageRequests(true);
+    ASSERT_TRUE(D().RunCommand(game::CommandIdForType(c.command)));
+    PageRequests(false);
+    EXPECT_EQ(Shown(), c.away);
+    EXPECT_TRUE(c.stillAway());
+    c.back();
+    hl::RunPending();
+    EXPECT_EQ(Shown(), Mode::Maximised);
+    EXPECT_EQ(D().GetWindowRect(), kWorkArea);
+    EXPECT_TRUE(ButtonsShown());
+  }
+}
+
 // The page's process ends in its full screen: the failure page shows, and the window leaves the
 // full screen the page had asked for (the new page is not in it).
 TEST_F(PageFullScreen, ADeadPageProcessEndsTheWindowsFullScreenWithIt) {
