@@ -212,7 +212,10 @@ void CGameDialog::Relayout() {
 void CGameDialog::MaximiseToWorkArea() { Apply(game::Input::Of(game::InputKind::Maximise)); }
 void CGameDialog::RestoreNormal() { Apply(game::Input::Of(game::InputKind::Restore)); }
 void CGameDialog::ToggleFullScreen(game::FullScreenSource source) { Apply(game::Input::FullScreenBy(source)); }
-void CGameDialog::PageFullScreenChanged(bool entered) { Apply(game::Input::PageFullScreen(entered)); }
+void CGameDialog::PageFullScreenChanged(bool entered) {
+  Apply(game::Input::PageFullScreen(entered));
+  KeepPageFullScreenInStep();
+}
 void CGameDialog::HideToTray() { Apply(game::Input::HideToTray(ui::IsTrayAvailable())); }
 void CGameDialog::Minimise() { Apply(game::Input::Of(game::InputKind::Minimise)); }
 
@@ -224,6 +227,7 @@ void CGameDialog::NoticePlatformRestore() {
   const game::Away away = state_.State().away;
   if ((away == game::Away::Minimised || away == game::Away::TrayMinimised) && !IsIconic()) {
     state_.Apply(game::Input::Of(game::InputKind::PlatformRestored));
+    FollowPageLeftWhileAway();
   }
 }
 
@@ -253,9 +257,10 @@ void CGameDialog::Carry(const game::WindowState& before, const game::Step& step)
       TraceState("full screen", true);
       return;
     case Effect::LeaveFullScreen:
-      // The page's own full screen ends with the window's (the engines' request is not wired yet).
       LeaveFullScreen();
       TraceState("full screen", false);
+      // The page's own full screen ends with the window's, whoever entered it.
+      KeepPageFullScreenInStep();
       return;
     case Effect::HideToTray: {
       const std::string tip = base::CutToCapacity(Package().Config().notityTitle, kTrayTipCapacity);
@@ -286,6 +291,7 @@ void CGameDialog::Carry(const game::WindowState& before, const game::Step& step)
       }
       trayIcon_.Remove();
       TraceState("tray", false);
+      FollowPageLeftWhileAway();
       return;
   }
 }
@@ -504,6 +510,29 @@ void CGameDialog::OnNavigateError(web::CWebBrowser& browser, const web::Navigate
   if (&browser != browser_.get() || !browser_->IsWindow()) return;
   browser_->SetRedraw(true);
   trace::Event("game-page").Text("url", event.url).Utf8("kind", "failed").Bool("top", true).Write();
+  // A dead page process took the page's full screen with it, unreported: the window leaves the
+  // full screen the page had asked for.
+  if (state_.State().fullScreen == game::FullScreenSource::Page && !browser_->InPageFullScreen()) {
+    PageFullScreenChanged(false);
+  }
+}
+
+void CGameDialog::OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) {
+  if (&browser != browser_.get() || !browser_->IsWindow()) return;
+  PageFullScreenChanged(entered);
+}
+
+void CGameDialog::KeepPageFullScreenInStep() {
+  if (!browser_ || !browser_->IsWindow() || !browser_->InPageFullScreen()) return;
+  // Declined where the page has left meanwhile or the engine cannot ask (the WebBrowser
+  // control): nothing else to do then.
+  if (!state_.State().IsFullScreen()) static_cast<void>(browser_->ExitPageFullScreen());
+}
+
+void CGameDialog::FollowPageLeftWhileAway() {
+  const game::WindowState& state = state_.State();
+  if (state.away != game::Away::None || state.fullScreen != game::FullScreenSource::Page) return;
+  if (browser_ && browser_->IsWindow() && !browser_->InPageFullScreen()) PageFullScreenChanged(false);
 }
 
 // ---------------------------------------------------------------- commands

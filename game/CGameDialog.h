@@ -101,7 +101,10 @@ class CGameDialog : public ui::CDialog,
   // ---- states: each goes through the state machine, which says what the window does
   void RestoreNormal();
   void EnterFullScreen();
-  // The page entered or left its own full screen. (The engines' signal is not wired yet.)
+  // The page entered or left its own full screen (the engine's report, OnPageFullScreenChanged).
+  // Entering takes the window to full screen when it is on screen and not full screen already;
+  // a request the window cannot follow (hidden to the tray, minimised) is turned back, so that
+  // the page never believes it is full screen while the window is not.
   void PageFullScreenChanged(bool entered);
 
   // ---- buttons, keys and commands
@@ -187,6 +190,16 @@ class CGameDialog : public ui::CDialog,
   // The game page asked for a window of its own: after a press of the player it opens in the
   // player's own browser (one per press), otherwise nowhere; the game stays where it is.
   void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override;
+  // The engine's report of the page's own full screen (the game page's browser only).
+  void OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) override;
+  // The page and the window agree on full screen after a step: a page still in its own full
+  // screen once the window has left it (the player's command, a refused request) is asked to
+  // leave; the engine's report of that leaving then finds the window out of full screen already
+  // and changes nothing.
+  void KeepPageFullScreenInStep();
+  // Back on screen (from the tray, a minimise) in the full screen the page had asked for, which
+  // the page left meanwhile: the window leaves it now.
+  void FollowPageLeftWhileAway();
   // The trace's record of the states a player sees (full screen, hidden to the tray), from View.
   void TraceState(const char* state, bool on) const;
   // The band double-click of the maximised state; true when it toggled the size state.

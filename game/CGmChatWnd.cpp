@@ -96,6 +96,12 @@ void CGmChatWnd::OnDocumentComplete(web::CWebBrowser& browser, const web::FrameE
   if (browser.IsWindow()) browser.ShowWindow(ui::ShowCommand::Show);
 }
 
+// The page sees its full screen entered and left again (two fullscreenchange events), as when a
+// browser refuses it after the fact; the trace shows both and the exit request.
+void CGmChatWnd::OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) {
+  if (entered && browser.IsWindow()) static_cast<void>(browser.ExitPageFullScreen());
+}
+
 std::optional<std::string> CGmChatWnd::ShowGmName(const web::Arguments& arguments) {
   if (arguments.empty() || !arguments[0].IsString()) return std::nullopt;
   std::string name = base::CutToCapacity(arguments[0].AsString(), kGmNameCapacity);

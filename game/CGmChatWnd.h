@@ -83,6 +83,9 @@ class CGmChatWnd : public ui::CWnd, private web::IBrowserEventSink {
   void OnDocumentComplete(web::CWebBrowser& browser, const web::FrameEvent& event) override;
   // The chat page's new window: the game window's rule (web::NewWindowLatch).
   void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override;
+  // The page's own full screen has no place in this window: turned back at once (the page
+  // leaves it again), so that the page never believes it is full screen while the window is not.
+  void OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) override;
 
   session::RunState& run_;
   game::SpriteSheet& sheet_;

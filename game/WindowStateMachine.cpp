@@ -69,8 +69,10 @@ Step Next(const WindowState& state, const Input& input) {
         if (!onScreen || s.IsFullScreen()) return {s};
         return EnterFullScreen(s, FullScreenSource::Page);
       }
-      // The page leaves only the full screen it asked for.
-      if (s.fullScreen != FullScreenSource::Page) return {s};
+      // The page leaves only the full screen it asked for. Away (the tray, a minimise), nothing
+      // moves: a placement now would bring the window back on screen. The window follows the
+      // page once it is back (CGameDialog asks again then).
+      if (s.fullScreen != FullScreenSource::Page || !onScreen) return {s};
       return LeaveFullScreen(s, false);
     case InputKind::HideToTray:
       // From the screen, or from a minimise (Alt+D bound to the tray on a minimised window).

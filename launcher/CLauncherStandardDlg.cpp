@@ -186,6 +186,12 @@ void CLauncherStandardDlg::OnNavigateError(web::CWebBrowser& /*browser*/, const 
   RevealPageAreas();
 }
 
+// The page sees its full screen entered and left again (two fullscreenchange events), as when a
+// browser refuses it after the fact; the trace shows both and the exit request.
+void CLauncherStandardDlg::OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) {
+  if (entered && browser.IsWindow()) static_cast<void>(browser.ExitPageFullScreen());
+}
+
 void CLauncherStandardDlg::RevealPageAreas() {
   StartSelfUpdateCheck();
   for (auto& area : pageAreas_) {

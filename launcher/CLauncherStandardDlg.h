@@ -64,6 +64,9 @@ class CLauncherStandardDlg : public skin::CStandardDialog, private web::IBrowser
   // The page area asked for a window of its own: the game's address is captured as a navigation
   // there is; any other opens in the player's browser after a press of the player, one per press.
   void OnNewWindow(web::CWebBrowser& browser, const web::NewWindowEvent& event) override;
+  // The page's own full screen has no place in this window: turned back at once (the page
+  // leaves it again), so that the page never believes it is full screen while the window is not.
+  void OnPageFullScreenChanged(web::CWebBrowser& browser, bool entered) override;
   // Sized to the page area's rectangle and drawn; the update check starts.
   void RevealPageAreas();
 

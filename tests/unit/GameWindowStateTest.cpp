@@ -59,6 +59,8 @@ TEST(GameWindowState, Table) {
       {"the page asks while the player's full screen runs", St(S::Normal, F::Command), Input::PageFullScreen(true),
        St(S::Normal, F::Command), E::None},
       {"the page leaving when not full screen", normal, Input::PageFullScreen(false), normal, E::None},
+      {"the page leaving while in the tray: nothing moves", St(S::Maximised, F::Page, A::Tray),
+       Input::PageFullScreen(false), St(S::Maximised, F::Page, A::Tray), E::None},
       // A size command under full screen only changes what full screen returns to.
       {"maximise under full screen", St(S::Normal, F::Key), Input::Of(K::Maximise), St(S::Maximised, F::Key),
        E::RememberSize},
