@@ -38,6 +38,8 @@ import urllib.parse
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SAMPLE_SKIN = os.path.join(ROOT, "skins", "sample")
 WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
 TITLE = "Tamsel-Online"  # the sample skin's window title
 
 
@@ -452,9 +454,10 @@ class Run:
 
     `name` names the work folder and the traces kept in the artifacts folder
     (NAME-gtk-trace.jsonl, NAME-win32-trace-CLIENT.jsonl); `shot_name` is "gtk" or "win32", for
-    the screenshots."""
+    the screenshots. `wine_registry` lists values (key, name, type, data) set in the Wine prefix
+    every client of the run starts from (LogPixels for a DPI, say)."""
 
-    def __init__(self, args, name, screen=(1920, 1080), window_manager=True, leak_check=False):
+    def __init__(self, args, name, screen=(1920, 1080), window_manager=True, leak_check=False, wine_registry=()):
         self.args, self.name, self.platform = args, name, args.platform
         self.shot_name = "gtk" if self.platform == "gtk" else "win32"
         self.artifacts = args.artifacts
@@ -468,6 +471,8 @@ class Run:
         os.makedirs(self.artifacts, exist_ok=True)
         try:
             self.start_world(window_manager, leak_check)
+            if wine_registry and self.platform == "wine":
+                self.use_wine_registry(wine_registry)
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -549,6 +554,24 @@ class Run:
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if made.returncode == 0:
             self.client_environment.update({"LOCPATH": locale, "LANG": "zh_CN.UTF-8"})
+
+    def use_wine_registry(self, values):
+        """A Wine prefix template of the run's own: the usual one with these registry values set.
+        scripts/wine-run.sh copies TAMSEL_WINE_TEMPLATE's prefix for each program it runs, and
+        keeps a template whose stamp (.ready) is its own, which this one's is."""
+        template = os.path.join(self.work, "wine-template")
+        prefix = os.path.join(template, "prefix")
+        home = os.path.join(template, "home")
+        os.makedirs(home)
+        subprocess.run([WINE_RUN, "--make-prefix", prefix], check=True)
+        env = dict(os.environ, HOME=home, WINEPREFIX=prefix, WINEDEBUG="-all")
+        for key, name, kind, data in values:
+            subprocess.run([WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f"], env=env,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=env, check=True)  # the registry written to the prefix's files
+        usual = os.environ.get("TAMSEL_WINE_TEMPLATE") or os.path.join(ROOT, "build", "wine-template")
+        shutil.copy(os.path.join(usual, ".ready"), os.path.join(template, ".ready"))
+        self.client_environment["TAMSEL_WINE_TEMPLATE"] = template
 
     def start_devserver(self, www=None, update=None):
         """The dev server serving `www` (default: the repository's pages) and, when given, the
