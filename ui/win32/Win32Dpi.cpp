@@ -9,6 +9,7 @@
 
 #include "base/Trace.h"
 #include "ui/PictureScale.h"
+#include "ui/win32/Win32Native.h"
 #include "ui/win32/Win32Peer.h"
 
 namespace ui::win32 {
@@ -107,6 +108,14 @@ double Win32Peer::Scale() const {
   HWND root = GetAncestor(hwnd_, GA_ROOT);
   if (Win32Peer* top = root ? PeerFromHandle(root) : nullptr; top && top->dpi_) return top->dpi_ / 96.0;
   return WindowDpi(root ? root : hwnd_) / 96.0;
+}
+
+double WindowScale(HWND hwnd) {
+  if (!hwnd) return SystemScale();
+  if (Win32Peer* peer = PeerFromHandle(hwnd)) return peer->Scale();
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (Win32Peer* top = root ? PeerFromHandle(root) : nullptr) return top->Scale();
+  return WindowDpi(root ? root : hwnd) / 96.0;
 }
 
 int Win32Peer::ToDevice(int units) const { return ui::ToDevice(units, Scale()); }

@@ -19,5 +19,8 @@ using ::win32::Wide;
 HWND NativeHandle(const CWnd& window);
 HWND NativeHandle(const CWnd* window);
 HINSTANCE ModuleInstance();
+// Device pixels per 96-DPI unit of the top-level window that holds `hwnd` (its DPI / 96, the
+// one its skin is drawn at); the system's for a null handle.
+double WindowScale(HWND hwnd);
 
 }  // namespace ui::win32

@@ -234,6 +234,7 @@ class WebView2Engine final : public web::BrowserEngine {
     view_ = view;
     document_ = std::make_shared<DocumentState>();
     document_->view = view_;
+    ScaleWithTheWindow();
     Configure();
     Listen();
     // A view made again (its browser process ended) gets the external script the hook gave.
@@ -576,8 +577,31 @@ class WebView2Engine final : public web::BrowserEngine {
     return true;
   }
 
+  // The pages at the window's scale. The client's own DPI governs (the runtime's detection of
+  // the monitor's is turned off): its windows change scale when they handle WM_DPICHANGED, and
+  // the page must change with them, not before. Bounds stay in device pixels (the runtime's raw
+  // mode, its default). A runtime too old for it shows its pages at its own detected scale.
+  void ScaleWithTheWindow() {
+    scaled_ = Query<abi::ICoreWebView2Controller3>(controller_view_.get());
+    scale_ = 0;
+    if (!scaled_) {
+      trace::Event("webview2-no-rasterization-scale").Write();
+      return;
+    }
+    scaled_->put_ShouldDetectMonitorScaleChanges(FALSE);
+    FollowWindowScale();
+  }
+  // Again at every layout of the host: a DPI change lays it out at the new scale.
+  void FollowWindowScale() {
+    if (!scaled_) return;
+    const double scale = ui::win32::WindowScale(host_);
+    if (scale == scale_) return;
+    if (SUCCEEDED(scaled_->put_RasterizationScale(scale))) scale_ = scale;
+  }
+
   void FitToHost() {
     if (!controller_view_ || !host_) return;
+    FollowWindowScale();
     RECT client{};
     GetClientRect(host_, &client);
     controller_view_->put_Bounds(client);
@@ -597,6 +621,7 @@ class WebView2Engine final : public web::BrowserEngine {
     settings_.Reset();
     view4_.Reset();
     view_.Reset();
+    scaled_.Reset();
     if (controller_view_) controller_view_->Close();
     controller_view_.Reset();
   }
@@ -625,6 +650,8 @@ class WebView2Engine final : public web::BrowserEngine {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the engine
   HWND host_ = nullptr;
   ComPtr<abi::ICoreWebView2Controller> controller_view_;
+  ComPtr<abi::ICoreWebView2Controller3> scaled_;  // null: a runtime without the view's scale
+  double scale_ = 0;                               // the scale the view was given; 0: none yet
   ComPtr<abi::ICoreWebView2> view_;
   ComPtr<abi::ICoreWebView2_4> view4_;
   ComPtr<abi::ICoreWebView2Settings> settings_;

@@ -21,9 +21,11 @@ class CWebUIController;
 
 namespace web::win32 {
 
-// DOCHOSTUIFLAG_DIALOG | NO3DBORDER | SCROLL_NO | THEME | USE_WINDOWLESS_SELECTCONTROL: no text
-// selection as in a dialog, no 3-D border, no scroll bars, themed controls, windowless lists.
-inline constexpr DWORD kHostUiFlags = 0x0804000D;
+// DOCHOSTUIFLAG_DIALOG | NO3DBORDER | SCROLL_NO | THEME | USE_WINDOWLESS_SELECTCONTROL |
+// DPI_AWARE: no text selection as in a dialog, no 3-D border, no scroll bars, themed controls,
+// windowless lists, and a page that takes the window's DPI (the engine zooms it to the
+// window's scale, web/win32/PageZoom.h) rather than the control's own 96-DPI stretching.
+inline constexpr DWORD kHostUiFlags = 0x4804000D;
 
 // COM objects go through Release, never through a delete of an interface pointer, so the
 // interfaces' non-virtual destructors are as intended.

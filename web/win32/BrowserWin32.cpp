@@ -17,6 +17,7 @@
 #include "web/win32/BrowserExternal.h"
 #include "web/win32/BrowserSite.h"
 #include "web/win32/BrowserUIController.h"
+#include "web/win32/PageZoom.h"
 #include "ui/win32/Win32Native.h"
 #include "web/CWebUIController.h"
 
@@ -50,6 +51,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
     if (site_ || !OleOnThisThread()) return false;
     HWND hwnd = ui::win32::NativeHandle(host);
     if (!hwnd) return false;
+    host_ = hwnd;
     site_ = HostRef<BrowserSite>::Make(static_cast<SiteEvents*>(this));
     if (FAILED(site_->Open(hwnd))) {
       site_.Reset();
@@ -87,8 +89,11 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   bool SetSilent(bool silent) override { return SUCCEEDED(PutBoolProperty(Browser(), dispid::kSilent, silent)); }
 
   bool NeedsBlankDocumentFirst() const override { return true; }
+  // A DPI change lays the host out again at the new scale: the page's zoom follows it.
   void HostResized() override {
-    if (site_) site_->FitToHost();
+    if (!site_) return;
+    site_->FitToHost();
+    zoom_.HostLaidOut(Browser(), ui::win32::WindowScale(host_));
   }
 
   bool Hook(web::CWebUIController& controller) override {
@@ -164,6 +169,7 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
       LoadPageInto(Browser(), *pendingPage_);
       pendingPage_.reset();
     }
+    if (event.topLevel) zoom_.DocumentComplete(Browser(), ui::win32::WindowScale(host_));
     events_.EngineDocumentComplete(event);
   }
   // Only the page's own failure counts (a frame's shows what the control shows), and never one
@@ -196,6 +202,8 @@ class Win32BrowserEngine : public web::BrowserEngine, private SiteEvents {
   web::CWebUIController* webController_ = nullptr;
   std::map<web::ExternalObject*, HostRef<ExternalDispatch>> externals_;
   std::optional<std::string> pendingPage_;  // code page 936, until about:blank has loaded
+  HWND host_ = nullptr;
+  PageZoom zoom_;
 };
 
 class WebBrowserControlFactory final : public web::EngineFactory {

@@ -313,6 +313,49 @@ TEST_F(WebView2Engine, AsksTheRuntimeForAViewWithoutTheBrowsersOwnFeatures) {
   EXPECT_TRUE(Contains(DocumentScripts(), L"overflow: hidden"));
 }
 
+// The pages at the window's scale: the view is made at it with the runtime's own detection of
+// the monitor's off, follows each DPI change of its window (a synthetic WM_DPICHANGED: this
+// machine has one screen) and keeps its bounds in device pixels.
+TEST_F(WebView2Engine, TheViewTakesTheWindowsScale) {
+  auto scale = [](bool* detects) {
+    return FakeExport<double (*)(bool, bool*)>("FakeWebView2_RasterizationScale")(false, detects);
+  };
+  bool detects = true;
+  const HWND top = ui::win32::NativeHandle(owner_);
+  EXPECT_DOUBLE_EQ(scale(&detects), ui::win32::WindowScale(top));
+  EXPECT_FALSE(detects);
+  EXPECT_TRUE(Contains(FakeCalls(), L"put_ShouldDetectMonitorScaleChanges 0")) << FakeCalls();
+  const struct {
+    unsigned dpi;
+    double scale;
+  } changes[] = {{144, 1.5}, {192, 2.0}, {96, 1.0}};
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.dpi);
+    RECT suggested{0, 0, static_cast<LONG>(800 * change.scale), static_cast<LONG>(600 * change.scale)};
+    SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(change.dpi, change.dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_DOUBLE_EQ(scale(nullptr), change.scale);
+    const RECT bounds = Bounds(false);
+    EXPECT_EQ(bounds.right - bounds.left, static_cast<LONG>(400 * change.scale));
+    EXPECT_EQ(bounds.bottom - bounds.top, static_cast<LONG>(300 * change.scale));
+  }
+}
+
+// A runtime without the view's scale (ICoreWebView2Controller3) still shows the page: the view
+// is made, at the runtime's own scale, and the lack is traced.
+TEST_F(WebView2Engine, ARuntimeWithoutTheViewsScaleStillShowsThePage) {
+  SetEnvironmentVariableA("TAMSEL_FAKE_WEBVIEW2_FAIL", "controller3");
+  FakeExport<double (*)(bool, bool*)>("FakeWebView2_RasterizationScale")(true, nullptr);
+  web::CWebBrowserEx older(web::webview2::Engine());
+  const bool made = older.Create("", kChildVisible, {10, 20, 410, 320}, &owner_, 151);
+  SetEnvironmentVariableA("TAMSEL_FAKE_WEBVIEW2_FAIL", nullptr);
+  ASSERT_TRUE(made);
+  bool detects = false;
+  EXPECT_DOUBLE_EQ(FakeExport<double (*)(bool, bool*)>("FakeWebView2_RasterizationScale")(false, &detects), 1.0);
+  EXPECT_TRUE(detects) << "left to the runtime";
+  EXPECT_TRUE(older.Navigate(kPage));
+  older.DestroyWindow();
+}
+
 // One environment for the process, made with our options: sound without a click, the user
 // data folder owner-only.
 TEST_F(WebView2Engine, StartsOneEnvironmentWithItsFolderAndOptions) {

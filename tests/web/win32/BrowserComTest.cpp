@@ -23,6 +23,7 @@
 #include "web/win32/BrowserSite.h"
 #include "web/win32/BrowserUIController.h"
 #include "web/win32/ComObject.h"
+#include "web/win32/PageZoom.h"
 #include "web/CWebUIController.h"
 #include "web/ExternalObject.h"
 #include "web/OperatorHosts.h"
@@ -227,7 +228,10 @@ TEST_F(ComTest, UIHandlerAnswers) {
   info.cbSize = 0;
   ASSERT_EQ(controller->GetHostInfo(&info), S_OK);
   EXPECT_EQ(info.cbSize, sizeof(DOCHOSTUIINFO));
-  EXPECT_EQ(info.dwFlags, 0x0804000Du);
+  // The page takes the window's DPI (DOCHOSTUIFLAG_DPI_AWARE); dialog, no 3-D border, no scroll
+  // bars, themed, windowless lists as before.
+  EXPECT_EQ(info.dwFlags & 0x40000000u, 0x40000000u);
+  EXPECT_EQ(info.dwFlags & ~0x40000000u, 0x0804000Du);
   EXPECT_EQ(info.dwDoubleClick, 0u);
   EXPECT_EQ(controller->ShowContextMenu(0, nullptr, nullptr, nullptr), S_OK);
 
@@ -550,3 +554,55 @@ TEST_F(ExternalTest, CountsPeersFromZeroAndNeverBelowZeroWhileTheEngineHoldsIt) 
 }
 
 }  // namespace
+
+// The page at the window's scale: each top-level document is zoomed optically to the scale in
+// percent, without a prompt; a layout at the same scale asks for nothing, one at a new DPI
+// asks again, and nothing is asked before the first document.
+TEST(PageZoomTest, ZoomsEachDocumentAndEachDpiChangeToTheWindowsScale) {
+  const struct {
+    unsigned dpi;
+    int percent;
+  } cases[] = {{96, 100}, {120, 125}, {144, 150}, {192, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    ComPtr<IDispatch> frame = ComPtr<IDispatch>::Adopt(NewFakeFrame(nullptr));
+    auto* browser = reinterpret_cast<IWebBrowser2*>(frame.get());
+    web::win32::PageZoom zoom;
+    zoom.HostLaidOut(browser, c.dpi / 96.0);
+    EXPECT_EQ(FakeFrameLastExecWB(frame.get()).calls, 0) << "no document yet";
+
+    zoom.DocumentComplete(browser, c.dpi / 96.0);
+    FakeExecWB last = FakeFrameLastExecWB(frame.get());
+    EXPECT_EQ(last.calls, 1);
+    EXPECT_EQ(last.command, 63);  // OLECMDID_OPTICAL_ZOOM
+    EXPECT_EQ(last.option, OLECMDEXECOPT_DONTPROMPTUSER);
+    EXPECT_EQ(last.argumentType, VT_I4);
+    EXPECT_EQ(last.argument, c.percent);
+
+    zoom.HostLaidOut(browser, c.dpi / 96.0);
+    EXPECT_EQ(FakeFrameLastExecWB(frame.get()).calls, 1) << "same scale";
+    const unsigned other = c.dpi == 192 ? 96 : 192;
+    zoom.HostLaidOut(browser, other / 96.0);
+    last = FakeFrameLastExecWB(frame.get());
+    EXPECT_EQ(last.calls, 2);
+    EXPECT_EQ(last.argument, other == 192 ? 200 : 100);
+    zoom.DocumentComplete(browser, other / 96.0);  // the next document is zoomed again
+    EXPECT_EQ(FakeFrameLastExecWB(frame.get()).calls, 3);
+  }
+}
+
+// A control that refuses the zoom (Wine's answers E_NOTIMPL) shows the page unzoomed: the
+// next document and a DPI change still ask.
+TEST(PageZoomTest, ARefusedZoomIsAskedAgain) {
+  ComPtr<IDispatch> frame = ComPtr<IDispatch>::Adopt(NewFakeFrame(nullptr));
+  auto* browser = reinterpret_cast<IWebBrowser2*>(frame.get());
+  FakeFrameSetExecResult(frame.get(), E_NOTIMPL);
+  web::win32::PageZoom zoom;
+  zoom.DocumentComplete(browser, 1.5);
+  zoom.DocumentComplete(browser, 1.5);
+  zoom.HostLaidOut(browser, 2.0);
+  EXPECT_EQ(FakeFrameLastExecWB(frame.get()).calls, 3);
+  EXPECT_EQ(FakeFrameLastExecWB(frame.get()).argument, 200);
+  zoom.DocumentComplete(nullptr, 1.0);  // no control: nothing to ask
+  EXPECT_EQ(web::win32::ZoomPercent(0.0), 100);
+}

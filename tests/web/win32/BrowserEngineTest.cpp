@@ -409,7 +409,7 @@ TEST_F(BrowserEngine, TheOneEventSinkRefusesMalformedNavigateCompleteAndReHooksE
   EXPECT_NE(first.installed[0], first.installed[1]);
   DOCHOSTUIINFO info{};
   EXPECT_EQ(second.installed[0]->GetHostInfo(&info), S_OK);
-  EXPECT_EQ(info.dwFlags, 0x0804000Du);
+  EXPECT_EQ(info.dwFlags, 0x4804000Du);
   EXPECT_EQ(second.installed[0]->ShowContextMenu(0, nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(FakeFrameDocumentRequests(withoutDocument.get()), 1);
   EXPECT_EQ(first.refs, 1u);  // only the frame's own reference is left

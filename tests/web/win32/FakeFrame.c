@@ -7,6 +7,8 @@ typedef struct FakeFrame {
   LONG refs;
   LONG documentRequests;
   IDispatch* document;
+  FakeExecWB lastExec;
+  HRESULT execResult;
 } FakeFrame;
 
 static HRESULT STDMETHODCALLTYPE QueryInterface(IWebBrowser2* self, REFIID iid, void** out) {
@@ -39,11 +41,24 @@ static HRESULT STDMETHODCALLTYPE GetDocument(IWebBrowser2* self, IDispatch** doc
   return *document ? S_OK : E_FAIL;
 }
 
+static HRESULT STDMETHODCALLTYPE ExecWB(IWebBrowser2* self, OLECMDID command, OLECMDEXECOPT option, VARIANT* in,
+                                        VARIANT* out) {
+  FakeFrame* frame = (FakeFrame*)self;
+  (void)out;
+  frame->lastExec.calls++;
+  frame->lastExec.command = (LONG)command;
+  frame->lastExec.option = (LONG)option;
+  frame->lastExec.argumentType = in ? in->vt : VT_EMPTY;
+  frame->lastExec.argument = in && in->vt == VT_I4 ? in->lVal : 0;
+  return frame->execResult;
+}
+
 static IWebBrowser2Vtbl vtable = {
     .QueryInterface = QueryInterface,
     .AddRef = AddRef,
     .Release = Release,
     .get_Document = GetDocument,
+    .ExecWB = ExecWB,
 };
 
 IDispatch* NewFakeFrame(IDispatch* document) {
@@ -57,3 +72,6 @@ IDispatch* NewFakeFrame(IDispatch* document) {
 }
 
 LONG FakeFrameDocumentRequests(IDispatch* frame) { return ((FakeFrame*)frame)->documentRequests; }
+
+FakeExecWB FakeFrameLastExecWB(IDispatch* frame) { return ((FakeFrame*)frame)->lastExec; }
+void FakeFrameSetExecResult(IDispatch* frame, HRESULT result) { ((FakeFrame*)frame)->execResult = result; }

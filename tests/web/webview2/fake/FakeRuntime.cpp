@@ -611,11 +611,35 @@ class WebView final : public Counted<ICoreWebView2_4Stubs, &ICoreWebView2::kIid,
   EventList<ICoreWebView2DownloadStartingEventHandler> downloads_;
 };
 
+// The last controller's rasterization scale and whether it follows the monitor's (the
+// runtime's defaults: 1 and on); what a controller without the interface leaves.
+double gScale = 1.0;
+bool gDetectsMonitorScale = true;
+
 WebView* gLastView = nullptr;  // not counted: the tests' page acts on it while it lives
 
-class Controller final : public Counted<ICoreWebView2ControllerStubs, &ICoreWebView2Controller::kIid> {
+// The controller of the runtimes the client meets, with its scale (ICoreWebView2Controller3);
+// TAMSEL_FAKE_WEBVIEW2_FAIL=controller3 plays an older runtime that has none.
+class Controller final : public Counted<ICoreWebView2Controller3Stubs, &ICoreWebView2Controller::kIid,
+                                        &ICoreWebView2Controller2::kIid, nullptr, &ICoreWebView2Controller3::kIid> {
  public:
-  Controller() : view_(new WebView()) { gLastView = view_; }
+  Controller() : view_(new WebView()), refusesScale_(FailStep() == "controller3") { gLastView = view_; }
+  HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) override {
+    if (!(scale > 0)) return E_INVALIDARG;
+    gScale = scale;
+    Log(L"put_RasterizationScale " + std::to_wstring(scale));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* scale) override {
+    if (!scale) return E_POINTER;
+    *scale = gScale;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL value) override {
+    gDetectsMonitorScale = value != FALSE;
+    Log(L"put_ShouldDetectMonitorScaleChanges " + std::to_wstring(value));
+    return S_OK;
+  }
   ~Controller() override {
     if (gLastView == view_) gLastView = nullptr;
     view_->Release();
@@ -646,8 +670,12 @@ class Controller final : public Counted<ICoreWebView2ControllerStubs, &ICoreWebV
     return S_OK;
   }
 
+ protected:
+  bool Refuses(REFIID iid) override { return refusesScale_ && IsEqualIID(iid, ICoreWebView2Controller3::kIid); }
+
  private:
   WebView* view_;
+  bool refusesScale_;
 };
 
 class Environment final : public Counted<ICoreWebView2EnvironmentStubs, &ICoreWebView2Environment::kIid> {
@@ -763,6 +791,16 @@ __declspec(dllexport) int FakeWebView2_Completions() { return gLastView ? gLastV
 // The view's bounds now and when its document was made.
 __declspec(dllexport) RECT FakeWebView2_Bounds(bool atLoad) {
   return gLastView ? (atLoad ? gLastView->boundsAtLoad_ : gLastView->bounds_) : RECT{};
+}
+// The last controller's rasterization scale and whether it follows the monitor's; reset with
+// `reset` (to the runtime's defaults) before a view is made.
+__declspec(dllexport) double FakeWebView2_RasterizationScale(bool reset, bool* detectsMonitor) {
+  if (reset) {
+    gScale = 1.0;
+    gDetectsMonitorScale = true;
+  }
+  if (detectsMonitor) *detectsMonitor = gDetectsMonitorScale;
+  return gScale;
 }
 // The scripts that ran at the current document's creation.
 __declspec(dllexport) const wchar_t* FakeWebView2_Scripts() {
