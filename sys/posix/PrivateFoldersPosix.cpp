@@ -37,7 +37,7 @@ void PrepareBrowserDataFolders() {
   if (!file.empty() && (names.empty() || names.front() != file)) names.push_back(file);
   for (const char* base : {g_get_user_cache_dir(), g_get_user_data_dir()}) {
     if (!base || !*base) continue;
-    // The user's own base folders are made as the desktop specification makes them: 0700.
+    // Missing base folders are made as desktops make them, for the user alone (0700).
     if (g_mkdir_with_parents(base, 0700) != 0) continue;
     for (const std::string& name : names) {
       const std::string folder = std::string(base) + "/" + name;
